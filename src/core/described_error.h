@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace vellomar {
+
+// Base of this program's own error kinds (platform errors, KeychainError,
+// RelayError): each carries the sentence the user sees, which may be absent.
+class DescribedError : public std::runtime_error {
+public:
+    explicit DescribedError(std::optional<QString> description)
+        : std::runtime_error(description.value_or(QString()).toStdString()), description_(std::move(description)) {}
+
+    const std::optional<QString>& errorDescription() const { return description_; }
+
+private:
+    std::optional<QString> description_;
+};
+
+}  // namespace vellomar

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/models/upload_metadata.h"
+#include "core/services/backend_progress.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace vellomar {
+
+// What a platform service needs of its backend. Every operation may throw,
+// except LinkedInBackend::lastAuthError. upload, pollProgress, cancelUpload and
+// resetProgress only touch the in-memory record and return at once; the others
+// may touch the network and are called off the main thread.
+
+class FacebookBackend {
+public:
+    virtual ~FacebookBackend() = default;
+    virtual void upload(const QUrl& videoURL, const QString& caption, const QString& title, bool postToFeed,
+                        const std::optional<QUrl>& coverURL) = 0;
+    virtual BackendProgress pollProgress() = 0;
+    virtual void cancelUpload() = 0;
+    virtual void resetProgress() = 0;
+    virtual bool isConfigured() = 0;
+    virtual std::optional<QUrl> oauthURL() = 0;
+    virtual void setup() = 0;
+};
+
+class InstagramBackend {
+public:
+    virtual ~InstagramBackend() = default;
+    virtual void upload(const QUrl& videoURL, const QString& caption, bool shareToFeed,
+                        const std::optional<QUrl>& coverURL) = 0;
+    virtual BackendProgress pollProgress() = 0;
+    virtual void cancelUpload() = 0;
+    virtual void resetProgress() = 0;
+    virtual bool isConfigured() = 0;
+    virtual QUrl oauthURL() = 0;
+    virtual void setup() = 0;
+};
+
+class LinkedInBackend {
+public:
+    virtual ~LinkedInBackend() = default;
+    virtual void upload(const QUrl& videoURL, const QString& title, const QString& commentary,
+                        const QString& visibility, bool disableResharing, const std::optional<QUrl>& coverURL) = 0;
+    virtual BackendProgress pollProgress() = 0;
+    virtual void cancelUpload() = 0;
+    virtual void resetProgress() = 0;
+    virtual bool isConfigured() = 0;
+    virtual void startAuth() = 0;
+    virtual void disconnect() = 0;
+    virtual std::optional<QString> lastAuthError() noexcept = 0;
+};
+
+class YouTubeBackend {
+public:
+    virtual ~YouTubeBackend() = default;
+    virtual void upload(const QUrl& videoURL, const UploadMetadata& metadata) = 0;
+    virtual BackendProgress pollProgress() = 0;
+    virtual void cancelUpload() = 0;
+    virtual void resetProgress() = 0;
+    virtual bool isConfigured() = 0;
+    virtual void startAuth() = 0;
+};
+
+}  // namespace vellomar

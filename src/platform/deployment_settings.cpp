@@ -1,0 +1,101 @@
+#include "platform/deployment_settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace vellomar {
+
+const QList<DeploymentSettings::Key>& DeploymentSettings::keys() {
+    using S = DeploymentSettings;
+    static const QList<Key> table = {
+        {"hosts/facebookWeb", "VELLOMAR_FACEBOOK_WEB_HOST", &S::facebookWebHost, false},
+        {"hosts/graphApi", "VELLOMAR_GRAPH_API_HOST", &S::graphApiHost, false},
+        {"hosts/instagramGraph", "VELLOMAR_INSTAGRAM_GRAPH_HOST", &S::instagramGraphHost, false},
+        {"hosts/instagramWeb", "VELLOMAR_INSTAGRAM_WEB_HOST", &S::instagramWebHost, false},
+        {"hosts/linkedInWeb", "VELLOMAR_LINKEDIN_WEB_HOST", &S::linkedInWebHost, false},
+        {"hosts/linkedInSignIn", "VELLOMAR_LINKEDIN_SIGNIN_HOST", &S::linkedInSignInHost, false},
+        {"hosts/linkedInRest", "VELLOMAR_LINKEDIN_REST_HOST", &S::linkedInRestHost, false},
+        {"hosts/googleSignIn", "VELLOMAR_GOOGLE_SIGNIN_HOST", &S::googleSignInHost, false},
+        {"hosts/googleToken", "VELLOMAR_GOOGLE_TOKEN_HOST", &S::googleTokenHost, false},
+        {"hosts/googleApi", "VELLOMAR_GOOGLE_API_HOST", &S::googleApiHost, false},
+        {"hosts/youTubeWatch", "VELLOMAR_YOUTUBE_WATCH_HOST", &S::youTubeWatchHost, false},
+        {"relay/url", "VELLOMAR_RELAY_URL", &S::relayUrl, false},
+        {"relay/token", "VELLOMAR_RELAY_TOKEN", &S::relayToken, true},
+        {"meta/appId", "VELLOMAR_META_APP_ID", &S::metaAppId, false},
+        {"meta/appSecret", "VELLOMAR_META_APP_SECRET", &S::metaAppSecret, true},
+        {"google/clientId", "VELLOMAR_GOOGLE_CLIENT_ID", &S::googleClientId, false},
+        {"google/clientSecret", "VELLOMAR_GOOGLE_CLIENT_SECRET", &S::googleClientSecret, true},
+        {"linkedIn/clientId", "VELLOMAR_LINKEDIN_CLIENT_ID", &S::linkedInClientId, false},
+        {"linkedIn/clientSecret", "VELLOMAR_LINKEDIN_CLIENT_SECRET", &S::linkedInClientSecret, true},
+    };
+    return table;
+}
+
+
+QString DeploymentSettings::defaultPath() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty()) {
+        base = QDir::homePath() + QStringLiteral("/.config");
+    }
+    return base + QStringLiteral("/Vellomar/deployment.conf");
+}
+
+namespace {
+
+QString cleaned(const DeploymentSettings::Key& key, QString value) {
+    value = value.trimmed();
+    // Hosts are joined with paths that start with "/".
+    if (QByteArray(key.fileKey).startsWith("hosts/") || QByteArray(key.fileKey) == "relay/url") {
+        while (value.endsWith(QLatin1Char('/'))) {
+            value.chop(1);
+        }
+    }
+    return value;
+}
+
+}  // namespace
+
+DeploymentSettings DeploymentSettings::fromFile(const QString& path, QStringList* warnings) {
+    DeploymentSettings settings;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return settings;
+    }
+    const auto permissions = info.permissions();
+    if (warnings && (permissions & (QFile::ReadGroup | QFile::ReadOther))) {
+        warnings->append(QStringLiteral("%1 can be read by other users; it holds secrets, make it readable only by you (chmod 600).").arg(path));
+    }
+    QSettings file(path, QSettings::IniFormat);
+    for (const Key& key : keys()) {
+        const QVariant value = file.value(QString::fromLatin1(key.fileKey));
+        if (value.isValid()) {
+            settings.*(key.field) = cleaned(key, value.toString());
+        }
+    }
+    return settings;
+}
+
+void DeploymentSettings::applyEnvironment() {
+    for (const Key& key : keys()) {
+        if (qEnvironmentVariableIsSet(key.environmentVariable)) {
+            this->*(key.field) = cleaned(key, qEnvironmentVariable(key.environmentVariable));
+        }
+    }
+}
+
+DeploymentSettings DeploymentSettings::load(QStringList* warnings) {
+    DeploymentSettings settings = fromFile(defaultPath(), warnings);
+    settings.applyEnvironment();
+    return settings;
+}
+
+bool DeploymentSettings::isLocalTestHost(const QString& host) {
+    const QUrl url(host);
+    return url.scheme() == QStringLiteral("http") && url.host() == QStringLiteral("127.0.0.1");
+}
+
+}  // namespace vellomar

@@ -1,0 +1,372 @@
+#include "platform/http/http_client.h"
+
+#include <curl/curl.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace vellomar {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Reads the request body segment by segment; file slices are read with pread
+// in whatever chunk size libcurl asks for, so memory stays bounded.
+class BodyReader {
+public:
+    explicit BodyReader(const HttpBody& body) : body_(body), total_(body.size()) {}
+    ~BodyReader() { closeFile(); }
+
+    std::int64_t total() const { return total_; }
+    std::int64_t position() const { return position_; }
+    bool failed() const { return !failure_.isEmpty(); }
+    QString failure() const { return failure_; }
+
+    // Returns bytes written to buffer, 0 at the end, or -1 on a read failure.
+    std::int64_t read(char* buffer, std::size_t capacity) {
+        const auto& segments = body_.segments();
+        while (segmentIndex_ < segments.size()) {
+            const auto& segment = segments[segmentIndex_];
+            std::int64_t produced = 0;
+            if (const auto* bytes = std::get_if<QByteArray>(&segment)) {
+                const std::int64_t left = bytes->size() - segmentOffset_;
+                produced = std::min<std::int64_t>(left, static_cast<std::int64_t>(capacity));
+                std::memcpy(buffer, bytes->constData() + segmentOffset_, static_cast<std::size_t>(produced));
+            } else {
+                produced = readFile(std::get<FileRange>(segment), buffer, capacity);
+                if (produced < 0) {
+                    return -1;
+                }
+            }
+            if (produced > 0) {
+                segmentOffset_ += produced;
+                position_ += produced;
+                return produced;
+            }
+            nextSegment();
+        }
+        return 0;
+    }
+
+    bool seek(std::int64_t offset) {
+        if (offset < 0 || offset > total_) {
+            return false;
+        }
+        closeFile();
+        segmentIndex_ = 0;
+        segmentOffset_ = 0;
+        position_ = 0;
+        const auto& segments = body_.segments();
+        std::int64_t remaining = offset;
+        while (segmentIndex_ < segments.size()) {
+            const std::int64_t length = segmentLength(segments[segmentIndex_]);
+            if (remaining < length) {
+                break;
+            }
+            remaining -= length;
+            ++segmentIndex_;
+        }
+        segmentOffset_ = remaining;
+        position_ = offset;
+        return true;
+    }
+
+private:
+    static std::int64_t segmentLength(const HttpBody::Segment& segment) {
+        if (const auto* bytes = std::get_if<QByteArray>(&segment)) {
+            return bytes->size();
+        }
+        return std::get<FileRange>(segment).length;
+    }
+
+    std::int64_t readFile(const FileRange& range, char* buffer, std::size_t capacity) {
+        const std::int64_t left = range.length - segmentOffset_;
+        if (left <= 0) {
+            return 0;
+        }
+        if (fd_ < 0) {
+            fd_ = ::open(range.path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+            if (fd_ < 0) {
+                failure_ = QStringLiteral("Could not open file for upload: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+                return -1;
+            }
+        }
+        const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(capacity)));
+        ssize_t got;
+        do {
+            got = ::pread(fd_, buffer, wanted, static_cast<off_t>(range.offset + segmentOffset_));
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) {
+            failure_ = QStringLiteral("Could not read file for upload: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return -1;
+        }
+        if (got == 0) {
+            failure_ = QStringLiteral("The file for upload ended early");
+            return -1;
+        }
+        return got;
+    }
+
+    void nextSegment() {
+        closeFile();
+        ++segmentIndex_;
+        segmentOffset_ = 0;
+    }
+
+    void closeFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+
+    const HttpBody& body_;
+    const std::int64_t total_;
+    std::size_t segmentIndex_ = 0;
+    std::int64_t segmentOffset_ = 0;
+    std::int64_t position_ = 0;
+    int fd_ = -1;
+    QString failure_;
+};
+
+struct Transfer {
+    explicit Transfer(const HttpRequest& r) : request(r), reader(r.body) {}
+
+    const HttpRequest& request;
+    BodyReader reader;
+    HttpResponse response;
+    Clock::time_point lastActivity = Clock::now();
+};
+
+size_t onRead(char* buffer, size_t size, size_t count, void* context) {
+    auto* transfer = static_cast<Transfer*>(context);
+    const std::int64_t produced = transfer->reader.read(buffer, size * count);
+    if (produced < 0) {
+        return CURL_READFUNC_ABORT;
+    }
+    if (produced > 0) {
+        transfer->lastActivity = Clock::now();
+        if (transfer->request.onUploadProgress) {
+            transfer->request.onUploadProgress(transfer->reader.position(), transfer->reader.total());
+        }
+    }
+    return static_cast<size_t>(produced);
+}
+
+int onSeek(void* context, curl_off_t offset, int origin) {
+    auto* transfer = static_cast<Transfer*>(context);
+    if (origin != SEEK_SET || !transfer->reader.seek(offset)) {
+        return CURL_SEEKFUNC_CANTSEEK;
+    }
+    return CURL_SEEKFUNC_OK;
+}
+
+size_t onWrite(char* data, size_t size, size_t count, void* context) {
+    auto* transfer = static_cast<Transfer*>(context);
+    transfer->response.body.append(data, static_cast<qsizetype>(size * count));
+    transfer->lastActivity = Clock::now();
+    return size * count;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* context) {
+    auto* transfer = static_cast<Transfer*>(context);
+    const QByteArray line = QByteArray(data, static_cast<qsizetype>(size * count)).trimmed();
+    transfer->lastActivity = Clock::now();
+    if (line.startsWith("HTTP/")) {
+        // A new status line (interim answer or redirect): only the last answer's headers count.
+        transfer->response.headers.clear();
+    } else if (const auto colon = line.indexOf(':'); colon > 0) {
+        transfer->response.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    return size * count;
+}
+
+NetworkError::Kind kindFor(CURLcode code, long osErrno) {
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return NetworkError::Kind::cannotFindHost;
+    case CURLE_COULDNT_CONNECT:
+        if (osErrno == ENETUNREACH || osErrno == ENETDOWN) {
+            return NetworkError::Kind::notConnected;
+        }
+        return NetworkError::Kind::cannotConnect;
+    case CURLE_OPERATION_TIMEDOUT:
+        return NetworkError::Kind::timedOut;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+        return NetworkError::Kind::connectionLost;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_USE_SSL_FAILED:
+        return NetworkError::Kind::tls;
+    default:
+        return NetworkError::Kind::other;
+    }
+}
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+void configureMethod(CURL* easy, const HttpRequest& request, std::int64_t bodySize) {
+    const QByteArray method = request.method.toUpper();
+    const bool sendsBody = !request.body.isEmpty() || method == "POST" || method == "PUT" || method == "PATCH";
+    if (sendsBody) {
+        // One path for every body: libcurl pulls it through the read callback.
+        curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bodySize));
+        if (method != "PUT") {
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
+        }
+    } else if (method == "GET") {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
+    }
+}
+
+long milliseconds(std::chrono::milliseconds value) {
+    return static_cast<long>(std::max<std::chrono::milliseconds::rep>(value.count(), 0));
+}
+
+}  // namespace
+
+void HttpClient::globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpResponse HttpClient::send(const HttpRequest& request) const {
+    globalInit();
+    if (request.stopToken.stop_requested()) {
+        throw NetworkError(NetworkError::Kind::cancelled, QStringLiteral("The request was cancelled."));
+    }
+
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!easy || !multi) {
+        throw NetworkError(NetworkError::Kind::other, QStringLiteral("Could not create a network transfer."));
+    }
+
+    Transfer transfer(request);
+    const QByteArray method = request.method.toUpper();
+    // The URL and method buffers must outlive the transfer.
+    const QByteArray url = request.url;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    std::unique_ptr<curl_slist, ListDeleter> headerList;
+    curl_slist* rawList = nullptr;
+    for (const auto& [name, value] : request.headers) {
+        const QByteArray line = value.isEmpty() ? name + ";" : name + ": " + value;
+        rawList = curl_slist_append(rawList, line.constData());
+    }
+    // No "100-continue" round trip before a body.
+    rawList = curl_slist_append(rawList, "Expect:");
+    headerList.reset(rawList);
+
+    CURL* handle = easy.get();
+    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList.get());
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(request.connectTimeout));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, milliseconds(request.totalTimeout));
+    curl_easy_setopt(handle, CURLOPT_READFUNCTION, &onRead);
+    curl_easy_setopt(handle, CURLOPT_READDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_SEEKFUNCTION, &onSeek);
+    curl_easy_setopt(handle, CURLOPT_SEEKDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &onWrite);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024L);
+    configureMethod(handle, request, transfer.reader.total());
+
+    curl_multi_add_handle(multi.get(), handle);
+    CURLM* multiHandle = multi.get();
+    {
+        // Wakes the poll below at once when the caller cancels.
+        std::stop_callback wake(request.stopToken, [multiHandle] { curl_multi_wakeup(multiHandle); });
+        const auto idle = request.idleTimeout;
+        int running = 1;
+        transfer.lastActivity = Clock::now();
+        while (true) {
+            if (request.stopToken.stop_requested()) {
+                curl_multi_remove_handle(multiHandle, handle);
+                throw NetworkError(NetworkError::Kind::cancelled, QStringLiteral("The request was cancelled."));
+            }
+            const CURLMcode performed = curl_multi_perform(multiHandle, &running);
+            if (performed != CURLM_OK) {
+                curl_multi_remove_handle(multiHandle, handle);
+                throw NetworkError(NetworkError::Kind::other, QString::fromUtf8(curl_multi_strerror(performed)));
+            }
+            if (running == 0) {
+                break;
+            }
+            if (idle.count() > 0 && Clock::now() - transfer.lastActivity >= idle) {
+                curl_multi_remove_handle(multiHandle, handle);
+                throw NetworkError(NetworkError::Kind::timedOut,
+                                   QStringLiteral("No data moved for %1 ms.").arg(idle.count()));
+            }
+            curl_multi_poll(multiHandle, nullptr, 0, 50, nullptr);
+        }
+    }
+
+    CURLcode result = CURLE_OK;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multiHandle, &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == handle) {
+            result = message->data.result;
+        }
+    }
+    curl_multi_remove_handle(multiHandle, handle);
+
+    if (result != CURLE_OK) {
+        if (transfer.reader.failed()) {
+            throw NetworkError(NetworkError::Kind::other, transfer.reader.failure());
+        }
+        long osErrno = 0;
+        curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &osErrno);
+        const QString detail = errorBuffer[0] != '\0' ? QString::fromUtf8(errorBuffer)
+                                                      : QString::fromUtf8(curl_easy_strerror(result));
+        throw NetworkError(kindFor(result, osErrno), detail);
+    }
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &transfer.response.status);
+    return std::move(transfer.response);
+}
+
+}  // namespace vellomar

@@ -1,0 +1,168 @@
+#include "platform/preferences.h"
+
+#include <QMetaType>
+
+namespace vellomar {
+namespace {
+
+Preferences* sharedInstance = nullptr;
+
+// Lists are stored with a marker so an empty or one-element list survives the INI format.
+const QString listMarker = QStringLiteral("@List:");
+
+}  // namespace
+
+Preferences::Preferences(QObject* parent)
+    : QObject(parent),
+      settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                            QStringLiteral("Vellomar"), QStringLiteral("Vellomar"))) {}
+
+Preferences::Preferences(const QString& iniPath, QObject* parent)
+    : QObject(parent), settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+
+Preferences& Preferences::shared() {
+    if (!sharedInstance) {
+        sharedInstance = new Preferences();
+    }
+    return *sharedInstance;
+}
+
+void Preferences::setShared(Preferences* preferences) {
+    sharedInstance = preferences;
+}
+
+bool Preferences::contains(const QString& key) const {
+    return settings_->contains(key);
+}
+
+std::optional<bool> Preferences::boolValue(const QString& key) const {
+    const QVariant value = settings_->value(key);
+    if (value.typeId() == QMetaType::Bool) {
+        return value.toBool();
+    }
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text == QStringLiteral("true")) {
+            return true;
+        }
+        if (text == QStringLiteral("false")) {
+            return false;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> Preferences::stringValue(const QString& key) const {
+    const QVariant value = settings_->value(key);
+    if (value.typeId() != QMetaType::QString) {
+        return std::nullopt;
+    }
+    const QString text = value.toString();
+    if (text.startsWith(listMarker)) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<QStringList> Preferences::stringListValue(const QString& key) const {
+    const QVariant value = settings_->value(key);
+    // Lists are written as [marker, items...]; QSettings gives a one-element list back as a string.
+    QStringList items;
+    if (value.typeId() == QMetaType::QStringList) {
+        items = value.toStringList();
+    } else if (value.typeId() == QMetaType::QVariantList) {
+        for (const QVariant& item : value.toList()) {
+            if (item.typeId() != QMetaType::QString) {
+                return std::nullopt;
+            }
+            items.append(item.toString());
+        }
+    } else if (value.typeId() == QMetaType::QString) {
+        items = QStringList{value.toString()};
+    } else {
+        return std::nullopt;
+    }
+    if (items.isEmpty() || items.first() != listMarker) {
+        return std::nullopt;
+    }
+    items.removeFirst();
+    return items;
+}
+
+std::optional<QByteArray> Preferences::dataValue(const QString& key) const {
+    const QVariant value = settings_->value(key);
+    if (value.typeId() != QMetaType::QByteArray) {
+        return std::nullopt;
+    }
+    return value.toByteArray();
+}
+
+std::optional<double> Preferences::doubleValue(const QString& key) const {
+    const QVariant value = settings_->value(key);
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
+        value.typeId() == QMetaType::LongLong) {
+        return value.toDouble();
+    }
+    if (value.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double number = value.toString().toDouble(&ok);
+        if (ok) {
+            return number;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QDateTime> Preferences::dateValue(const QString& key) const {
+    const QVariant value = settings_->value(key);
+    if (value.typeId() != QMetaType::QDateTime) {
+        return std::nullopt;
+    }
+    const QDateTime date = value.toDateTime();
+    if (!date.isValid()) {
+        return std::nullopt;
+    }
+    return date;
+}
+
+void Preferences::setBool(const QString& key, bool value) {
+    write(key, value);
+}
+
+void Preferences::setString(const QString& key, const QString& value) {
+    write(key, value);
+}
+
+void Preferences::setStringList(const QString& key, const QStringList& value) {
+    QStringList stored{listMarker};
+    stored.append(value);
+    write(key, stored);
+}
+
+void Preferences::setData(const QString& key, const QByteArray& value) {
+    write(key, value);
+}
+
+void Preferences::setDouble(const QString& key, double value) {
+    write(key, value);
+}
+
+void Preferences::setDate(const QString& key, const QDateTime& value) {
+    write(key, value);
+}
+
+void Preferences::remove(const QString& key) {
+    settings_->remove(key);
+    Q_EMIT valueChanged(key);
+}
+
+void Preferences::sync() {
+    settings_->sync();
+}
+
+void Preferences::write(const QString& key, const QVariant& value) {
+    settings_->setValue(key, value);
+    Q_EMIT valueChanged(key);
+}
+
+}  // namespace vellomar

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace vellomar {
+
+// The only way code reads or writes user preferences. QSettings has no change
+// signal and its INI files read booleans back as text and one-element lists as
+// a plain string; this object normalises both and tells listeners of every write.
+// A stored value of the wrong type reads as absent.
+class Preferences : public QObject {
+    Q_OBJECT
+public:
+    // The user's own preferences (organisation and application "Vellomar").
+    explicit Preferences(QObject* parent = nullptr);
+    // Preferences in a file of the caller's choosing (tests use a temporary one).
+    explicit Preferences(const QString& iniPath, QObject* parent = nullptr);
+
+    // The process-wide instance the composition root installs.
+    static Preferences& shared();
+    static void setShared(Preferences* preferences);
+
+    bool contains(const QString& key) const;
+    std::optional<bool> boolValue(const QString& key) const;
+    std::optional<QString> stringValue(const QString& key) const;
+    std::optional<QStringList> stringListValue(const QString& key) const;
+    std::optional<QByteArray> dataValue(const QString& key) const;
+    std::optional<double> doubleValue(const QString& key) const;
+    std::optional<QDateTime> dateValue(const QString& key) const;
+
+    void setBool(const QString& key, bool value);
+    void setString(const QString& key, const QString& value);
+    void setStringList(const QString& key, const QStringList& value);
+    void setData(const QString& key, const QByteArray& value);
+    void setDouble(const QString& key, double value);
+    void setDate(const QString& key, const QDateTime& value);
+    void remove(const QString& key);
+
+    void sync();
+
+Q_SIGNALS:
+    void valueChanged(const QString& key);
+
+private:
+    void write(const QString& key, const QVariant& value);
+
+    std::unique_ptr<QSettings> settings_;
+};
+
+}  // namespace vellomar
