@@ -26,6 +26,8 @@ public:
     virtual bool isConfigured() = 0;
     virtual std::optional<QUrl> oauthURL() = 0;
     virtual void setup() = 0;
+    // Ends a sign-in that still waits for its code, so it cannot write credentials after a disconnect.
+    virtual void cancelSignIn() = 0;
 };
 
 class InstagramBackend {
@@ -39,6 +41,7 @@ public:
     virtual bool isConfigured() = 0;
     virtual QUrl oauthURL() = 0;
     virtual void setup() = 0;
+    virtual void cancelSignIn() = 0;
 };
 
 class LinkedInBackend {
@@ -51,6 +54,7 @@ public:
     virtual void resetProgress() = 0;
     virtual bool isConfigured() = 0;
     virtual void startAuth() = 0;
+    // Also ends a sign-in that still waits for its code.
     virtual void disconnect() = 0;
     virtual std::optional<QString> lastAuthError() noexcept = 0;
 };
@@ -64,6 +68,7 @@ public:
     virtual void resetProgress() = 0;
     virtual bool isConfigured() = 0;
     virtual void startAuth() = 0;
+    virtual void cancelSignIn() = 0;
 };
 
 }  // namespace vellomar

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace vellomar {
+
+// The thirteen credential items; the raw value is the item's account name.
+enum class KeychainKey {
+    igAccessToken,
+    igBusinessId,
+    fbPageId,
+    fbAccessToken,
+    fbPageToken,
+    fbPageName,
+    ytRefreshToken,
+    ytAccessToken,
+    ytTokenExpiry,
+    liAccessToken,
+    liRefreshToken,
+    liTokenExpiry,
+    liPersonId,
+};
+
+const QList<KeychainKey>& allKeychainKeys();
+QString rawValue(KeychainKey key);
+
+}  // namespace vellomar

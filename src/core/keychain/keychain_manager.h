@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/keychain/keychain_error.h"
+#include "core/keychain/keychain_key.h"
+#include "platform/secrets/secret_store.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace vellomar {
+
+// Reads and writes the credential items; writing the empty text deletes one.
+// Stateless apart from the store it stands on; safe from any thread when the store is.
+class KeychainManager {
+public:
+    static inline const QString defaultService = QStringLiteral("me.vellomar.app");
+
+    explicit KeychainManager(SecretStore& store, QString service = defaultService);
+
+    // The process-wide store. Until the application installs one, it stands on
+    // a store that is never reachable, so nothing touches a real keyring by accident.
+    static KeychainManager& shared();
+    static void setShared(KeychainManager* manager);
+
+    std::optional<QString> load(KeychainKey key) const;
+    // Throws KeychainError.
+    void save(const QString& value, KeychainKey key) const;
+    // Deletes each item in turn, ignoring failures.
+    void removeAll(const QList<KeychainKey>& keys) const;
+
+private:
+    SecretStore& store_;
+    QString service_;
+};
+
+}  // namespace vellomar
