@@ -1,4 +1,4 @@
-#include "core/services/facebook_error.h"
+#include "core/errors/facebook_error.h"
 #include "core/services/facebook_service.h"
 #include "core/services/instagram_service.h"
 #include "core/services/linkedin_service.h"

@@ -1,7 +1,7 @@
 #include "core/services/facebook_service.h"
 
 #include "core/observable.h"
-#include "core/services/facebook_error.h"
+#include "core/errors/facebook_error.h"
 
 namespace vellomar {
 
