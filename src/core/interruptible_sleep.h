@@ -1,0 +1,12 @@
+#pragma once
+
+#include <chrono>
+#include <stop_token>
+
+namespace vellomar {
+
+// Waits for the duration on a monotonic clock, or less when stop is requested.
+// Returns false when the wait was cut short.
+bool interruptibleSleep(std::chrono::milliseconds duration, std::stop_token stopToken);
+
+}  // namespace vellomar

@@ -1,0 +1,63 @@
+#include "relay/relay_command_line.h"
+#include "relay/relay_server.h"
+
+#include <QCoreApplication>
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <exception>
+#include <thread>
+
+using namespace vellomar;
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vellomar-relay"));
+
+    const RelayCommandLine line =
+        RelayCommandLine::parse(QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment());
+    if (line.outcome == RelayCommandLine::Outcome::help) {
+        std::fputs(qPrintable(line.message), stdout);
+        return 0;
+    }
+    if (line.outcome == RelayCommandLine::Outcome::error) {
+        std::fprintf(stderr, "vellomar-relay: %s\nTry --help.\n", qPrintable(line.message));
+        return 2;
+    }
+    for (const QString& warning : line.warnings) {
+        std::fprintf(stderr, "vellomar-relay: warning: %s\n", qPrintable(warning));
+    }
+
+    // SIGINT and SIGTERM go to one waiting thread, which stops the server cleanly.
+    ::signal(SIGPIPE, SIG_IGN);
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    try {
+        RelayServer server(line.config);
+        if (!server.bind()) {
+            std::fprintf(stderr, "vellomar-relay: cannot listen on %s:%d\n", line.config.host.c_str(), line.config.port);
+            return 1;
+        }
+        server.setLogger([](const std::string& entry) { std::fprintf(stderr, "%s\n", entry.c_str()); });
+        std::fprintf(stderr, "vellomar-relay: listening on %s:%d, files served from %s/file/\n",
+                     line.config.host.c_str(), server.port(), server.publicUrl().c_str());
+        std::thread waiter([&] {
+            int received = 0;
+            sigwait(&stopSignals, &received);
+            server.stop();
+        });
+        server.listen();
+        pthread_kill(waiter.native_handle(), SIGTERM);
+        waiter.join();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vellomar-relay: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,134 @@
+#include "relay/relay_command_line.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace vellomar {
+namespace {
+
+const char* const description =
+    "Relay server of Vellomar. The app uploads a video here in parts; Facebook and Instagram\n"
+    "then fetch it from its public address, and the app deletes it afterwards. The relay also\n"
+    "receives the Meta sign-in redirects and hands their codes to the app once.\n"
+    "\n"
+    "The bearer token must equal the app's relay token (at least 32 characters). It comes from\n"
+    "--token-file, or else from the environment variable VELLOMAR_RELAY_TOKEN.\n"
+    "\n"
+    "Endpoints (all but the public fetch and the sign-in callbacks need the token):\n"
+    "  POST /upload/init, PUT /upload/part, POST /upload/complete, POST /upload/abort\n"
+    "  GET /file/<key> (public, byte ranges)   DELETE /file/<key>\n"
+    "  GET /fb/callback, /ig/callback (browser)   GET /fb/poll, /ig/poll?state=...\n"
+    "\n"
+    "Serve it to the internet only behind an HTTPS front end, and pass that address as\n"
+    "--public-url.";
+
+RelayCommandLine failure(QString message) {
+    RelayCommandLine result;
+    result.outcome = RelayCommandLine::Outcome::error;
+    result.message = std::move(message);
+    return result;
+}
+
+// "HOST:PORT", the host optionally in brackets (IPv6).
+bool parseListen(const QString& text, RelayConfig& config) {
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon <= 0) {
+        return false;
+    }
+    QString host = text.left(colon);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {
+        host = host.mid(1, host.size() - 2);
+    }
+    bool ok = false;
+    const int port = text.mid(colon + 1).toInt(&ok);
+    if (!ok || host.isEmpty() || port < 0 || port > 65535) {
+        return false;
+    }
+    config.host = host.toStdString();
+    config.port = port;
+    return true;
+}
+
+}  // namespace
+
+RelayCommandLine RelayCommandLine::parse(const QStringList& arguments, const QProcessEnvironment& environment) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(description));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption listen(QStringLiteral("listen"),
+                                    QStringLiteral("Address to listen on (default 127.0.0.1:8787)."),
+                                    QStringLiteral("HOST:PORT"), QStringLiteral("127.0.0.1:8787"));
+    const QCommandLineOption storage(QStringLiteral("storage"),
+                                     QStringLiteral("Folder for parts and stored files (required)."),
+                                     QStringLiteral("DIR"));
+    const QCommandLineOption publicUrl(QStringLiteral("public-url"),
+                                       QStringLiteral("Address the platforms fetch stored files from, such as "
+                                                      "https://relay.example.com (default http://HOST:PORT)."),
+                                       QStringLiteral("URL"));
+    const QCommandLineOption tokenFile(QStringLiteral("token-file"),
+                                       QStringLiteral("File holding the bearer token (else VELLOMAR_RELAY_TOKEN)."),
+                                       QStringLiteral("FILE"));
+    parser.addOptions({listen, storage, publicUrl, tokenFile});
+
+    if (!parser.parse(arguments)) {
+        return failure(parser.errorText());
+    }
+    if (parser.isSet(helpOption)) {
+        RelayCommandLine result;
+        result.outcome = Outcome::help;
+        result.message = parser.helpText();
+        return result;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return failure(QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first()));
+    }
+
+    RelayCommandLine result;
+    result.outcome = Outcome::run;
+    if (!parseListen(parser.value(listen), result.config)) {
+        return failure(QStringLiteral("--listen wants HOST:PORT, such as 127.0.0.1:8787."));
+    }
+    if (parser.value(storage).isEmpty()) {
+        return failure(QStringLiteral("--storage DIR is required."));
+    }
+    result.config.storage = parser.value(storage).toStdString();
+
+    if (parser.isSet(publicUrl)) {
+        const QUrl url(parser.value(publicUrl), QUrl::StrictMode);
+        if (!url.isValid() || url.host().isEmpty()
+            || (url.scheme() != QStringLiteral("https") && url.scheme() != QStringLiteral("http"))) {
+            return failure(QStringLiteral("--public-url wants an http or https address."));
+        }
+        result.config.publicUrl = parser.value(publicUrl).toStdString();
+    }
+
+    QString token;
+    if (parser.isSet(tokenFile)) {
+        QFile file(parser.value(tokenFile));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return failure(QStringLiteral("Cannot read the token file %1.").arg(file.fileName()));
+        }
+        token = QString::fromUtf8(file.readAll()).trimmed();
+        if (QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther)) {
+            result.warnings.append(QStringLiteral("%1 can be read by other users; make it readable only by you "
+                                                  "(chmod 600).")
+                                       .arg(file.fileName()));
+        }
+    } else {
+        token = environment.value(QStringLiteral("VELLOMAR_RELAY_TOKEN")).trimmed();
+    }
+    if (token.isEmpty()) {
+        return failure(QStringLiteral("No token: give --token-file FILE or set VELLOMAR_RELAY_TOKEN."));
+    }
+    if (static_cast<std::size_t>(token.toUtf8().size()) < RelayConfig::minimumTokenLength) {
+        return failure(QStringLiteral("The token is too short: use at least %1 characters, such as the output of "
+                                      "\"openssl rand -hex 32\".")
+                           .arg(RelayConfig::minimumTokenLength));
+    }
+    result.config.token = token.toStdString();
+    return result;
+}
+
+}  // namespace vellomar
