@@ -5,7 +5,8 @@
 
 namespace vellomar {
 
-// Waits for the duration on a monotonic clock, or less when stop is requested.
+// Waits for the duration on a clock that keeps running while the computer
+// sleeps, or less when stop is requested.
 // Returns false when the wait was cut short.
 bool interruptibleSleep(std::chrono::milliseconds duration, std::stop_token stopToken);
 
