@@ -1,0 +1,68 @@
+#include "platform/sqlite/sqlite_database.h"
+
+#include "platform/sqlite/sqlite_error.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vellomar {
+namespace {
+
+// SQLite would create the file with the process's default mode; the history
+// and drafts are the user's own, so a new file is made private first.
+void createPrivateFileIfMissing(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+SqliteDatabase::SqliteDatabase(sqlite3* handle, bool inMemory)
+    : handle_(handle), connection_(handle), inMemory_(inMemory) {}
+
+SqliteDatabase::~SqliteDatabase() {
+    sqlite3_close_v2(handle_);
+}
+
+std::shared_ptr<SqliteDatabase> SqliteDatabase::openFile(const QString& path) {
+    if (path.isEmpty()) {
+        return nullptr;
+    }
+    createPrivateFileIfMissing(path);
+    return open(path, false);
+}
+
+std::shared_ptr<SqliteDatabase> SqliteDatabase::openInMemory() {
+    return open(QStringLiteral(":memory:"), true);
+}
+
+std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, bool inMemory) {
+    sqlite3* handle = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(handle);
+        return nullptr;
+    }
+    std::shared_ptr<SqliteDatabase> database(new SqliteDatabase(handle, inMemory));
+    try {
+        database->connection_.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        // Opening is lazy: only a first read shows that the file is not a database.
+        database->connection_.execute(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+    } catch (const SqliteError&) {
+        return nullptr;
+    }
+    return database;
+}
+
+void SqliteDatabase::rollback() noexcept {
+    // After some errors SQLite has already rolled back; a failing ROLLBACK then changes nothing.
+    sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+}  // namespace vellomar

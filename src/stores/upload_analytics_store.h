@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/keychain/keychain_manager.h"
+#include "platform/preferences.h"
+#include "platform/sqlite/sqlite_database.h"
+#include "stores/reel_link_resolver.h"
+#include "stores/statistics_calendar.h"
+#include "stores/upload_event.h"
+#include "stores/upload_statistics.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace vellomar {
+
+// The upload history in "upload_analytics.sqlite": one event per finished
+// batch, oldest first, and the statistics over it. Main thread only, apart from
+// the link repair's background part. No operation throws: database errors are
+// dropped and the list is read again after every change.
+class UploadAnalyticsStore : public QObject {
+    Q_OBJECT
+public:
+    struct Dependencies {
+        QString folder;                          // empty: a private in-memory database
+        Preferences* preferences = nullptr;      // holds the legacy history; none skips its import
+        const KeychainManager* keychain = nullptr;  // holds the Page token; none disables the repair
+        std::shared_ptr<ReelLinkResolver> reelLinks;  // none disables the repair
+        StatisticsCalendar calendar = StatisticsCalendar::system();
+    };
+
+    // Opens and migrates the database, imports the legacy history once, reads
+    // the table and starts the link repair.
+    explicit UploadAnalyticsStore(Dependencies dependencies, QObject* parent = nullptr);
+    ~UploadAnalyticsStore() override;
+
+    // The instance the composition root installs, before the drafts store.
+    // Without one, the first access opens the database in the user's data location.
+    static UploadAnalyticsStore& shared();
+    static void setShared(UploadAnalyticsStore* store);
+
+    const QList<UploadEvent>& events() const { return events_; }
+    bool isOnFile() const { return onFile_; }
+
+    // Stores one finished batch under a new id (any id the event carries is ignored).
+    void record(const UploadEvent& event);
+    // Empties the history and reads the table again, so a clear that failed
+    // still shows the rows that remain.
+    void deleteAll();
+
+    // Starts rewriting stored "/videos/" Facebook links to reel links in the
+    // background and returns at once. Needs a stored Page token; while one run
+    // is busy, further calls do nothing.
+    void repairLegacyFacebookPermalinks();
+    bool isRepairRunning() const { return repairRunning_; }
+    // Waits for the background part of a running repair (its result still
+    // arrives through the event loop). For shutdown and tests.
+    void waitForRepairWorker();
+
+    // Every statistic of the current list, computed once per change of the list
+    // (and again when a new week or month began).
+    const UploadStatistics& statistics() const;
+
+Q_SIGNALS:
+    // Every assignment of the list, also an unchanged one.
+    void eventsChanged();
+    // A repair run ended, whatever it found.
+    void repairFinished();
+
+private:
+    QList<UploadEvent> fetchAll();
+    void assignEvents(QList<UploadEvent> events);
+    void reload();
+    void finishRepair(quint64 startGeneration, std::optional<QList<UploadEvent>> reread);
+
+    Dependencies dependencies_;
+    std::shared_ptr<SqliteDatabase> database_;
+    bool onFile_ = false;
+    QList<UploadEvent> events_;
+    // Counts assignments of the list, so a repair that finishes late can tell
+    // that the list changed under it.
+    quint64 generation_ = 0;
+    mutable std::optional<UploadStatistics> statistics_;
+    bool repairRunning_ = false;
+    std::jthread repairWorker_;
+};
+
+}  // namespace vellomar

@@ -1,0 +1,280 @@
+#include "store_test_support.h"
+
+#include "platform/secrets/memory_secret_store.h"
+#include "stores/legacy_history_import.h"
+#include "stores/upload_analytics_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vellomar;
+using namespace vellomar::testing;
+
+namespace {
+
+const QStringList fullEventColumns{
+    "id", "date", "platforms", "hasCoverPhoto", "hasYouTubeDescription", "tagCount", "tagsMode",
+    "instagramSharedToFeed", "hasCaption", "videoTitle", "youtubeURL", "instagramURL", "failedPlatforms",
+    "cancelledPlatforms", "facebookURL", "tiktokAllowComment", "tiktokAllowDuet", "tiktokAllowStitch",
+    "facebookPostedToFeed", "youtubePrivacy", "titleLength", "captionLength", "descriptionLength", "instagramError",
+    "youtubeError", "linkedinURL", "facebookError", "linkedinError", "linkedinVisibility", "linkedinDisableResharing"};
+
+class UploadAnalyticsStoreTest : public ::testing::Test {
+protected:
+    QString file() const { return dir.filePath(QStringLiteral("upload_analytics.sqlite")); }
+
+    std::unique_ptr<UploadAnalyticsStore> open(const QString& folder) {
+        return std::make_unique<UploadAnalyticsStore>(
+            UploadAnalyticsStore::Dependencies{folder, &preferences, &keychain, links, {}});
+    }
+    std::unique_ptr<UploadAnalyticsStore> open() { return open(dir.path()); }
+
+    void storeLegacy(const QJsonArray& events) {
+        preferences.setData(LegacyHistoryImport::preferenceKey, QJsonDocument(events).toJson());
+    }
+    bool legacyEntryRemains() const { return preferences.contains(LegacyHistoryImport::preferenceKey); }
+
+    QTemporaryDir dir;
+    QTemporaryDir preferencesDir;
+    Preferences preferences{preferencesDir.filePath(QStringLiteral("prefs.ini"))};
+    MemorySecretStore secrets;
+    KeychainManager keychain{secrets};
+    std::shared_ptr<FakeReelLinks> links = std::make_shared<FakeReelLinks>();
+};
+
+}  // namespace
+
+TEST_F(UploadAnalyticsStoreTest, RowsFromTheFirstSchemaGainTheLaterColumnsAndFallbacks) {
+    executeOnFile(file(), {
+        "CREATE TABLE schema_migrations (identifier TEXT NOT NULL PRIMARY KEY)",
+        "INSERT INTO schema_migrations VALUES ('v1')",
+        "CREATE TABLE upload_events (id INTEGER PRIMARY KEY AUTOINCREMENT, date DATETIME NOT NULL, "
+        "platforms TEXT NOT NULL DEFAULT '[]', hasCoverPhoto BOOLEAN NOT NULL DEFAULT 0, "
+        "hasYouTubeDescription BOOLEAN NOT NULL DEFAULT 0, tagCount INTEGER NOT NULL DEFAULT 0, "
+        "tagsMode TEXT NOT NULL DEFAULT 'none', instagramSharedToFeed BOOLEAN NOT NULL DEFAULT 0, "
+        "instagramCrosspostedToFacebook BOOLEAN NOT NULL DEFAULT 0, hasCaption BOOLEAN NOT NULL DEFAULT 0, "
+        "videoTitle TEXT NOT NULL DEFAULT '', youtubeURL TEXT, instagramURL TEXT, "
+        "failedPlatforms TEXT NOT NULL DEFAULT '[]', cancelledPlatforms TEXT NOT NULL DEFAULT '[]')",
+        "INSERT INTO upload_events (date, platforms, tagCount, videoTitle, failedPlatforms) "
+        "VALUES ('2022-02-02 02:02:02.000', '[\"instagram\",\"youtube\"]', 4, 'clip', 'oops')",
+    });
+
+    auto store = open();
+    EXPECT_EQ(columnsOf(file(), QStringLiteral("upload_events")), fullEventColumns);
+    ASSERT_EQ(store->events().size(), 1);
+    UploadEvent expected;  // the record's defaults are the fallbacks of the later columns
+    expected.id = 1;
+    expected.date = utc(QStringLiteral("2022-02-02T02:02:02"));
+    expected.platforms = QStringList{"instagram", "youtube"};
+    expected.tagCount = 4;
+    expected.videoTitle = QStringLiteral("clip");
+    EXPECT_EQ(store->events().first(), expected);  // the unreadable failed list reads as empty
+}
+
+TEST_F(UploadAnalyticsStoreTest, RecordKeepsEveryFieldAndIdsNeverRepeat) {
+    auto store = open();
+    QSignalSpy changes(store.get(), &UploadAnalyticsStore::eventsChanged);
+    UploadEvent full = event({"facebook", "youtube", "linkedin"}, utc(QStringLiteral("2024-03-04T05:06:07.008")));
+    full.id = 77;  // ignored: the database assigns ids
+    full.hasCoverPhoto = full.hasYouTubeDescription = full.instagramSharedToFeed = full.hasCaption = true;
+    full.tagCount = 3;
+    full.tagsMode = QStringLiteral("mixed");
+    full.videoTitle = QStringLiteral("Ünïcode — title");
+    full.youtubeURL = QStringLiteral("https://youtu.be/x");
+    full.facebookURL = QStringLiteral("https://www.facebook.com/reel/1");
+    full.linkedinURL = QStringLiteral("urn:li:share:2");
+    full.failedPlatforms = QStringList{"linkedin"};
+    full.facebookPostedToFeed = false;
+    full.linkedinVisibility = QStringLiteral("CONNECTIONS");
+    full.linkedinDisableResharing = true;
+    full.youtubePrivacy = QStringLiteral("unlisted");
+    full.titleLength = 10;
+    full.captionLength = 11;
+    full.descriptionLength = 12;
+    full.linkedinError = QStringLiteral("LinkedIn said no (422)");
+    full.tiktokAllowDuet = false;
+
+    store->record(full);
+    store->record(event({"instagram"}));
+    ASSERT_EQ(store->events().size(), 2);
+    full.id = 1;
+    EXPECT_EQ(store->events()[0], full);
+    EXPECT_EQ(store->events()[1].id, 2);
+    EXPECT_EQ(store->statistics().totalPlatformUploads, 4);
+    EXPECT_EQ(changes.count(), 2);
+
+    store->deleteAll();
+    EXPECT_TRUE(store->events().isEmpty());
+    EXPECT_EQ(store->statistics().totalPlatformUploads, 0);
+    store->record(event({"youtube"}));
+    ASSERT_EQ(store->events().size(), 1);
+    EXPECT_EQ(store->events().first().id, 3);
+}
+
+TEST_F(UploadAnalyticsStoreTest, AClearThatFailsStillShowsTheRowsThatRemain) {
+    auto store = open();
+    store->record(event({"youtube"}));
+    executeOnFile(file(), {"CREATE TRIGGER keep BEFORE DELETE ON upload_events BEGIN SELECT RAISE(ABORT, 'kept'); END"});
+    store->deleteAll();
+    EXPECT_EQ(store->events().size(), 1);
+}
+
+TEST_F(UploadAnalyticsStoreTest, LegacyHistoryIsImportedOnceInOneTransaction) {
+    UploadEvent withId = event({"youtube"});
+    withId.id = 40;
+    withId.facebookURL = QStringLiteral("https://www.facebook.com/reel/9");
+    UploadEvent epoch = event({"instagram"});
+    epoch.date = utc(QStringLiteral("2001-01-01T00:00:00"));
+    storeLegacy({withId.toJson(), epoch.toJson(), event({"facebook"}).toJson()});
+
+    {
+        auto store = open();
+        ASSERT_EQ(store->events().size(), 3);
+        EXPECT_EQ(store->events()[0], withId);
+        EXPECT_EQ(store->events()[1].id, 41);  // new ids follow, in array order
+        EXPECT_EQ(store->events()[1].date, utc(QStringLiteral("2001-01-01T00:00:00")));
+        EXPECT_EQ(store->events()[2].platforms, QStringList{"facebook"});
+        EXPECT_FALSE(legacyEntryRemains());
+    }
+    // The same ids again clash with the stored rows: nothing of it is written and the entry stays.
+    storeLegacy({event({"linkedin"}).toJson(), withId.toJson()});
+    auto again = open();
+    EXPECT_EQ(again->events().size(), 3);
+    EXPECT_TRUE(legacyEntryRemains());
+}
+
+TEST_F(UploadAnalyticsStoreTest, LegacyEntryStaysUnlessItReachedTheFile) {
+    QJsonObject missingKey = event({"youtube"}).toJson();
+    missingKey.remove(QStringLiteral("facebookPostedToFeed"));
+    QJsonObject wrongKind = event({"youtube"}).toJson();
+    wrongKind.insert(QStringLiteral("tagCount"), QStringLiteral("3"));
+    const QByteArray notADatabase("plain text");
+
+    struct Case {
+        const char* name;
+        QJsonArray legacy;
+        bool databaseIsGarbage;
+        qsizetype expectedEvents;
+        bool entryRemains;
+    };
+    const Case cases[] = {
+        {"empty list", QJsonArray(), false, 0, false},
+        {"missing required key", QJsonArray{missingKey}, false, 0, true},
+        {"value of the wrong kind", QJsonArray{wrongKind}, false, 0, true},
+        {"in-memory fallback", QJsonArray{event({"youtube"}).toJson()}, true, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        if (c.databaseIsGarbage) {
+            QFile garbage(folder.filePath(QStringLiteral("upload_analytics.sqlite")));
+            ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+            garbage.write(notADatabase);
+        }
+        storeLegacy(c.legacy);
+        auto store = open(folder.path());
+        EXPECT_EQ(store->events().size(), c.expectedEvents);
+        EXPECT_EQ(legacyEntryRemains(), c.entryRemains);
+        preferences.remove(LegacyHistoryImport::preferenceKey);
+    }
+}
+
+TEST_F(UploadAnalyticsStoreTest, RepairRewritesOnlyNumericVideoLinks) {
+    const auto withLink = [](const QString& link) {
+        UploadEvent e = event({"facebook"});
+        e.facebookURL = link;
+        e.videoTitle = link;
+        return e;
+    };
+    {
+        auto seed = open();
+        seed->record(withLink(QStringLiteral("https://www.facebook.com/123/videos/123456/")));
+        seed->record(withLink(QStringLiteral("https://www.facebook.com/reel/555")));
+        seed->record(withLink(QStringLiteral("https://www.facebook.com/123/videos/12a4")));
+        seed->record(withLink(QStringLiteral("https://www.facebook.com/123/videos/\u0663\u0664")));  // Arabic-Indic digits
+        seed->record(event({"facebook"}));
+        seed->record(withLink(QStringLiteral("https://www.facebook.com/123/videos/777")));
+    }
+    links->answers.insert(QStringLiteral("123456"), QStringLiteral("https://www.facebook.com/reel/123456"));
+    links->answers.insert(QStringLiteral("777"), QStringLiteral("https://www.facebook.com/123/videos/777"));
+    keychain.save(QStringLiteral("page-token"), KeychainKey::fbPageToken);
+    keychain.save(QStringLiteral("42"), KeychainKey::fbPageId);
+
+    auto store = open();
+    const QList<UploadEvent> before = store->events();
+    QSignalSpy finished(store.get(), &UploadAnalyticsStore::repairFinished);
+    ASSERT_TRUE(finished.wait(5000));
+
+    EXPECT_EQ(links->lookupsSoFar(), (QStringList{"123456", "777"}));
+    EXPECT_EQ(links->tokens, (QStringList{"page-token", "page-token"}));
+    EXPECT_EQ(links->pageIds, (QStringList{"42", "42"}));
+    QList<UploadEvent> expected = before;
+    expected[0].facebookURL = QStringLiteral("https://www.facebook.com/reel/123456");
+    EXPECT_EQ(store->events(), expected);
+}
+
+TEST_F(UploadAnalyticsStoreTest, RepairWithoutTokenOrWorkTouchesNothing) {
+    {
+        auto seed = open();
+        UploadEvent e = event({"facebook"});
+        e.facebookURL = QStringLiteral("https://www.facebook.com/1/videos/99");
+        seed->record(e);
+    }
+    auto withoutToken = open();
+    EXPECT_FALSE(withoutToken->isRepairRunning());
+    withoutToken->repairLegacyFacebookPermalinks();
+    EXPECT_FALSE(withoutToken->isRepairRunning());
+    EXPECT_TRUE(links->lookupsSoFar().isEmpty());
+
+    keychain.save(QStringLiteral("page-token"), KeychainKey::fbPageToken);
+    auto nothingFound = open();
+    QSignalSpy changes(nothingFound.get(), &UploadAnalyticsStore::eventsChanged);
+    QSignalSpy finished(nothingFound.get(), &UploadAnalyticsStore::repairFinished);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(links->pageIds, QStringList{"<none>"});
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(UploadAnalyticsStoreTest, ALateRepairNeverHidesANewerList) {
+    struct Case {
+        const char* name;
+        std::function<void(UploadAnalyticsStore&)> meanwhile;
+        qsizetype expectedEvents;
+    };
+    const Case cases[] = {
+        {"a batch recorded", [](UploadAnalyticsStore& s) { s.record(event({"youtube"})); }, 2},
+        {"the history cleared", [](UploadAnalyticsStore& s) { s.deleteAll(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        {
+            auto seed = open(folder.path());
+            UploadEvent e = event({"facebook"});
+            e.facebookURL = QStringLiteral("https://www.facebook.com/1/videos/5");
+            seed->record(e);
+        }
+        links->answers.insert(QStringLiteral("5"), QStringLiteral("https://www.facebook.com/reel/5"));
+        keychain.save(QStringLiteral("page-token"), KeychainKey::fbPageToken);
+        auto store = open(folder.path());
+        store->repairLegacyFacebookPermalinks();  // one run at a time: this call does nothing
+        QSignalSpy finished(store.get(), &UploadAnalyticsStore::repairFinished);
+
+        // The repair has written and read; its result waits in the event loop while the list changes.
+        store->waitForRepairWorker();
+        c.meanwhile(*store);
+        ASSERT_TRUE(finished.wait(5000));
+        ASSERT_EQ(store->events().size(), c.expectedEvents);
+        if (c.expectedEvents > 0) {
+            EXPECT_EQ(store->events().first().facebookURL, QStringLiteral("https://www.facebook.com/reel/5"));
+        }
+        EXPECT_EQ(links->lookupsSoFar().size(), 1);
+        links->lookups.clear();
+    }
+}
