@@ -56,6 +56,10 @@ FacebookPermalink::FacebookPermalink(const DeploymentSettings& settings, Pause p
                          interruptibleSleep(duration, std::move(stop));
                      })) {}
 
+bool FacebookPermalink::containsReelMarker(const QString& stored) const {
+    return stored.contains(reelMarker_);
+}
+
 QString FacebookPermalink::reelURL(const QString& reelId) const {
     if (reelId.isEmpty()) {
         return siteRoot_;

@@ -29,6 +29,8 @@ public:
     std::optional<QUrl> urlFromStored(const QString& stored) const;
     std::optional<QString> sanitizeForStorage(const std::optional<QString>& link) const;
     std::optional<QString> storedObjectId(const QString& stored) const;
+    // Whether stored text already names a reel (it contains the reel marker).
+    bool containsReelMarker(const QString& stored) const;
 
     // Blocks on the network (up to eight requests): call it off the main thread.
     // Never fails; every problem gives no link.
