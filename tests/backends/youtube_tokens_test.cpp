@@ -111,8 +111,11 @@ TEST_F(YouTubeTokens, WithoutAUsableGrantYouTubeIsNotConnectedAndAnUploadSaysWhy
 }
 
 TEST_F(YouTubeTokens, CallersThatFindTheTokenExpiredTogetherShareOneRefresh) {
-    google.reply("POST", "/token", FakeReply::json(renewed));
-    google.fault("POST", "/token", Fault::stall(1));
+    std::promise<void> answer;
+    google.on("POST", "/token", [held = answer.get_future().share()](const RecordedRequest&) {
+        held.wait();
+        return FakeReply::json(renewed);
+    });
     storeTokens("ya29.old", "1//refresh", -1s);
     auto backend = makeBackend();
 
@@ -120,9 +123,9 @@ TEST_F(YouTubeTokens, CallersThatFindTheTokenExpiredTogetherShareOneRefresh) {
     for (int i = 0; i < 3; ++i) {
         callers.push_back(std::async(std::launch::async, [&] { return backend->isConfigured(); }));
     }
-    ASSERT_TRUE(google.waitForRequests(1, 10s));
+    EXPECT_TRUE(google.waitForRequests(1, 10s));
     std::this_thread::sleep_for(50ms);  // lets the other callers reach the renewal in flight
-    google.releaseStalls();
+    answer.set_value();
     for (auto& caller : callers) {
         EXPECT_TRUE(caller.get());
     }

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <future>
+
 using namespace vellomar;
 using namespace vellomar::testing;
 using namespace std::chrono_literals;
@@ -64,16 +66,21 @@ protected:
 }  // namespace
 
 TEST_F(YouTubeUpload, PublishesWithOneStreamedPutAndEndsDoneWithTheWatchLink) {
-    google.fault("PUT", sessionPath, Fault::stall(1));
+    // The answer waits until the test has looked at the record.
+    std::promise<void> answer;
+    google.on("PUT", sessionPath, [held = answer.get_future().share()](const RecordedRequest&) {
+        held.wait();
+        return FakeReply::json(R"({"id":"abc","kind":"youtube#video"})", 201);
+    });
     auto backend = makeBackend();
     const std::int64_t size = 3 * 1024 * 1024 + 1;
     backend->upload(QUrl::fromLocalFile(videoFile(size)), metadata);
 
     // Every byte is out while the answer is still pending.
-    ASSERT_TRUE(google.waitForRequests(2, 10s));
+    EXPECT_TRUE(google.waitForRequests(2, 10s));
     const BackendProgress sent = backend->pollProgress();
     EXPECT_EQ(sent, (BackendProgress{"uploading", 100, QStringLiteral("Uploading\u2026 100%"), {}, std::nullopt}));
-    google.releaseStalls();
+    answer.set_value();
     EXPECT_EQ(finalRecord(*backend),
               (BackendProgress{"done", 100, "Upload complete!", "https://www.youtube.com/watch?v=abc", std::nullopt}));
 
