@@ -14,7 +14,7 @@ TEST(NativeBackends, EachStandsOnItsPlatformsFrame) {
     NativeFacebookBackend facebook(keychain);
     NativeInstagramBackend instagram(keychain);
     NativeLinkedInBackend linkedIn(keychain, CancellableWait(), DeploymentSettings());
-    NativeYouTubeBackend youTube(keychain);
+    NativeYouTubeBackend youTube(keychain, CancellableWait(), DeploymentSettings());
     const std::pair<std::function<void()>, std::function<BackendProgress()>> backends[] = {
         {[&] { facebook.cancelUpload(); }, [&] { return facebook.pollProgress(); }},
         {[&] { instagram.cancelUpload(); }, [&] { return instagram.pollProgress(); }},
