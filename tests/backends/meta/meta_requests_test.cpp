@@ -1,27 +1,16 @@
+#include "backends/meta/facebook_reels.h"
 #include "backends/meta/graph_request.h"
 #include "backends/meta/query_encoding.h"
+#include "backends/meta/relay_transfer.h"
 #include "backends/meta/secret_redaction.h"
+#include "core/errors/facebook_error.h"
 #include "core/errors/instagram_error.h"
-#include "fakes/fake_server.h"
+#include "meta_fixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace vellomar;
 using namespace vellomar::testing;
-
-namespace {
-
-template <typename Error>
-QString textOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Error& error) {
-        return *error.errorDescription();
-    }
-    return QStringLiteral("no error");
-}
-
-}  // namespace
 
 TEST(MetaQuery, EncodesEveryReservedCharacterOfNamesAndValues) {
     EXPECT_EQ(encodeQuery({{QStringLiteral("caption"), QStringLiteral("a+b & c=d #e/é")},
@@ -41,6 +30,52 @@ TEST(MetaRedaction, HidesCredentialValuesInQueriesAndJson) {
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(redactSecrets(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
+    }
+}
+
+TEST(FacebookThumbnail, KeepsOnlyShortAlphanumericExtensions) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"cover.PNG", "PNG"}, {"a.jpeg", "jpeg"}, {"b.heic", "heic"}, {"none", "jpg"},
+        {"c.toolong", "jpg"}, {"d.p\"g", "jpg"}, {"e.j\npg", "jpg"}, {"f.pñg", "jpg"},
+    };
+    for (const auto& [name, extension] : cases) {
+        EXPECT_EQ(FacebookReels::thumbnailExtension(QString::fromUtf8(name)), QString::fromUtf8(extension)) << name;
+    }
+}
+
+TEST(RelayTransferRules, SizesPartsAndProgress) {
+    MetaEndpoints endpoints;
+    HttpClient http;
+    const RelayTransfer facebook(RelayTransferProfile::facebook(), endpoints, http);
+    const RelayTransfer instagram(RelayTransferProfile::instagram(), endpoints, http);
+
+    EXPECT_NO_THROW(facebook.checkSize(10'737'418'240));
+    EXPECT_EQ(textOf<FacebookError>([&] { facebook.checkSize(10'737'418'241); }),
+              QStringLiteral("Video must be under 10 GB for Facebook Reels"));
+    EXPECT_EQ(textOf<FacebookError>([&] { facebook.checkSize(0); }), QStringLiteral("Upload failed: Empty file"));
+    EXPECT_NO_THROW(instagram.checkSize(1'073'741'824));
+    EXPECT_EQ(textOf<InstagramError>([&] { instagram.checkSize(1'073'741'825); }),
+              QStringLiteral("Video must be under 1 GB for Instagram Reels"));
+    EXPECT_EQ(textOf<InstagramError>([&] { instagram.checkSize(0); }),
+              QStringLiteral("Video relay failed: Empty file"));
+
+    EXPECT_EQ(RelayTransfer::partCount(1), 1);
+    EXPECT_EQ(RelayTransfer::partCount(5'242'880), 1);
+    EXPECT_EQ(RelayTransfer::partCount(5'242'881), 2);
+
+    const RelayTransfer::Range range{5, 50};
+    EXPECT_EQ(RelayTransfer::progressAfter(1, 3, range), (RelayTransfer::Report{20, QStringLiteral("Uploading to relay\u2026 33%")}));
+    EXPECT_EQ(RelayTransfer::progressAfter(2, 3, range), (RelayTransfer::Report{35, QStringLiteral("Uploading to relay\u2026 66%")}));
+    EXPECT_EQ(RelayTransfer::progressAfter(3, 3, range), (RelayTransfer::Report{50, QStringLiteral("Uploading to relay\u2026 100%")}));
+    EXPECT_EQ(RelayTransfer::progressAfter(1, 7, {31, 40}).percent, 32);
+
+    const std::pair<const char*, const char*> types[] = {
+        {"cover.JPG", "image/jpeg"}, {"c.jpeg", "image/jpeg"}, {"c.png", "image/png"},
+        {"c.HEIC", "image/heic"}, {"clip.mov", "video/mp4"}, {"noextension", "video/mp4"},
+    };
+    for (const auto& [name, type] : types) {
+        EXPECT_EQ(instagram.contentTypeFor(QString::fromUtf8(name)), QString::fromUtf8(type)) << name;
+        EXPECT_EQ(facebook.contentTypeFor(QString::fromUtf8(name)), QStringLiteral("video/mp4")) << name;
     }
 }
 
