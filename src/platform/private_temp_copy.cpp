@@ -98,10 +98,14 @@ bool kernelCopyUnsupported(int error) {
 }
 
 // Moves up to `limit` bytes from `in` to `out` inside the kernel; returns the count.
-std::int64_t kernelCopy(int in, int out, std::int64_t limit, const QString& name) {
+std::int64_t kernelCopy(int in, int out, std::int64_t limit, const QString& name, const std::stop_token& stop) {
     std::int64_t copied = 0;
     bool useSendfile = false;
     while (copied < limit) {
+        // A copy of many gigabytes must not outlive the upload that asked for it.
+        if (stop.stop_requested()) {
+            throw PrivateTempCopy::Failed(QStringLiteral("The copy of %1 was cancelled.").arg(name).toStdString());
+        }
         const auto wanted = static_cast<std::size_t>(std::min(limit - copied, sliceBytes));
         const ssize_t moved = useSendfile ? ::sendfile(out, in, nullptr, wanted)
                                           : ::copy_file_range(in, nullptr, out, nullptr, wanted, 0);
@@ -136,7 +140,8 @@ QString PrivateTempCopy::folder() {
     return QFile::decodeName(holder().get());
 }
 
-QString PrivateTempCopy::copy(const QString& sourcePath, const QString& prefix, std::int64_t maxBytes) {
+QString PrivateTempCopy::copy(const QString& sourcePath, const QString& prefix, std::int64_t maxBytes,
+                              std::stop_token stop) {
     const QString name = QFileInfo(sourcePath).fileName();
     // Non-blocking, so that opening a named pipe cannot hang; it is refused below.
     const Descriptor source(::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -166,7 +171,7 @@ QString PrivateTempCopy::copy(const QString& sourcePath, const QString& prefix, 
     try {
         // One byte past the limit is enough to tell that the source grew beyond it.
         const std::int64_t limit = maxBytes == noLimit ? noLimit : maxBytes + 1;
-        const std::int64_t copied = kernelCopy(source.get(), copyFile.get(), limit, name);
+        const std::int64_t copied = kernelCopy(source.get(), copyFile.get(), limit, name, stop);
         if (copied > maxBytes) {
             throw TooLarge(copied, maxBytes);
         }

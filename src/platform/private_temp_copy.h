@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <stop_token>
 
 namespace vellomar {
 
@@ -39,8 +40,10 @@ public:
     // + "." + the source's extension (a source without one gives a name ending
     // in "."), and returns the copy's path. The size limit is checked on the
     // source before anything is created, and again while copying in case the
-    // source grows. Throws TooLarge or Failed; a failed copy leaves no file.
-    static QString copy(const QString& sourcePath, const QString& prefix, std::int64_t maxBytes = noLimit);
+    // source grows. Throws TooLarge or Failed (also when `stop` is requested
+    // during the copy); a failed copy leaves no file.
+    static QString copy(const QString& sourcePath, const QString& prefix, std::int64_t maxBytes = noLimit,
+                        std::stop_token stop = {});
 
     // Deletes a copy; a missing file or a failure is ignored.
     static void remove(const QString& path) noexcept;
