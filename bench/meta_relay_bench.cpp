@@ -9,6 +9,7 @@
 #include "backends/native_facebook_backend.h"
 #include "backends/native_instagram_backend.h"
 #include "core/relay/relay_uploader.h"
+#include "fakes/dropping_server.h"
 #include "fakes/local_server.h"
 #include "platform/private_temp_copy.h"
 #include "platform/secrets/memory_secret_store.h"
@@ -56,18 +57,6 @@ std::int64_t statusField(const char* name) {
 // Lets the next peak reading count from the current footprint on.
 void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-int freePort() {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    return ntohs(address.sin_port);
 }
 
 bool accepts(int port) {
@@ -226,7 +215,7 @@ int main(int argc, char** argv) {
                                                   .repeated(4)
                                                   .left(64)
                                                   .leftJustified(64, '0'));
-    const int relayPort = freePort();
+    const int relayPort = testing::unusedLoopbackPort();
     QProcess relayProcess;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VELLOMAR_RELAY_TOKEN"), token);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/native_linkedin_backend.h"
+#include "fakes/eventually.h"
 #include "fakes/fake_server.h"
 #include "platform/private_temp_copy.h"
 #include "platform/secrets/memory_secret_store.h"
@@ -44,20 +45,6 @@ private:
     std::atomic<std::int64_t> elapsed_{0};
     std::atomic<int> pauses_{0};
 };
-
-// Waits in small steps, up to a generous real-time limit, for a condition
-// that the code under test makes true on its own threads.
-inline bool eventually(const std::function<bool()>& condition,
-                       std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 // The LinkedIn listener on a port the system picks, never the real 8745.
 inline LoopbackConfig linkedInListenerForTests(std::chrono::milliseconds waitLimit = std::chrono::seconds(20)) {

@@ -9,12 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -99,58 +93,5 @@ inline BackendProgress finalRecord(YouTubeBackend& backend,
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
-
-// Accepts connections on 127.0.0.1, reads `bytesToRead` of each and then stops
-// reading without answering: a transfer that stalls in the middle of its body.
-class HoldingServer {
-public:
-    explicit HoldingServer(std::size_t bytesToRead) : limit_(bytesToRead) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        ::listen(listener_, 4);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~HoldingServer() {
-        stopping_ = true;
-        ::shutdown(listener_, SHUT_RDWR);
-        ::close(listener_);
-        thread_.join();
-    }
-
-    std::string url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-    std::size_t received() const { return received_; }
-
-private:
-    void serve() {
-        const int connection = ::accept(listener_, nullptr, nullptr);
-        if (connection < 0) {
-            return;
-        }
-        char buffer[16384];
-        while (received_ < limit_) {
-            const ssize_t got = ::read(connection, buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            received_ += static_cast<std::size_t>(got);
-        }
-        while (!stopping_) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ::close(connection);
-    }
-
-    std::size_t limit_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<std::size_t> received_{0};
-    std::atomic<bool> stopping_{false};
-    std::thread thread_;
-};
 
 }  // namespace vellomar::testing

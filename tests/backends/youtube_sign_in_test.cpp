@@ -2,6 +2,7 @@
 #include "backends/loopback/loopback_listener.h"
 #include "backends/oauth/pkce_pair.h"
 #include "core/errors/youtube_error.h"
+#include "fakes/eventually.h"
 #include "youtube_fixture.h"
 
 #include <QUrlQuery>
@@ -67,17 +68,6 @@ struct ScriptedBrowser {
         };
     }
 };
-
-bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 using YouTubeSignIn = YouTubeFixture;
 

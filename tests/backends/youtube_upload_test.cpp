@@ -243,8 +243,8 @@ TEST_F(YouTubeUpload, AConnectionLostMidBodyIsTheNoConnectionSentence) {
 }
 
 TEST_F(YouTubeUpload, CancelInTheMiddleOfTheBodyEndsCancelledAtOnce) {
-    HoldingServer holding(1024 * 1024);
-    google.reply("POST", initiatePath, sessionOpened(holding.url("/session")));
+    const DroppingServer holding(1024 * 1024, DroppingServer::AtLimit::hold);
+    google.reply("POST", initiatePath, sessionOpened(holding.url("/session").toStdString()));
     auto backend = makeBackend();
     backend->upload(QUrl::fromLocalFile(videoFile(256LL * 1024 * 1024)), metadata);
 
@@ -262,8 +262,8 @@ TEST_F(YouTubeUpload, CancelInTheMiddleOfTheBodyEndsCancelledAtOnce) {
 
 TEST_F(YouTubeUpload, ATransferWithNoByteMovingHitsTheIdleTimeOut) {
     options.requestTimeout = 200ms;
-    HoldingServer holding(64 * 1024);
-    google.reply("POST", initiatePath, sessionOpened(holding.url("/session")));
+    const DroppingServer holding(64 * 1024, DroppingServer::AtLimit::hold);
+    google.reply("POST", initiatePath, sessionOpened(holding.url("/session").toStdString()));
     auto backend = makeBackend();
     const BackendProgress record = uploadAndWait(*backend, 64 * 1024 * 1024);
     EXPECT_EQ(record.message, QStringLiteral("Request timed out \u2014 check your connection and try again."));

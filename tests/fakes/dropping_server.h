@@ -8,15 +8,21 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace vellomar::testing {
 
 // Accepts connections on 127.0.0.1 and cuts each one (a reset) after reading
-// `bytesBeforeDrop` bytes: a connection lost in the middle of a request.
+// `bytesBeforeDrop` bytes: a connection lost in the middle of a request. With
+// AtLimit::hold it stops reading there instead and never answers: a transfer
+// that stalls in the middle of its body.
 class DroppingServer {
 public:
-    explicit DroppingServer(std::size_t bytesBeforeDrop) : limit_(bytesBeforeDrop) {
+    enum class AtLimit { reset, hold };
+
+    explicit DroppingServer(std::size_t bytesBeforeDrop, AtLimit atLimit = AtLimit::reset)
+        : limit_(bytesBeforeDrop), atLimit_(atLimit) {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -38,6 +44,8 @@ public:
     QByteArray url(const char* path) const {
         return QByteArray("http://127.0.0.1:") + QByteArray::number(port_) + path;
     }
+    // Bytes read so far, over all connections.
+    std::size_t received() const { return received_; }
 
 private:
     void serve() {
@@ -52,6 +60,14 @@ private:
                 const ssize_t got = ::read(connection, buffer, sizeof buffer);
                 if (got <= 0) break;
                 seen += static_cast<std::size_t>(got);
+                received_ += static_cast<std::size_t>(got);
+            }
+            if (atLimit_ == AtLimit::hold) {
+                while (!stopping_) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                ::close(connection);
+                return;
             }
             linger reset{1, 0};
             ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
@@ -60,8 +76,10 @@ private:
     }
 
     std::size_t limit_;
+    AtLimit atLimit_;
     int listener_ = -1;
     int port_ = 0;
+    std::atomic<std::size_t> received_{0};
     std::atomic<bool> stopping_{false};
     std::thread thread_;
 };

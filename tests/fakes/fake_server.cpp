@@ -224,15 +224,22 @@ void FakeServer::serve(const httplib::Request& request, httplib::Response& respo
         (*reader)(receive);
     }
     recorded.bodySize = recorded.body.size();
+    // A stall's generation is taken before the request shows in the log, so a
+    // release sent on seeing the request cannot be missed.
+    const bool stalls = fault && fault->kind == Fault::Kind::stall;
+    std::uint64_t generation = 0;
+    if (stalls) {
+        std::lock_guard lock(mutex_);
+        generation = stallGeneration_;
+    }
     record(recorded);
 
     if (dropsRequest) {
         resetConnection(request);
         return;
     }
-    if (fault && fault->kind == Fault::Kind::stall) {
+    if (stalls) {
         std::unique_lock lock(mutex_);
-        const std::uint64_t generation = stallGeneration_;
         changed_.wait(lock, [&] { return stopping_ || stallGeneration_ != generation; });
     }
 

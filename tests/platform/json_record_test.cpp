@@ -18,6 +18,9 @@ TEST(JsonRecord, ReadsMembersByTypeAndKey) {
     const auto list = record.object(QStringLiteral("nested")).objects(QStringLiteral("list"));
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1].integer(QStringLiteral("n")), 2);
+    EXPECT_EQ(record.optionalBool(QStringLiteral("extra")), true);
+    EXPECT_EQ(record.textIfAny(QStringLiteral("text")), QStringLiteral("a"));
+    EXPECT_EQ(record.textIfAny(QStringLiteral("number")), std::nullopt);
 }
 
 TEST(JsonRecord, RefusesWhatDoesNotFitAndNamesOnlyTheMember) {
@@ -30,6 +33,7 @@ TEST(JsonRecord, RefusesWhatDoesNotFitAndNamesOnlyTheMember) {
         {[&] { record.integer(QStringLiteral("fraction")); }, "whole number"},
         {[&] { record.objects(QStringLiteral("list")); }, "\"list[1]\""},
         {[&] { record.string(QStringLiteral("empty")); }, "\"empty\""},
+        {[&] { record.optionalBool(QStringLiteral("secret")); }, "truth value"},
     };
     for (const auto& [read, expected] : cases) {
         try {

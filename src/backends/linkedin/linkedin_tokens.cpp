@@ -13,21 +13,9 @@ const QString personPrefix = QStringLiteral("urn:li:person:");
 
 }  // namespace
 
-QByteArray LinkedInTokens::formEncoded(const QList<QPair<QString, QString>>& fields) {
-    QByteArray encoded;
-    for (const auto& [name, value] : fields) {
-        if (!encoded.isEmpty()) {
-            encoded.append('&');
-        }
-        // Everything but the unreserved characters is escaped, "+", "&", "=" and "#" included.
-        encoded.append(QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value));
-    }
-    return encoded;
-}
-
 QUrl LinkedInTokens::consentAddress(const DeploymentSettings& settings, const QString& redirectURI,
                                     const QString& state) {
-    const QByteArray query = formEncoded({
+    const QByteArray query = encodeQuery({
         {QStringLiteral("response_type"), QStringLiteral("code")},
         {QStringLiteral("client_id"), settings.linkedInClientId},
         {QStringLiteral("redirect_uri"), redirectURI},
@@ -43,12 +31,12 @@ QString LinkedInTokens::expiryText(const QDateTime& answeredAt, std::int64_t exp
     return QDateTime::fromSecsSinceEpoch(answeredAt.toSecsSinceEpoch() + expiresIn - 60, Qt::UTC).toString(Qt::ISODate);
 }
 
-HttpRequest LinkedInTokens::tokenRequest(const QList<QPair<QString, QString>>& fields) const {
+HttpRequest LinkedInTokens::tokenRequest(const QueryPairs& fields) const {
     HttpRequest request;
     request.method = "POST";
     request.url = settings_.linkedInSignInHost.toUtf8() + "/oauth/v2/accessToken";
     request.header("Content-Type", "application/x-www-form-urlencoded");
-    request.body = HttpBody(formEncoded(fields));
+    request.body = HttpBody(encodeQuery(fields));
     request.idleTimeout = 60s;
     return request;
 }

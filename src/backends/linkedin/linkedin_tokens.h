@@ -2,6 +2,7 @@
 
 #include "backends/linkedin/linkedin_rest.h"
 #include "core/keychain/keychain_manager.h"
+#include "core/query_encoding.h"
 #include "platform/deployment_settings.h"
 
 #include <QDateTime>
@@ -40,13 +41,11 @@ public:
 
     // The consent page address, with the query items in LinkedIn's order.
     static QUrl consentAddress(const DeploymentSettings& settings, const QString& redirectURI, const QString& state);
-    // "name=value&…", every value percent-encoded, in the order given.
-    static QByteArray formEncoded(const QList<QPair<QString, QString>>& fields);
     // The expiry as stored: ISO 8601 in UTC, whole seconds.
     static QString expiryText(const QDateTime& answeredAt, std::int64_t expiresIn);
 
 private:
-    HttpRequest tokenRequest(const QList<QPair<QString, QString>>& fields) const;
+    HttpRequest tokenRequest(const QueryPairs& fields) const;
     // Throws TaskCancelled when the write is refused.
     void store(const std::function<void()>& write) const;
 

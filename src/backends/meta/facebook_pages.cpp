@@ -1,8 +1,8 @@
 #include "backends/meta/facebook_pages.h"
 
-#include "backends/meta/json_fields.h"
-#include "backends/meta/query_encoding.h"
 #include "core/errors/facebook_error.h"
+#include "core/query_encoding.h"
+#include "platform/json/json_record.h"
 
 #include <QJsonArray>
 
@@ -20,19 +20,19 @@ FacebookPage firstFacebookPage(const MetaEndpoints& endpoints, const RequestSend
     if (response.status != 200) {
         throw FacebookError::apiError(QStringLiteral("Pages fetch failed (%1)").arg(response.status));
     }
-    const QJsonValue data = JsonFields::object(response.body).value(QLatin1String("data"));
+    const QJsonValue data = JsonRecord::parse(response.body).members().value(QLatin1String("data"));
     if (!data.isArray()) {
-        throw JsonDecodingError(QStringLiteral("\"data\" is not a list"));
+        throw JsonDecodingError("\"data\" is not a list");
     }
     // Every Page must decode, even though only the first is used.
     std::vector<FacebookPage> pages;
     for (const QJsonValue& entry : data.toArray()) {
         if (!entry.isObject()) {
-            throw JsonDecodingError(QStringLiteral("a Page is not an object"));
+            throw JsonDecodingError("a Page is not an object");
         }
-        const QJsonObject page = entry.toObject();
-        pages.push_back({JsonFields::requiredString(page, "id"), JsonFields::requiredString(page, "name"),
-                         JsonFields::requiredString(page, "access_token")});
+        const JsonRecord page(entry.toObject());
+        pages.push_back({page.string(QStringLiteral("id")), page.string(QStringLiteral("name")),
+                         page.string(QStringLiteral("access_token"))});
     }
     if (pages.empty()) {
         throw FacebookError::noPages(QStringLiteral("No Facebook Pages found on this account"));

@@ -1,11 +1,11 @@
 #include "backends/meta/facebook_reels.h"
 
 #include "backends/frame/task_cancelled.h"
-#include "backends/meta/json_fields.h"
-#include "backends/meta/query_encoding.h"
 #include "backends/meta/secret_redaction.h"
 #include "core/errors/facebook_error.h"
 #include "core/links/facebook_permalink.h"
+#include "core/query_encoding.h"
+#include "platform/json/json_record.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -41,10 +41,10 @@ bool isHeaderSafe(const QString& value) {
 
 bool publishSucceeded(const QByteArray& body) {
     try {
-        const QJsonObject answer = JsonFields::object(body);
-        const auto videoId = JsonFields::optionalString(answer, "video_id");
-        const auto postId = JsonFields::optionalString(answer, "post_id");
-        const auto success = JsonFields::optionalBool(answer, "success");
+        const JsonRecord answer = JsonRecord::parse(body);
+        const auto videoId = answer.optionalString(QStringLiteral("video_id"));
+        const auto postId = answer.optionalString(QStringLiteral("post_id"));
+        const auto success = answer.optionalBool(QStringLiteral("success"));
         return success.value_or(false) || (videoId && !videoId->isEmpty()) || (postId && !postId->isEmpty());
     } catch (const JsonDecodingError&) {
         return false;  // an unreadable answer counts as one without any sign of success
@@ -75,8 +75,8 @@ FacebookReels::Started FacebookReels::start(const QString& pageId, const QString
     if (response.status != 200) {
         throw FacebookError::uploadFailed(uploadDetail(response));
     }
-    const QJsonObject answer = JsonFields::object(response.body);
-    Started started{JsonFields::requiredString(answer, "video_id"), JsonFields::requiredString(answer, "upload_url")};
+    const JsonRecord answer = JsonRecord::parse(response.body);
+    Started started{answer.string(QStringLiteral("video_id")), answer.string(QStringLiteral("upload_url"))};
     // The id goes into Graph paths and the reel link: only the shape Graph ids have.
     if (!FacebookPermalink::isGraphObjectId(started.videoId)) {
         throw FacebookError::uploadFailed(uploadDetail(response));

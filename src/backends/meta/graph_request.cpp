@@ -1,8 +1,8 @@
 #include "backends/meta/graph_request.h"
 
-#include "backends/meta/query_encoding.h"
 #include "backends/meta/secret_redaction.h"
 #include "core/errors/instagram_error.h"
+#include "core/query_encoding.h"
 #include "platform/deployment_settings.h"
 
 #include <QJsonDocument>

@@ -1,14 +1,25 @@
 #include "backends/meta/instagram_reels.h"
 
 #include "backends/frame/task_cancelled.h"
-#include "backends/meta/json_fields.h"
+#include "backends/meta/secret_redaction.h"
 #include "core/errors/instagram_error.h"
 #include "core/links/facebook_permalink.h"
 #include "core/upload_timeouts.h"
+#include "platform/json/json_record.h"
+
+#include <QJsonDocument>
 
 #include <algorithm>
 
 namespace vellomar {
+namespace {
+
+// Compact JSON of an answer, credential values replaced by "…", for failure texts.
+QString redactedJson(const QJsonObject& answer) {
+    return redactSecrets(QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)));
+}
+
+}  // namespace
 
 InstagramReels::InstagramReels(const MetaEndpoints& endpoints, const RequestSender& sender, const UploadRun& run)
     : endpoints_(endpoints), sender_(sender), run_(run) {}
@@ -18,11 +29,11 @@ QJsonObject InstagramReels::request(const QString& path, const QByteArray& metho
 }
 
 QString InstagramReels::createContainer(const QString& igId, const GraphParams& params) const {
-    const QJsonObject answer = request(igId + QStringLiteral("/media"), "POST", params);
-    const std::optional<QString> id = JsonFields::textMember(answer, "id");
+    const JsonRecord answer(request(igId + QStringLiteral("/media"), "POST", params));
+    const std::optional<QString> id = answer.textIfAny(QStringLiteral("id"));
     // The id goes into the next Graph paths: only the shape Graph ids have.
     if (!id || !FacebookPermalink::isGraphObjectId(*id)) {
-        throw InstagramError::containerFailed(JsonFields::dump(answer));
+        throw InstagramError::containerFailed(redactedJson(answer.members()));
     }
     return *id;
 }
@@ -34,15 +45,15 @@ void InstagramReels::waitForContainer(const QString& containerId, const QString&
                              {QStringLiteral("access_token"), token}};
     for (int k = 0; k < attempts; ++k) {
         run_.pause(statusInterval);
-        const QJsonObject answer = request(containerId, "GET", params);
-        const QString code = JsonFields::textMember(answer, "status_code").value_or(QStringLiteral("IN_PROGRESS"));
+        const JsonRecord answer(request(containerId, "GET", params));
+        const QString code = answer.textIfAny(QStringLiteral("status_code")).value_or(QStringLiteral("IN_PROGRESS"));
         run_.setProgress(std::min(50 + k, 85), QStringLiteral("Processing\u2026 (%1)").arg(code));
         if (code == QLatin1String("FINISHED")) {
             return;
         }
         if (code == QLatin1String("ERROR")) {
             throw InstagramError::processingFailed(
-                JsonFields::textMember(answer, "status").value_or(QStringLiteral("Unknown error")));
+                answer.textIfAny(QStringLiteral("status")).value_or(QStringLiteral("Unknown error")));
         }
         if (code == QLatin1String("EXPIRED")) {
             throw InstagramError::processingFailed(QStringLiteral("Container expired. Try uploading again."));
@@ -53,12 +64,12 @@ void InstagramReels::waitForContainer(const QString& containerId, const QString&
 }
 
 QString InstagramReels::publishContainer(const QString& igId, const QString& containerId, const QString& token) const {
-    const QJsonObject answer = request(igId + QStringLiteral("/media_publish"), "POST",
-                                       {{QStringLiteral("creation_id"), containerId},
-                                        {QStringLiteral("access_token"), token}});
-    const std::optional<QString> id = JsonFields::textMember(answer, "id");
+    const JsonRecord answer(request(igId + QStringLiteral("/media_publish"), "POST",
+                                    {{QStringLiteral("creation_id"), containerId},
+                                     {QStringLiteral("access_token"), token}}));
+    const std::optional<QString> id = answer.textIfAny(QStringLiteral("id"));
     if (!id || !FacebookPermalink::isGraphObjectId(*id)) {
-        throw InstagramError::publishFailed(JsonFields::dump(answer));
+        throw InstagramError::publishFailed(redactedJson(answer.members()));
     }
     return *id;
 }
@@ -70,7 +81,7 @@ QString InstagramReels::fetchPermalink(const QString& mediaId, const QString& to
     // request that cannot go out counts as a failed try.
     for (int attempt = 1; attempt <= permalinkTries; ++attempt) {
         try {
-            if (const auto link = JsonFields::textMember(request(mediaId, "GET", params), "permalink")) {
+            if (const auto link = JsonRecord(request(mediaId, "GET", params)).textIfAny(QStringLiteral("permalink"))) {
                 return *link;
             }
         } catch (const TaskCancelled&) {

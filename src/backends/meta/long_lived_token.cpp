@@ -1,12 +1,12 @@
 #include "backends/meta/long_lived_token.h"
 
-#include "backends/meta/json_fields.h"
-#include "backends/meta/query_encoding.h"
+#include "core/query_encoding.h"
+#include "platform/json/json_record.h"
 
 namespace vellomar {
 
 QString accessTokenFrom(const QByteArray& body) {
-    return JsonFields::requiredString(JsonFields::object(body), "access_token");
+    return JsonRecord::parse(body).string(QStringLiteral("access_token"));
 }
 
 std::optional<QString> longLivedToken(const MetaEndpoints& endpoints, const RequestSender& sender,

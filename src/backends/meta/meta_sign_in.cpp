@@ -1,11 +1,11 @@
 #include "backends/meta/meta_sign_in.h"
 
-#include "backends/meta/json_fields.h"
 #include "backends/meta/long_lived_token.h"
-#include "backends/meta/query_encoding.h"
 #include "core/errors/facebook_error.h"
 #include "core/errors/instagram_error.h"
+#include "core/query_encoding.h"
 #include "core/relay/relay_uploader.h"
+#include "platform/json/json_record.h"
 
 #include <QUuid>
 
@@ -78,7 +78,8 @@ QString MetaSignIn::waitForCode(const TaskContext& task, const RequestSender& se
         raise(profile_.apiError, QStringLiteral("Invalid poll URL"));
     }
     HttpRequest request;
-    request.url = endpoints_.relayUrl.toUtf8() + profile_.pollPath + "?state=" + QUrl::toPercentEncoding(state);
+    request.url =
+        endpoints_.relayUrl.toUtf8() + profile_.pollPath + '?' + encodeQuery({{QStringLiteral("state"), state}});
     request.header("Authorization", "Bearer " + endpoints_.relayToken.toUtf8());
     request.idleTimeout = requestTimeout;
 
@@ -86,9 +87,9 @@ QString MetaSignIn::waitForCode(const TaskContext& task, const RequestSender& se
         task.pause(pollInterval);
         const HttpResponse response = sender.send(request);
         if (response.status == 200) {
-            const QJsonObject answer = JsonFields::object(response.body);
-            const std::optional<QString> code = JsonFields::optionalString(answer, "code");
-            JsonFields::optionalBool(answer, "pending");  // only checked for its type
+            const JsonRecord answer = JsonRecord::parse(response.body);
+            const std::optional<QString> code = answer.optionalString(QStringLiteral("code"));
+            answer.optionalBool(QStringLiteral("pending"));  // only checked for its type
             if (code) {
                 return *code;
             }

@@ -1,10 +1,11 @@
 #include "backends/meta/relay_transfer.h"
 
 #include "backends/frame/task_cancelled.h"
-#include "backends/meta/json_fields.h"
 #include "backends/meta/request_sender.h"
 #include "core/errors/facebook_error.h"
 #include "core/errors/instagram_error.h"
+#include "core/query_encoding.h"
+#include "platform/json/json_record.h"
 #include "platform/private_temp_copy.h"
 
 #include <QFile>
@@ -167,9 +168,10 @@ void RelayTransfer::sendParts(const UploadRun& run, const RelayUploader::Session
         const std::int64_t offset = static_cast<std::int64_t>(number - 1) * partSize;
         HttpRequest request;
         request.method = "PUT";
-        request.url = endpoints_.relayUrl.toUtf8() + "/upload/part?key=" + QUrl::toPercentEncoding(started.key)
-                      + "&uploadId=" + QUrl::toPercentEncoding(started.uploadId)
-                      + "&part=" + QByteArray::number(number);
+        request.url = endpoints_.relayUrl.toUtf8() + "/upload/part?"
+                      + encodeQuery({{QStringLiteral("key"), started.key},
+                                     {QStringLiteral("uploadId"), started.uploadId},
+                                     {QStringLiteral("part"), QString::number(number)}});
         if (!QUrl::fromEncoded(request.url, QUrl::StrictMode).isValid()) {
             raise(profile_.failure, QStringLiteral("Failed to construct relay upload URL."));
         }
@@ -185,7 +187,7 @@ void RelayTransfer::sendParts(const UploadRun& run, const RelayUploader::Session
         std::optional<QString> etag;
         if (response.status == 200) {
             try {
-                etag = JsonFields::textMember(JsonFields::object(response.body), "etag");
+                etag = JsonRecord::parse(response.body).textIfAny(QStringLiteral("etag"));
             } catch (const JsonDecodingError&) {
             }
         }

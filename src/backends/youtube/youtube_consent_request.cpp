@@ -1,7 +1,7 @@
 #include "backends/youtube/youtube_consent_request.h"
 
-#include "backends/oauth/form_encoding.h"
 #include "backends/oauth/random_token.h"
+#include "core/query_encoding.h"
 
 namespace vellomar {
 
@@ -10,7 +10,7 @@ YouTubeConsentRequest YouTubeConsentRequest::fresh(std::uint16_t port) {
 }
 
 QUrl YouTubeConsentRequest::address(const DeploymentSettings& settings) const {
-    const FormFields query = {
+    const QueryPairs query = {
         {QStringLiteral("client_id"), settings.googleClientId},
         {QStringLiteral("redirect_uri"), redirectUri},
         {QStringLiteral("scope"), scope},
@@ -21,7 +21,7 @@ QUrl YouTubeConsentRequest::address(const DeploymentSettings& settings) const {
         {QStringLiteral("code_challenge"), pkce.challenge},
         {QStringLiteral("code_challenge_method"), PkcePair::method},
     };
-    const QUrl url = QUrl::fromEncoded(settings.googleSignInHost.toUtf8() + "/o/oauth2/auth?" + formEncoded(query),
+    const QUrl url = QUrl::fromEncoded(settings.googleSignInHost.toUtf8() + "/o/oauth2/auth?" + encodeQuery(query),
                                        QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
         return QUrl();

@@ -1,9 +1,10 @@
 #include "backends/youtube/youtube_resumable_upload.h"
 
-#include "backends/json_answer.h"
 #include "backends/youtube/whole_percent_progress.h"
 #include "backends/youtube/youtube_video_resource.h"
 #include "core/errors/youtube_error.h"
+#include "core/query_encoding.h"
+#include "platform/json/json_record.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -106,7 +107,7 @@ QString YouTubeResumableUpload::send(const QString& filePath, const QByteArray& 
     };
     const HttpResponse response = run_.send(http_, std::move(request));
     if (response.status == 200 || response.status == 201) {
-        return JsonAnswer::parse(response.body).requiredString("id");
+        return JsonRecord::parse(response.body).string(QStringLiteral("id"));
     }
     throw transferRefused(response.status);
 }
@@ -132,8 +133,8 @@ void YouTubeResumableUpload::addToPlaylist(const QString& videoId, const QString
 
 QString YouTubeResumableUpload::watchLink(const QString& videoId) const {
     // Escaped as a query value, so an odd id cannot add to or cut the link.
-    return settings_.youTubeWatchHost + QStringLiteral("/watch?v=") +
-           QString::fromLatin1(QUrl::toPercentEncoding(videoId));
+    return settings_.youTubeWatchHost + QStringLiteral("/watch?") +
+           QString::fromLatin1(encodeQuery({{QStringLiteral("v"), videoId}}));
 }
 
 QString YouTubeResumableUpload::progressMessage(int percent) {

@@ -1,8 +1,8 @@
 #include "backends/youtube/youtube_token_keeper.h"
 
 #include "backends/frame/task_cancelled.h"
-#include "backends/json_answer.h"
 #include "core/errors/youtube_error.h"
+#include "platform/json/json_record.h"
 
 #include <QRegularExpression>
 
@@ -26,6 +26,25 @@ const QString exchangeFailed = QStringLiteral("YouTube authentication failed. Pl
 const QString clientMissing = QStringLiteral(
     "YouTube sign-in is not set up in this installation \u2014 the Google client id and secret are missing "
     "from the deployment settings.");
+
+// A token answer that does not parse is reported as not being a JSON object, as
+// one that parses to anything else is.
+JsonRecord tokenAnswer(const QByteArray& body) {
+    try {
+        return JsonRecord::parse(body);
+    } catch (const JsonDecodingError&) {
+        throw JsonDecodingError("it is not a JSON object");
+    }
+}
+
+// The token's lifetime in seconds, bounded so the expiry arithmetic cannot overflow.
+std::int64_t lifetime(const JsonRecord& answer) {
+    const std::int64_t seconds = answer.integer(QStringLiteral("expires_in"));
+    if (seconds > 9'000'000'000'000'000 || seconds < -9'000'000'000'000'000) {
+        throw JsonDecodingError("\"expires_in\" is not a whole number");
+    }
+    return seconds;
+}
 
 }  // namespace
 
@@ -72,10 +91,10 @@ void YouTubeTokenKeeper::exchangeCode(const QString& code, const YouTubeConsentR
     if (response.status != 200) {
         throw YouTubeError::uploadFailed(exchangeFailed);
     }
-    const JsonAnswer answer = JsonAnswer::parse(response.body);
-    const QString accessToken = answer.requiredString("access_token");
-    const std::optional<QString> refreshToken = answer.optionalString("refresh_token");
-    const QString expiry = expiryAfter(answer.requiredInteger("expires_in"));
+    const JsonRecord answer = tokenAnswer(response.body);
+    const QString accessToken = answer.string(QStringLiteral("access_token"));
+    const std::optional<QString> refreshToken = answer.optionalString(QStringLiteral("refresh_token"));
+    const QString expiry = expiryAfter(lifetime(answer));
     // A disconnect or a newer sign-in since the callback wins: nothing is stored then.
     task.ifCurrent([&] {
         keychain_.save(accessToken, KeychainKey::ytAccessToken);
@@ -198,20 +217,20 @@ QString YouTubeTokenKeeper::refreshedAccessToken(const std::stop_token& stop) {
     if (response.status != 200) {
         throw YouTubeError::notAuthenticated();
     }
-    const JsonAnswer answer = JsonAnswer::parse(response.body);
-    const QString accessToken = answer.requiredString("access_token");
-    const QString expiry = expiryAfter(answer.requiredInteger("expires_in"));
+    const JsonRecord answer = tokenAnswer(response.body);
+    const QString accessToken = answer.string(QStringLiteral("access_token"));
+    const QString expiry = expiryAfter(lifetime(answer));
     keychain_.save(accessToken, KeychainKey::ytAccessToken);
     keychain_.save(expiry, KeychainKey::ytTokenExpiry);
     return accessToken;
 }
 
-HttpRequest YouTubeTokenKeeper::tokenRequest(const FormFields& fields) const {
+HttpRequest YouTubeTokenKeeper::tokenRequest(const QueryPairs& fields) const {
     HttpRequest request;
     request.method = "POST";
     request.url = settings_.googleTokenHost.toUtf8() + "/token";
     request.header("Content-Type", "application/x-www-form-urlencoded");
-    request.body = HttpBody(formEncoded(fields));
+    request.body = HttpBody(encodeQuery(fields));
     request.idleTimeout = requestTimeout_;
     return request;
 }

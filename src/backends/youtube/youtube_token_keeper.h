@@ -2,9 +2,9 @@
 
 #include "backends/frame/cancellable_wait.h"
 #include "backends/frame/task_context.h"
-#include "backends/oauth/form_encoding.h"
 #include "backends/youtube/youtube_consent_request.h"
 #include "core/keychain/keychain_manager.h"
+#include "core/query_encoding.h"
 #include "platform/deployment_settings.h"
 #include "platform/http/http_client.h"
 
@@ -54,7 +54,7 @@ private:
     std::optional<QString> storedValidToken() const;
     QString renewOnce(const std::stop_token& stop);
     QString refreshedAccessToken(const std::stop_token& stop);
-    HttpRequest tokenRequest(const FormFields& fields) const;
+    HttpRequest tokenRequest(const QueryPairs& fields) const;
     QString expiryAfter(std::int64_t expiresIn) const;
 
     KeychainManager& keychain_;

@@ -1,6 +1,7 @@
 #include "core/links/facebook_permalink.h"
 
 #include "core/interruptible_sleep.h"
+#include "core/query_encoding.h"
 #include "platform/http/http_client.h"
 
 #include <QJsonDocument>
@@ -164,8 +165,9 @@ std::optional<QString> FacebookPermalink::fetchReelPermalink(const QString& obje
             continue;  // an id of another shape never reaches a Graph path: a failed try
         }
         HttpRequest request;
-        request.url = (graphBase_ + objectId).toUtf8() + "?fields=permalink_url&access_token="
-                      + QUrl::toPercentEncoding(pageToken);
+        request.url = (graphBase_ + objectId).toUtf8() + '?'
+                      + encodeQuery({{QStringLiteral("fields"), QStringLiteral("permalink_url")},
+                                     {QStringLiteral("access_token"), pageToken}});
         request.stopToken = stopToken;
         try {
             const HttpResponse response = HttpClient().send(request);

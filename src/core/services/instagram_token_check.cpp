@@ -1,5 +1,7 @@
 #include "core/services/instagram_token_check.h"
 
+#include "core/query_encoding.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -30,7 +32,9 @@ bool InstagramTokenCheck::accepted(const QString& meAddress, const QString& toke
     }
     HttpRequest request;
     request.url = base.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::FullyEncoded).toUtf8() +
-                  "?fields=id&access_token=" + QUrl::toPercentEncoding(token);
+                  '?' +
+                  encodeQuery({{QStringLiteral("fields"), QStringLiteral("id")},
+                               {QStringLiteral("access_token"), token}});
     try {
         const HttpResponse response = http_.send(request);
         // The status is not looked at: an answer naming the account means the token works.

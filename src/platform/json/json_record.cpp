@@ -29,11 +29,10 @@ JsonRecord JsonRecord::parse(const QByteArray& bytes) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
-        throw JsonDecodingError("The answer is not valid JSON (" + error.errorString().toStdString() + " at offset " +
-                                std::to_string(error.offset) + ").");
+        throw JsonDecodingError("it is not valid JSON");
     }
     if (!document.isObject()) {
-        throw JsonDecodingError("The answer is not a JSON object.");
+        throw JsonDecodingError("it is not a JSON object");
     }
     return JsonRecord(document.object());
 }
@@ -45,13 +44,13 @@ QString JsonRecord::where(const QString& key) const {
 }
 
 void JsonRecord::wrongType(const QString& key, const char* expected) const {
-    throw JsonDecodingError("The member \"" + where(key).toStdString() + "\" of the answer is not " + expected + ".");
+    throw JsonDecodingError("\"" + where(key).toStdString() + "\" is not " + expected);
 }
 
 QJsonValue JsonRecord::required(const QString& key) const {
     const auto found = object_.constFind(key);
     if (found == object_.constEnd() || found->isNull()) {
-        throw JsonDecodingError("The answer has no member \"" + where(key).toStdString() + "\".");
+        throw JsonDecodingError("\"" + where(key).toStdString() + "\" is missing");
     }
     return *found;
 }
@@ -64,23 +63,26 @@ std::optional<QJsonValue> JsonRecord::optional(const QString& key) const {
     return *found;
 }
 
+std::optional<QJsonValue> JsonRecord::optional(const QString& key, bool (QJsonValue::*is)() const,
+                                               const char* expected) const {
+    const auto value = optional(key);
+    if (value && !((*value).*is)()) {
+        wrongType(key, expected);
+    }
+    return value;
+}
+
 QString JsonRecord::string(const QString& key) const {
     const QJsonValue value = required(key);
     if (!value.isString()) {
-        wrongType(key, "a text");
+        wrongType(key, "text");
     }
     return value.toString();
 }
 
 std::optional<QString> JsonRecord::optionalString(const QString& key) const {
-    const auto value = optional(key);
-    if (!value) {
-        return std::nullopt;
-    }
-    if (!value->isString()) {
-        wrongType(key, "a text");
-    }
-    return value->toString();
+    const auto value = optional(key, &QJsonValue::isString, "text");
+    return value ? std::optional(value->toString()) : std::nullopt;
 }
 
 std::int64_t JsonRecord::integer(const QString& key) const {
@@ -112,20 +114,14 @@ JsonRecord JsonRecord::object(const QString& key) const {
 }
 
 std::optional<JsonRecord> JsonRecord::optionalObject(const QString& key) const {
-    const auto value = optional(key);
-    if (!value) {
-        return std::nullopt;
-    }
-    if (!value->isObject()) {
-        wrongType(key, "an object");
-    }
-    return JsonRecord(value->toObject(), where(key));
+    const auto value = optional(key, &QJsonValue::isObject, "an object");
+    return value ? std::optional(JsonRecord(value->toObject(), where(key))) : std::nullopt;
 }
 
 std::vector<JsonRecord> JsonRecord::objects(const QString& key) const {
     const QJsonValue value = required(key);
     if (!value.isArray()) {
-        wrongType(key, "an array");
+        wrongType(key, "a list");
     }
     std::vector<JsonRecord> records;
     const QJsonArray array = value.toArray();
@@ -138,6 +134,19 @@ std::vector<JsonRecord> JsonRecord::objects(const QString& key) const {
         records.emplace_back(array.at(i).toObject(), where(element));
     }
     return records;
+}
+
+std::optional<bool> JsonRecord::optionalBool(const QString& key) const {
+    const auto value = optional(key, &QJsonValue::isBool, "a truth value");
+    return value ? std::optional(value->toBool()) : std::nullopt;
+}
+
+std::optional<QString> JsonRecord::textIfAny(const QString& key) const {
+    const QJsonValue value = object_.value(key);
+    if (!value.isString()) {
+        return std::nullopt;
+    }
+    return value.toString();
 }
 
 }  // namespace vellomar

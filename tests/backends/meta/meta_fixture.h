@@ -3,6 +3,7 @@
 #include "backends/frame/cancellable_wait.h"
 #include "backends/meta/meta_endpoints.h"
 #include "core/keychain/keychain_manager.h"
+#include "fakes/eventually.h"
 #include "fakes/fake_server.h"
 #include "platform/deployment_settings.h"
 #include "platform/preferences.h"
@@ -72,19 +73,6 @@ private:
     std::vector<std::chrono::milliseconds> durations_;
     bool held_ = false;
 };
-
-// Waits (briefly, in real time) for something another thread does.
-inline bool eventually(const std::function<bool()>& condition,
-                       std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 // The relay copies this process has left in its private temporary folder.
 inline QStringList leftoverCopies() {

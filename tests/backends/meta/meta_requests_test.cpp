@@ -1,10 +1,10 @@
 #include "backends/meta/facebook_reels.h"
 #include "backends/meta/graph_request.h"
-#include "backends/meta/query_encoding.h"
 #include "backends/meta/relay_transfer.h"
 #include "backends/meta/secret_redaction.h"
 #include "core/errors/facebook_error.h"
 #include "core/errors/instagram_error.h"
+#include "core/query_encoding.h"
 #include "meta_fixture.h"
 
 #include <gtest/gtest.h>

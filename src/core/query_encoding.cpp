@@ -1,4 +1,4 @@
-#include "backends/meta/query_encoding.h"
+#include "core/query_encoding.h"
 
 #include <QUrl>
 
