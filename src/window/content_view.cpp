@@ -9,7 +9,7 @@
 #include "platform/preferences.h"
 #include "stores/drafts_store.h"
 #include "window/duration_label.h"
-#include "window/form_text.h"
+#include "window/tags_counter.h"
 #include "window/platform_order.h"
 #include "window/upload_view_model.h"
 
@@ -464,7 +464,7 @@ void ContentView::setTagsBinding(const QString& text) {
 }
 
 int ContentView::tagsCharCount() const {
-    return FormText::userPerceivedLength(FormText::normalisedTags(vm_->tags()));
+    return TagsCounter::count(vm_->tags());
 }
 
 // --- Operations --------------------------------------------------------------

@@ -30,8 +30,8 @@ void ContentView::startUpload() {
     }
     const bool needsTitle = vm_->isSelected(Platform::youtube) || vm_->isSelected(Platform::facebook);
     const bool needsCaption = vm_->isSelected(Platform::instagram) || vm_->isSelected(Platform::facebook);
-    setShowTitleError(needsTitle && FormText::trimmedSpacesAndTabs(vm_->title()).isEmpty());
-    setShowCaptionError(needsCaption && FormText::trimmedSpacesAndTabs(vm_->caption()).isEmpty());
+    setShowTitleError(needsTitle && form_text::trimSpacesAndTabs(vm_->title()).isEmpty());
+    setShowCaptionError(needsCaption && form_text::trimSpacesAndTabs(vm_->caption()).isEmpty());
     if (showTitleError_ || showCaptionError_) {
         setFocusedField(showTitleError_ ? FormField::title : FormField::caption);
         return;

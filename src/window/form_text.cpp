@@ -1,57 +1,98 @@
 #include "window/form_text.h"
 
-#include <QStringList>
+#include <QSet>
 #include <QTextBoundaryFinder>
 
-namespace vellomar::FormText {
+namespace vellomar::form_text {
+namespace {
 
-bool isSpaceOrTab(QChar character) {
-    return character == QLatin1Char('\t') || character.category() == QChar::Separator_Space;
+bool isSpaceOrTab(QChar c) {
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
 }
 
-QString trimmedSpacesAndTabs(const QString& text) {
-    qsizetype begin = 0;
+}  // namespace
+
+QString trimSpacesAndTabs(const QString& text) {
+    qsizetype start = 0;
     qsizetype end = text.size();
-    while (begin < end && isSpaceOrTab(text.at(begin))) {
-        ++begin;
+    while (start < end && isSpaceOrTab(text.at(start))) {
+        ++start;
     }
-    while (end > begin && isSpaceOrTab(text.at(end - 1))) {
+    while (end > start && isSpaceOrTab(text.at(end - 1))) {
         --end;
     }
-    return text.mid(begin, end - begin);
+    return text.mid(start, end - start);
 }
 
-int userPerceivedLength(const QString& text) {
+qsizetype graphemeCount(const QString& text) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0) {
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1) {
         ++count;
     }
     return count;
 }
 
-QString normalisedTags(const QString& tags) {
+QStringList splitTags(const QString& tagsText) {
     QStringList pieces;
-    for (const QString& piece : tags.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& piece : tagsText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString trimmed = trimSpacesAndTabs(piece);
+        if (!trimmed.isEmpty()) {
+            pieces.append(trimmed);
+        }
+    }
+    return pieces;
+}
+
+QStringList cleanedTags(const QString& tagsText) {
+    QStringList cleaned;
+    for (const QString& piece : splitTags(tagsText)) {
         QStringList words;
         QString word;
-        for (const QChar character : trimmedSpacesAndTabs(piece)) {
-            if (isSpaceOrTab(character)) {
+        for (QChar c : piece) {
+            if (isSpaceOrTab(c)) {
                 if (!word.isEmpty()) {
                     words.append(word);
-                    word.clear();
                 }
+                word.clear();
             } else {
-                word.append(character);
+                word.append(c);
             }
         }
         if (!word.isEmpty()) {
             words.append(word);
         }
-        // A piece of nothing but spaces stays, as an empty piece.
-        pieces.append(words.join(QLatin1Char(' ')));
+        // Removal after the collapse on purpose: "a < b" keeps both spaces.
+        QString tag = words.join(QLatin1Char(' '));
+        for (QChar removed : {QLatin1Char('<'), QLatin1Char('>'), QLatin1Char('"'), QLatin1Char('\n'), QLatin1Char('\r')}) {
+            tag.remove(removed);
+        }
+        if (!tag.isEmpty()) {
+            cleaned.append(tag);
+        }
     }
-    return pieces.join(QLatin1Char(','));
+    return cleaned;
 }
 
-}  // namespace vellomar::FormText
+QString tagsMode(const QStringList& userTags, const QStringList& defaultTags, bool defaultTagsEnabled) {
+    if (userTags.isEmpty()) {
+        return QStringLiteral("none");
+    }
+    if (defaultTags.isEmpty() || !defaultTagsEnabled) {
+        return QStringLiteral("custom_only");
+    }
+    QSet<QString> user;
+    for (const QString& tag : userTags) {
+        user.insert(tag.toLower());
+    }
+    QSet<QString> defaults;
+    for (const QString& tag : defaultTags) {
+        defaults.insert(tag.toLower());
+    }
+    if (!user.intersects(defaults)) {
+        return QStringLiteral("custom_only");
+    }
+    return user.subtract(defaults).isEmpty() ? QStringLiteral("default_only") : QStringLiteral("mixed");
+}
+
+}  // namespace vellomar::form_text

@@ -1,16 +1,25 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-namespace vellomar::FormText {
+namespace vellomar {
 
-// Space separators and the tab: what the form trims. Line breaks are kept.
-bool isSpaceOrTab(QChar character);
-QString trimmedSpacesAndTabs(const QString& text);
-// Characters as the user sees them (grapheme clusters).
-int userPerceivedLength(const QString& text);
-// The tags text as the counter measures it: pieces trimmed, inner runs of
-// spaces collapsed to one, joined by "," without spaces.
-QString normalisedTags(const QString& tags);
+// The text rules of the upload form: trimming, counting and the tags text.
+namespace form_text {
 
-}  // namespace vellomar::FormText
+// Trims Unicode space separators and tabs at both ends; line breaks stay.
+QString trimSpacesAndTabs(const QString& text);
+// Characters as the user sees them (extended grapheme clusters).
+qsizetype graphemeCount(const QString& text);
+
+// The tags text cut at commas, each piece trimmed of spaces and tabs, empty pieces dropped.
+QStringList splitTags(const QString& tagsText);
+// The tags an upload sends: split, inner runs of spaces collapsed, then
+// "<", ">", quotation marks and line breaks removed; empty pieces dropped.
+QStringList cleanedTags(const QString& tagsText);
+// "none", "custom_only", "mixed" or "default_only", comparing lower-cased.
+QString tagsMode(const QStringList& userTags, const QStringList& defaultTags, bool defaultTagsEnabled);
+
+}  // namespace form_text
+}  // namespace vellomar

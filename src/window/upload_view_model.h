@@ -226,8 +226,15 @@ private:
     void handleSelectionChange(const QList<Platform>& previous);
     void storeDefaultTags();
 
+    // Which URL field a bookmark belongs to, and where its bookmark goes.
+    struct BookmarkField;
+    static const BookmarkField videoBookmarkField;
+    static const BookmarkField coverBookmarkField;
     void captureVideoBookmark();
     void captureCoverBookmark();
+    void captureBookmark(const BookmarkField& field);
+    void applyBookmark(const BookmarkField& field, const std::optional<QByteArray>& bookmark);
+    void scheduleBookmarkRetry(const BookmarkField& field, const QUrl& url, int attempt);
 
     Dependencies dependencies_;
 
