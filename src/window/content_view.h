@@ -37,6 +37,12 @@ class YouTubeService;
 // The main window's state and actions, without its layout: the form model,
 // the running upload batch, the side-panel and drag state, drafts. The widgets
 // that draw the window bind to it and forward the user's actions.
+//
+// It follows by itself what the window body would otherwise watch: each
+// service's progress (handlePlatformProgressChange), `allCancelled`
+// (handleAllCancelled), the chosen video, the Facebook, Instagram and LinkedIn
+// connections once the content is shown, the visibility preferences, and the
+// end of editing a draft. Widgets must not call those handlers again.
 // Main thread only.
 class ContentView : public QObject {
     Q_OBJECT
