@@ -1,16 +1,25 @@
 #pragma once
 
 #include "backends/frame/backend_frame.h"
+#include "backends/meta/meta_endpoints.h"
 #include "core/keychain/keychain_manager.h"
 #include "core/services/backend_interfaces.h"
+#include "platform/deployment_settings.h"
+#include "platform/http/http_client.h"
+
+#include <functional>
 
 namespace vellomar {
+
+class RequestSender;
 
 // Publishes a Reel on the connected Facebook Page.
 class NativeFacebookBackend final : public FacebookBackend {
 public:
     explicit NativeFacebookBackend(KeychainManager& keychain = KeychainManager::shared(),
-                                   CancellableWait waits = CancellableWait());
+                                   CancellableWait waits = CancellableWait(),
+                                   const DeploymentSettings& settings = DeploymentSettings(),
+                                   HttpClient http = HttpClient());
     ~NativeFacebookBackend() override;
 
     void upload(const QUrl& videoURL, const QString& caption, const QString& title, bool postToFeed,
@@ -24,10 +33,18 @@ public:
     void cancelSignIn() override { frame_.cancelSignIn(); }
 
 private:
+    using Store = std::function<void(const QString& value, KeychainKey key)>;
+
+    void pollForFBCode(const TaskContext& task, const QString& state);
+    QString exchangeCodeForToken(const RequestSender& sender, const QString& code) const;
+    void discoverPages(const RequestSender& sender, const QString& token, const Store& store) const;
     UploadOutcome runUpload(const UploadRun& run, const QUrl& videoURL, const QString& caption, const QString& title,
                             bool postToFeed, const std::optional<QUrl>& coverURL);
 
     KeychainManager& keychain_;
+    const MetaEndpoints endpoints_;
+    const DeploymentSettings settings_;
+    const HttpClient http_;
     BackendFrame frame_;
 };
 

@@ -1,16 +1,29 @@
 #pragma once
 
 #include "backends/frame/backend_frame.h"
+#include "backends/meta/meta_endpoints.h"
+#include "backends/meta/meta_sign_in.h"
 #include "core/keychain/keychain_manager.h"
 #include "core/services/backend_interfaces.h"
+#include "platform/deployment_settings.h"
+#include "platform/http/http_client.h"
+#include "platform/preferences.h"
 
 namespace vellomar {
+
+class RequestSender;
 
 // Publishes a Reel on the connected Instagram professional account.
 class NativeInstagramBackend final : public InstagramBackend {
 public:
+    // The scopes the Instagram sign-in asks for; the Instagram tab shows them too.
+    static inline const QString oauthScopes = QString::fromLatin1(instagramOAuthScopes);
+
+    // Without `preferences`, the token renewal uses Preferences::shared() when it first needs them.
     explicit NativeInstagramBackend(KeychainManager& keychain = KeychainManager::shared(),
-                                    CancellableWait waits = CancellableWait());
+                                    CancellableWait waits = CancellableWait(),
+                                    const DeploymentSettings& settings = DeploymentSettings(),
+                                    Preferences* preferences = nullptr, HttpClient http = HttpClient());
     ~NativeInstagramBackend() override;
 
     void upload(const QUrl& videoURL, const QString& caption, bool shareToFeed,
@@ -24,10 +37,16 @@ public:
     void cancelSignIn() override { frame_.cancelSignIn(); }
 
 private:
+    void refreshTokenIfNeeded(const RequestSender& sender);
+    void pollForIGCode(const TaskContext& task, const QString& state);
+    void exchangeCodeForToken(const TaskContext& task, const RequestSender& sender, const QString& code);
     UploadOutcome runUpload(const UploadRun& run, const QUrl& videoURL, const QString& caption, bool shareToFeed,
                             const std::optional<QUrl>& coverURL);
 
     KeychainManager& keychain_;
+    const MetaEndpoints endpoints_;
+    Preferences* const preferences_;
+    const HttpClient http_;
     BackendFrame frame_;
 };
 

@@ -20,4 +20,14 @@ private:
     std::optional<QString> description_;
 };
 
+// The sentence an error carries for the user, else its own description.
+inline QString userText(const std::exception& error) {
+    if (const auto* described = dynamic_cast<const DescribedError*>(&error)) {
+        if (described->errorDescription()) {
+            return *described->errorDescription();
+        }
+    }
+    return QString::fromUtf8(error.what());
+}
+
 }  // namespace vellomar

@@ -32,11 +32,12 @@ void Preferences::setShared(Preferences* preferences) {
 }
 
 bool Preferences::contains(const QString& key) const {
+    std::lock_guard lock(mutex_);
     return settings_->contains(key);
 }
 
 std::optional<bool> Preferences::boolValue(const QString& key) const {
-    const QVariant value = settings_->value(key);
+    const QVariant value = read(key);
     if (value.typeId() == QMetaType::Bool) {
         return value.toBool();
     }
@@ -53,7 +54,7 @@ std::optional<bool> Preferences::boolValue(const QString& key) const {
 }
 
 std::optional<QString> Preferences::stringValue(const QString& key) const {
-    const QVariant value = settings_->value(key);
+    const QVariant value = read(key);
     if (value.typeId() != QMetaType::QString) {
         return std::nullopt;
     }
@@ -65,7 +66,7 @@ std::optional<QString> Preferences::stringValue(const QString& key) const {
 }
 
 std::optional<QStringList> Preferences::stringListValue(const QString& key) const {
-    const QVariant value = settings_->value(key);
+    const QVariant value = read(key);
     // Lists are written as [marker, items...]; QSettings gives a one-element list back as a string.
     QStringList items;
     if (value.typeId() == QMetaType::QStringList) {
@@ -90,7 +91,7 @@ std::optional<QStringList> Preferences::stringListValue(const QString& key) cons
 }
 
 std::optional<QByteArray> Preferences::dataValue(const QString& key) const {
-    const QVariant value = settings_->value(key);
+    const QVariant value = read(key);
     if (value.typeId() != QMetaType::QByteArray) {
         return std::nullopt;
     }
@@ -98,7 +99,7 @@ std::optional<QByteArray> Preferences::dataValue(const QString& key) const {
 }
 
 std::optional<double> Preferences::doubleValue(const QString& key) const {
-    const QVariant value = settings_->value(key);
+    const QVariant value = read(key);
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
         value.typeId() == QMetaType::LongLong) {
         return value.toDouble();
@@ -114,7 +115,7 @@ std::optional<double> Preferences::doubleValue(const QString& key) const {
 }
 
 std::optional<QDateTime> Preferences::dateValue(const QString& key) const {
-    const QVariant value = settings_->value(key);
+    const QVariant value = read(key);
     if (value.typeId() != QMetaType::QDateTime) {
         return std::nullopt;
     }
@@ -152,16 +153,28 @@ void Preferences::setDate(const QString& key, const QDateTime& value) {
 }
 
 void Preferences::remove(const QString& key) {
-    settings_->remove(key);
+    {
+        std::lock_guard lock(mutex_);
+        settings_->remove(key);
+    }
     Q_EMIT valueChanged(key);
 }
 
 void Preferences::sync() {
+    std::lock_guard lock(mutex_);
     settings_->sync();
 }
 
+QVariant Preferences::read(const QString& key) const {
+    std::lock_guard lock(mutex_);
+    return settings_->value(key);
+}
+
 void Preferences::write(const QString& key, const QVariant& value) {
-    settings_->setValue(key, value);
+    {
+        std::lock_guard lock(mutex_);
+        settings_->setValue(key, value);
+    }
     Q_EMIT valueChanged(key);
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace vellomar {
@@ -15,7 +16,8 @@ namespace vellomar {
 // The only way code reads or writes user preferences. QSettings has no change
 // signal and its INI files read booleans back as text and one-element lists as
 // a plain string; this object normalises both and tells listeners of every write.
-// A stored value of the wrong type reads as absent.
+// A stored value of the wrong type reads as absent. Safe from any thread;
+// listeners on other threads get the signal queued.
 class Preferences : public QObject {
     Q_OBJECT
 public:
@@ -50,8 +52,11 @@ Q_SIGNALS:
     void valueChanged(const QString& key);
 
 private:
+    QVariant read(const QString& key) const;
     void write(const QString& key, const QVariant& value);
 
+    // One QSettings object is not safe across threads; a backend may write from its task.
+    mutable std::mutex mutex_;
     std::unique_ptr<QSettings> settings_;
 };
 

@@ -10,4 +10,8 @@ namespace vellomar {
 // The application passes one over QDesktopServices; tests pass a scripted browser.
 using UrlOpener = std::function<bool(const QUrl& url)>;
 
+// Hands the address to the desktop's xdg-open, as its own process; for code
+// below the widgets that has no QDesktopServices.
+UrlOpener desktopUrlOpener();
+
 }  // namespace vellomar

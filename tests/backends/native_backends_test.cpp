@@ -13,8 +13,8 @@ TEST(NativeBackends, EachStandsOnItsPlatformsFrame) {
     KeychainManager keychain(store);
     NativeFacebookBackend facebook(keychain);
     NativeInstagramBackend instagram(keychain);
-    NativeLinkedInBackend linkedIn(keychain);
-    NativeYouTubeBackend youTube(keychain);
+    NativeLinkedInBackend linkedIn(keychain, CancellableWait(), DeploymentSettings());
+    NativeYouTubeBackend youTube(keychain, CancellableWait(), DeploymentSettings());
     const std::pair<std::function<void()>, std::function<BackendProgress()>> backends[] = {
         {[&] { facebook.cancelUpload(); }, [&] { return facebook.pollProgress(); }},
         {[&] { instagram.cancelUpload(); }, [&] { return instagram.pollProgress(); }},
@@ -35,7 +35,7 @@ TEST(NativeBackends, LinkedInDisconnectDeletesOnlyItsFourItems) {
     for (const KeychainKey key : allKeychainKeys()) {
         keychain.save(QStringLiteral("value"), key);
     }
-    NativeLinkedInBackend linkedIn(keychain);
+    NativeLinkedInBackend linkedIn(keychain, CancellableWait(), DeploymentSettings());
     linkedIn.disconnect();
     for (const KeychainKey key : allKeychainKeys()) {
         const bool isLinkedIn = rawValue(key).contains(QLatin1String(".li."));

@@ -222,3 +222,18 @@ TEST(HttpClient, MapsTransportFailuresToKinds) {
         EXPECT_EQ(error.kind(), NetworkError::Kind::cancelled);
     }
 }
+
+TEST(HttpClient, FollowsARedirectWithinPlainHttp) {
+    LocalServer local;
+    local.server.Get("/old", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("/new", 302);
+    });
+    local.server.Get("/new", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("moved", "text/plain");
+    });
+    HttpRequest request;
+    request.url = local.url("/old");
+    const HttpResponse response = HttpClient().send(request);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, "moved");
+}

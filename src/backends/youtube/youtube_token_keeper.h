@@ -1,0 +1,70 @@
+#pragma once
+
+#include "backends/frame/cancellable_wait.h"
+#include "backends/frame/task_context.h"
+#include "backends/oauth/form_encoding.h"
+#include "backends/youtube/youtube_consent_request.h"
+#include "core/keychain/keychain_manager.h"
+#include "platform/deployment_settings.h"
+#include "platform/http/http_client.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+
+namespace vellomar {
+
+// Keeps the Google tokens in the keychain: the code exchange at sign-in, and a
+// valid access token on request, renewed with the refresh token once the
+// stored expiry (60 s before Google's) has passed. Renewal is single-flight:
+// callers that find the token expired together share one refresh request.
+class YouTubeTokenKeeper {
+public:
+    YouTubeTokenKeeper(KeychainManager& keychain, DeploymentSettings settings, HttpClient http, CancellableWait waits,
+                       std::chrono::milliseconds requestTimeout);
+
+    // A refresh token is stored and a valid access token can be had. Never throws.
+    bool isConfigured();
+
+    // The stored access token while it is valid, else a renewed one. Throws
+    // YouTubeError::notAuthenticated, NetworkError, JsonDecodingError,
+    // KeychainError, or TaskCancelled once `stop` is requested.
+    QString validAccessToken(const std::stop_token& stop = {});
+
+    // The authorisation-code grant of a sign-in; the tokens are stored only
+    // while `task` is still the current sign-in.
+    void exchangeCode(const QString& code, const YouTubeConsentRequest& consent, const TaskContext& task);
+
+    // Throws the sentence for an installation without the Google client id or secret.
+    void requireClient() const;
+
+    // ISO 8601 in UTC, whole seconds, "Z" zone: 2026-12-13T05:51:15Z.
+    static QString expiryText(const QDateTime& moment);
+    // Internet date and time only ("Z" or "+hh:mm" zone, no fractions); absent otherwise.
+    static std::optional<QDateTime> readExpiry(const QString& text);
+
+private:
+    struct Renewal;
+
+    std::optional<QString> storedValidToken() const;
+    QString renewOnce(const std::stop_token& stop);
+    QString refreshedAccessToken(const std::stop_token& stop);
+    HttpRequest tokenRequest(const FormFields& fields) const;
+    QString expiryAfter(std::int64_t expiresIn) const;
+
+    KeychainManager& keychain_;
+    const DeploymentSettings settings_;
+    const HttpClient http_;
+    const CancellableWait waits_;
+    const std::chrono::milliseconds requestTimeout_;
+
+    std::mutex mutex_;
+    std::shared_ptr<Renewal> renewal_;  // the refresh in flight, if any
+};
+
+}  // namespace vellomar
