@@ -19,6 +19,7 @@ namespace {
 // Bounds on the work one frame may take, so a broken file cannot keep a worker busy.
 constexpr int maxPacketsRead = 5000;
 constexpr int maxFramesDecoded = 600;
+constexpr double maxFrameTimeSeconds = 1e9;
 
 struct InputCloser {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
@@ -116,7 +117,12 @@ Frame decodeFrameAt(AVFormatContext& input, int streamIndex, double atSeconds) {
 
     int64_t target = AV_NOPTS_VALUE;
     if (atSeconds > 0 && std::isfinite(atSeconds)) {
-        target = av_rescale_q(static_cast<int64_t>(atSeconds * AV_TIME_BASE), AV_TIME_BASE_Q, stream->time_base);
+        // Bounded before the integer conversion; times count from the stream's own start.
+        const double bounded = std::min(atSeconds, maxFrameTimeSeconds);
+        target = av_rescale_q(static_cast<int64_t>(bounded * AV_TIME_BASE), AV_TIME_BASE_Q, stream->time_base);
+        if (stream->start_time != AV_NOPTS_VALUE) {
+            target += stream->start_time;
+        }
         if (av_seek_frame(&input, streamIndex, target, AVSEEK_FLAG_BACKWARD) < 0) {
             av_seek_frame(&input, streamIndex, 0, AVSEEK_FLAG_BACKWARD);
         }
