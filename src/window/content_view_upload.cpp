@@ -1,0 +1,102 @@
+// The upload action and the selection upkeep of the main window.
+
+#include "core/background_call.h"
+#include "core/services/facebook_service.h"
+#include "core/services/instagram_service.h"
+#include "core/services/linkedin_service.h"
+#include "core/services/youtube_service.h"
+#include "window/content_view.h"
+#include "window/form_text.h"
+#include "window/upload_view_model.h"
+
+#include <QFileInfo>
+
+namespace vellomar {
+
+namespace {
+
+const QString videoGone = QStringLiteral("The video file could not be found \u2014 it may have been moved or deleted.");
+
+}  // namespace
+
+void ContentView::startUpload() {
+    if (isUploading_) {
+        return;
+    }
+    const std::optional<QUrl> video = vm_->videoURL();
+    if (!video) {
+        setShowVideoError(true);
+        return;
+    }
+    const bool needsTitle = vm_->isSelected(Platform::youtube) || vm_->isSelected(Platform::facebook);
+    const bool needsCaption = vm_->isSelected(Platform::instagram) || vm_->isSelected(Platform::facebook);
+    setShowTitleError(needsTitle && form_text::trimSpacesAndTabs(vm_->title()).isEmpty());
+    setShowCaptionError(needsCaption && form_text::trimSpacesAndTabs(vm_->caption()).isEmpty());
+    if (showTitleError_ || showCaptionError_) {
+        setFocusedField(showTitleError_ ? FormField::title : FormField::caption);
+        return;
+    }
+    vm_->setAppLevelError(std::nullopt);
+    if (!QFileInfo::exists(video->toLocalFile())) {
+        vm_->setAppLevelError(videoGone);
+        return;
+    }
+
+    openBatch();
+    const UploadMetadata metadata = vm_->buildMetadata();
+    // The dispatch goes to the selection as it stands now, whatever changes meanwhile.
+    const QList<Platform> selection = vm_->selectedPlatforms();
+    if (selection.contains(Platform::instagram)) {
+        instagram_->upload(*video, metadata.caption, metadata.shareToFeed, metadata.coverURL);
+    }
+    if (selection.contains(Platform::youtube)) {
+        youtube_->upload(*video, metadata);
+    }
+    if (selection.contains(Platform::facebook)) {
+        facebook_->upload(*video, metadata.caption, metadata.title, vm_->facebookPostToFeed(), metadata.coverURL);
+    }
+    if (selection.contains(Platform::linkedin)) {
+        linkedin_->upload(*video, metadata.title, metadata.caption, metadata.linkedinVisibility,
+                          metadata.linkedinDisableResharing, metadata.coverURL);
+    }
+    setIsUploading(false);
+    // Results that arrived during the dispatch were stored but could not finish
+    // the batch; when they were the last ones, no later change would.
+    finalizeUploadBatch();
+}
+
+void ContentView::openBatch() {
+    setIsUploading(true);
+    setPeakProgress(1);
+    setUploadStartTime(now());
+    setUploadResults({});
+    setDidFinalizeUploadBatch(false);
+    ++batchNumber_;
+}
+
+QFuture<void> ContentView::deselectUnconfiguredPlatforms() {
+    // One refresh after another; the flags are read only after the last one.
+    const QFuture<void> facebookDone = facebook_->refreshConfigured();
+    const QFuture<void> instagramDone =
+        continueOn(this, facebookDone, [this](QFuture<void>) { return instagram_->refreshConfigured(); });
+    const QFuture<void> linkedinDone =
+        continueOn(this, instagramDone, [this](QFuture<void>) { return linkedin_->refreshConfigured(); });
+    return continueOn(this, linkedinDone, [this](QFuture<void>) {
+        const bool instagramConnected = instagram_->configured();
+        const bool facebookConnected = facebook_->configured();
+        const bool linkedinConnected = linkedin_->configured();
+        // Each removal is its own change of the selection, made even when the platform is absent.
+        if (!instagramConnected) {
+            vm_->removePlatform(Platform::instagram);
+        }
+        if (!facebookConnected) {
+            vm_->removePlatform(Platform::facebook);
+        }
+        if (!linkedinConnected) {
+            vm_->removePlatform(Platform::linkedin);
+        }
+        vm_->removePlatform(Platform::tiktok);
+    });
+}
+
+}  // namespace vellomar

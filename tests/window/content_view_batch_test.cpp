@@ -1,0 +1,327 @@
+#include "window_fixture.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace vellomar {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::WindowFixture;
+using ::testing::_;
+using ::testing::InSequence;
+using ::testing::Throw;
+
+constexpr Platform fb = Platform::facebook, ig = Platform::instagram, li = Platform::linkedin, yt = Platform::youtube,
+                   tt = Platform::tiktok;
+
+BackendProgress done(const char* url) {
+    return testing::record("done", 100, QString(), QString::fromUtf8(url));
+}
+
+BackendProgress failed(const char* message, const char* raw) {
+    return testing::record("error", 0, QString::fromUtf8(message), QString(), QString::fromUtf8(raw));
+}
+
+class ContentViewBatchTest : public ::testing::Test {
+protected:
+    void SetUp() override { fixture.connectAll(); }
+
+    // Opens a batch to `platforms` and waits until each shows its first progress.
+    void start(const QList<Platform>& platforms) {
+        fixture.fillForm(platforms);
+        window().startUpload();
+        fixture.settleStarts();
+    }
+
+    ContentView& window() { return fixture.window(); }
+    const QList<UploadEvent>& events() { return fixture.history.events(); }
+
+    WindowFixture fixture;
+};
+
+TEST_F(ContentViewBatchTest, ValidationStopsBeforeAnyStart) {
+    const struct {
+        QList<Platform> selected;
+        bool video;
+        QString title, caption;
+        bool videoError, titleError, captionError;
+        std::optional<FormField> focus;
+    } cases[] = {
+        {{yt}, false, QString(), QString(), true, false, false, std::nullopt},
+        {{fb}, true, QStringLiteral("  \t"), QStringLiteral("c"), false, true, false, FormField::title},
+        {{fb}, true, QString(), QString(), false, true, true, FormField::title},
+        {{ig, yt}, true, QStringLiteral("t"), QStringLiteral(" "), false, false, true, FormField::caption},
+    };
+    for (const auto& c : cases) {
+        WindowFixture fresh;
+        fresh.connectAll();
+        fresh.form().setSelectedPlatforms(c.selected);
+        if (c.video) {
+            fresh.form().setVideoURL(fresh.makeFile(QStringLiteral("clip.mp4")));
+        }
+        fresh.form().setTitle(c.title);
+        fresh.form().setCaption(c.caption);
+        fresh.window().startUpload();
+        EXPECT_EQ(fresh.window().showVideoError(), c.videoError);
+        EXPECT_EQ(fresh.window().showTitleError(), c.titleError);
+        EXPECT_EQ(fresh.window().showCaptionError(), c.captionError);
+        EXPECT_EQ(fresh.window().focusedField(), c.focus);
+        EXPECT_EQ(fresh.window().uploadStartTime(), std::nullopt);
+    }
+}
+
+TEST_F(ContentViewBatchTest, MissingVideoFileKeepsTheBatchClosed) {
+    fixture.fillForm({yt});
+    QFile::remove(fixture.form().videoURL()->toLocalFile());
+    EXPECT_CALL(*fixture.youtubeBackend, upload).Times(0);
+
+    window().startUpload();
+    EXPECT_EQ(fixture.form().appLevelError(),
+              QStringLiteral("The video file could not be found \u2014 it may have been moved or deleted."));
+    EXPECT_FALSE(window().isUploading());
+    EXPECT_EQ(window().uploadStartTime(), std::nullopt);
+
+    // Only LinkedIn needs neither title nor caption; the next good attempt clears the error.
+    fixture.form().setSelectedPlatforms({li});
+    fixture.form().setVideoURL(fixture.makeFile(QStringLiteral("other.mp4")));
+    fixture.form().setTitle(QString());
+    fixture.form().setCaption(QString());
+    window().startUpload();
+    EXPECT_EQ(fixture.form().appLevelError(), std::nullopt);
+    EXPECT_TRUE(window().uploadStartTime().has_value());
+}
+
+TEST_F(ContentViewBatchTest, StartsEachSelectedPlatformInTurnWithItsArguments) {
+    fixture.fillForm({fb, ig, li, yt});
+    fixture.form().setFacebookPostToFeed(false);
+    fixture.form().setLinkedinVisibility(QStringLiteral("CONNECTIONS"));
+    const QUrl video = *fixture.form().videoURL();
+    const QString title = QStringLiteral("Title"), caption = QStringLiteral("Caption");
+    {
+        InSequence order;
+        EXPECT_CALL(*fixture.instagramBackend, upload(video, caption, true, std::optional<QUrl>()));
+        EXPECT_CALL(*fixture.youtubeBackend, upload(video, _));
+        EXPECT_CALL(*fixture.facebookBackend, upload(video, caption, title, false, std::optional<QUrl>()));
+        EXPECT_CALL(*fixture.linkedinBackend,
+                    upload(video, title, caption, QStringLiteral("CONNECTIONS"), false, std::optional<QUrl>()));
+    }
+    QList<bool> uploadingFlags;
+    const QMetaObject::Connection pressAgain =
+        QObject::connect(fixture.instagram.get(), &PlatformService::progressChanged, &window(), [&] {
+            uploadingFlags.append(window().isUploading());
+            window().startUpload();  // a second press during the dispatch does nothing
+        });
+
+    window().startUpload();
+    QObject::disconnect(pressAgain);
+    EXPECT_EQ(uploadingFlags, QList<bool>{true});
+    EXPECT_FALSE(window().isUploading());
+    EXPECT_EQ(window().peakProgress(), 1);
+    EXPECT_EQ(window().uploadStartTime(), fixture.clockStart);
+    fixture.settleStarts();
+    EXPECT_TRUE(window().anyUploading() && window().igUploading() && window().lnUploading());
+}
+
+TEST_F(ContentViewBatchTest, PlatformStillUploadingIsNotRestarted) {
+    start({yt});
+    EXPECT_CALL(*fixture.youtubeBackend, upload).Times(0);
+    EXPECT_CALL(*fixture.instagramBackend, upload);
+    fixture.form().setSelectedPlatforms({ig, yt});
+    window().startUpload();
+}
+
+TEST_F(ContentViewBatchTest, FullSuccessRecordsOnceDeletesTheDraftAndRevertsAfterThreeSeconds) {
+    start({fb, ig, li, yt});
+    window().saveDraft(false);
+    ASSERT_EQ(fixture.drafts.drafts().size(), 1);
+
+    fixture.report(ig, done("https://instagram.example/p/1"));
+    fixture.report(yt, done("https://youtube.example/v/2"));
+    fixture.report(fb, done("https://www.facebook.com/reel/3"));
+    EXPECT_TRUE(events().isEmpty());
+    fixture.report(li, done("https://www.linkedin.com/feed/update/urn:li:share:4"));
+
+    ASSERT_EQ(events().size(), 1);
+    const UploadEvent& event = events().first();
+    EXPECT_EQ(event.youtubeURL, QStringLiteral("https://youtube.example/v/2"));
+    EXPECT_EQ(event.instagramURL, QStringLiteral("https://instagram.example/p/1"));
+    EXPECT_EQ(event.facebookURL, QStringLiteral("https://www.facebook.com/reel/3"));
+    EXPECT_EQ(event.linkedinURL, QStringLiteral("https://www.linkedin.com/feed/update/urn:li:share:4"));
+    EXPECT_TRUE(event.failedPlatforms.isEmpty() && event.cancelledPlatforms.isEmpty());
+    EXPECT_EQ(fixture.notificationTitles().mid(3),
+              (QStringList{QStringLiteral("Upload complete: Posted to Facebook, Instagram, LinkedIn, YouTube"),
+                           QStringLiteral("Upload complete: LinkedIn reel published.")}));
+    EXPECT_TRUE(window().allDone());
+    EXPECT_TRUE(fixture.drafts.drafts().isEmpty());
+    EXPECT_EQ(window().currentDraftID(), std::nullopt);
+    EXPECT_FALSE(window().draftSavedIndicator());
+
+    // A late second result replaces the stored one and finalises nothing again.
+    fixture.service(ig).setProgress(UploadProgress::failed(QStringLiteral("late"), std::nullopt));
+    EXPECT_EQ(window().uploadResults().value(ig).kind(), UploadProgress::Kind::failed);
+    EXPECT_EQ(events().size(), 1);
+
+    fixture.scheduler.advance(2999ms);
+    EXPECT_FALSE(window().uploadResults().isEmpty());
+    fixture.scheduler.advance(1ms);
+    EXPECT_TRUE(window().uploadResults().isEmpty());
+    EXPECT_EQ(window().uploadStartTime(), std::nullopt);
+    for (const Platform platform : {fb, ig, li, yt}) {
+        EXPECT_EQ(window().progressFor(platform), UploadProgress::idle());
+    }
+}
+
+TEST_F(ContentViewBatchTest, PartialSuccessPostsTheSummaryBeforeTheLastFailureAndKeepsResults) {
+    start({ig, yt});
+    fixture.report(ig, done("https://instagram.example/p/1"));
+    fixture.report(yt, failed("Quota exceeded", "HTTP 403 quotaExceeded"));
+
+    ASSERT_EQ(events().size(), 1);
+    EXPECT_EQ(events().first().failedPlatforms, QStringList{QStringLiteral("youtube")});
+    EXPECT_EQ(events().first().youtubeError, QStringLiteral("HTTP 403 quotaExceeded"));
+    EXPECT_EQ(events().first().youtubeURL, std::nullopt);
+    EXPECT_EQ(fixture.notificationTitles(),
+              (QStringList{QStringLiteral("Upload complete: Instagram reel published."),
+                           QStringLiteral("Upload finished with errors: Failed: YouTube"),
+                           QStringLiteral("Upload failed: YouTube: Quota exceeded")}));
+    EXPECT_TRUE(window().partialSuccess());
+    EXPECT_FALSE(window().allFailed());
+    EXPECT_EQ(window().displayedProgress(), 0);
+
+    fixture.scheduler.advance(10s);
+    EXPECT_EQ(window().uploadResults().size(), 2);
+    EXPECT_EQ(window().progressFor(yt).kind(), UploadProgress::Kind::failed);
+    EXPECT_EQ(window().failedDurationLabel(), QStringLiteral("Failed \u00B7 10s"));
+
+    // The main button on a finished batch clears it.
+    window().resetAllPlatformProgress();
+    window().clearUploadBatchState();
+    EXPECT_TRUE(window().uploadResults().isEmpty());
+    EXPECT_FALSE(window().anyUploading());
+    EXPECT_TRUE(window().didFinalizeUploadBatch());
+}
+
+TEST_F(ContentViewBatchTest, DoneAndCancelledIsAPartialSuccessNamingOnlyTheDone) {
+    start({fb, ig});
+    window().cancelPlatform(ig);
+    fixture.report(fb, done("https://www.facebook.com/reel/9"));
+
+    ASSERT_EQ(events().size(), 1);
+    EXPECT_EQ(events().first().cancelledPlatforms, QStringList{QStringLiteral("instagram")});
+    EXPECT_TRUE(fixture.notificationTitles().contains(QStringLiteral("Upload complete: Posted to Facebook")));
+    EXPECT_TRUE(window().partialSuccess());
+    fixture.scheduler.advance(10s);
+    EXPECT_EQ(window().uploadResults().size(), 2);
+}
+
+TEST_F(ContentViewBatchTest, FailedAndCancelledCountsAsAllFailed) {
+    start({ig, li});
+    window().cancelPlatform(li);
+    fixture.report(ig, failed("Bad video", "raw"));
+    EXPECT_TRUE(window().allFailed());
+    EXPECT_FALSE(window().partialSuccess());
+    ASSERT_EQ(events().size(), 1);
+    EXPECT_TRUE(
+        fixture.notificationTitles().contains(QStringLiteral("Upload finished with errors: Failed: Instagram")));
+}
+
+TEST_F(ContentViewBatchTest, EveryPlatformCancelledRecordsNothingAndClearsItselfAfterThreeSeconds) {
+    start({ig, yt});
+    QSignalSpy allCancelled(&window(), &ContentView::allCancelledChanged);
+    window().cancelPlatform(ig);
+    window().cancelPlatform(yt);
+
+    EXPECT_TRUE(window().allCancelled());
+    EXPECT_TRUE(window().wasCancelled());
+    EXPECT_EQ(allCancelled.count(), 1);
+    EXPECT_TRUE(events().isEmpty());
+    EXPECT_TRUE(fixture.center.posted().isEmpty());
+
+    fixture.scheduler.advance(3s);
+    EXPECT_FALSE(window().wasCancelled());
+    EXPECT_TRUE(window().uploadResults().isEmpty());
+    EXPECT_EQ(window().progressFor(ig), UploadProgress::idle());
+}
+
+TEST_F(ContentViewBatchTest, ResultDuringTheDispatchWaitsForTheOthers) {
+    EXPECT_CALL(*fixture.instagramBackend, upload).WillOnce(Throw(std::runtime_error("refused")));
+    start({ig, yt});
+    EXPECT_EQ(window().uploadResults().value(ig).kind(), UploadProgress::Kind::failed);
+    EXPECT_FALSE(window().didFinalizeUploadBatch());
+
+    fixture.report(yt, done("https://youtube.example/v/1"));
+    EXPECT_TRUE(window().didFinalizeUploadBatch());
+    EXPECT_EQ(events().size(), 1);
+}
+
+TEST_F(ContentViewBatchTest, BatchWhoseEveryStartFailedIsFinalisedWhenTheDispatchEnds) {
+    EXPECT_CALL(*fixture.instagramBackend, upload).WillOnce(Throw(std::runtime_error("refused")));
+    EXPECT_CALL(*fixture.youtubeBackend, upload).WillOnce(Throw(std::runtime_error("refused")));
+    start({ig, yt});
+    EXPECT_TRUE(window().allFailed());
+    EXPECT_TRUE(window().didFinalizeUploadBatch());
+    EXPECT_EQ(events().size(), 1);
+}
+
+TEST_F(ContentViewBatchTest, DismissingResults) {
+    start({ig, yt, li});
+    fixture.report(ig, failed("Nope", "raw"));
+    window().resetProgress(ig);
+    // Still selected and without a result: the batch cannot finish.
+    fixture.report(yt, done("https://youtube.example/v/1"));
+    fixture.report(li, done("https://www.linkedin.com/feed/update/urn:li:share:1"));
+    EXPECT_FALSE(window().allDone());
+    EXPECT_TRUE(events().isEmpty());
+
+    window().resetProgress(yt);
+    EXPECT_EQ(window().uploadResults().keys(), QList<Platform>{li});
+    EXPECT_EQ(window().progressFor(yt), UploadProgress::idle());
+    EXPECT_EQ(window().progressFor(li).kind(), UploadProgress::Kind::done);
+    window().resetProgress(li);
+    EXPECT_EQ(window().uploadStartTime(), std::nullopt);
+    EXPECT_FALSE(window().didFinalizeUploadBatch());
+    EXPECT_FALSE(window().wasCancelled());
+
+    // A platform without a service is never touched.
+    window().resetProgress(tt);
+    window().cancelPlatform(tt);
+    EXPECT_EQ(window().progressFor(tt), UploadProgress::idle());
+}
+
+TEST_F(ContentViewBatchTest, DismissedPlatformThatLeftTheSelectionNoLongerHoldsTheBatch) {
+    start({ig, yt});
+    fixture.report(ig, failed("Nope", "raw"));
+    window().resetProgress(ig);
+    fixture.form().removePlatform(ig);
+    fixture.report(yt, done("https://youtube.example/v/1"));
+    EXPECT_TRUE(window().allDone());
+    EXPECT_EQ(events().size(), 1);
+}
+
+TEST_F(ContentViewBatchTest, RevertLeavesABatchStartedWithinTheThreeSecondsAlone) {
+    start({yt});
+    fixture.report(yt, done("https://youtube.example/v/1"));
+    fixture.scheduler.advance(1s);
+
+    window().resetAllPlatformProgress();
+    window().clearUploadBatchState();
+    start({yt});
+    fixture.scheduler.advance(5s);
+    EXPECT_TRUE(window().ytUploading());
+    EXPECT_TRUE(window().uploadStartTime().has_value());
+    EXPECT_FALSE(window().didFinalizeUploadBatch());
+}
+
+TEST_F(ContentViewBatchTest, PlatformWithoutAServiceNeverHoldsTheBatchOpen) {
+    fixture.preferences.setBool(QStringLiteral("platformVisible_tiktok"), true);
+    start({yt, tt});
+    fixture.report(yt, done("https://youtube.example/v/1"));
+    EXPECT_TRUE(window().allDone());
+    ASSERT_EQ(events().size(), 1);
+    EXPECT_EQ(events().first().platforms, QStringList{QStringLiteral("youtube")});
+}
+
+}  // namespace
+}  // namespace vellomar
