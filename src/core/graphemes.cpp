@@ -16,6 +16,15 @@ QStringList graphemes(const QString& text) {
     return result;
 }
 
+qsizetype graphemeCount(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() >= 0) {
+        ++count;
+    }
+    return count;
+}
+
 QString leadingGraphemes(const QString& text, qsizetype count) {
     if (count <= 0) {
         return QString();

@@ -10,6 +10,9 @@ namespace vellomar {
 // accents is one element.
 QStringList graphemes(const QString& text);
 
+// How many user-perceived characters the text holds.
+qsizetype graphemeCount(const QString& text);
+
 // The first `count` user-perceived characters of the text, never cutting one in two.
 QString leadingGraphemes(const QString& text, qsizetype count);
 

@@ -1,7 +1,6 @@
 #include "window/form_text.h"
 
 #include <QSet>
-#include <QTextBoundaryFinder>
 
 namespace vellomar::form_text {
 namespace {
@@ -22,15 +21,6 @@ QString trimSpacesAndTabs(const QString& text) {
         --end;
     }
     return text.mid(start, end - start);
-}
-
-qsizetype graphemeCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1) {
-        ++count;
-    }
-    return count;
 }
 
 QStringList splitTags(const QString& tagsText) {

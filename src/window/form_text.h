@@ -10,8 +10,6 @@ namespace form_text {
 
 // Trims Unicode space separators and tabs at both ends; line breaks stay.
 QString trimSpacesAndTabs(const QString& text);
-// Characters as the user sees them (extended grapheme clusters).
-qsizetype graphemeCount(const QString& text);
 
 // The tags text cut at commas, each piece trimmed of spaces and tabs, empty pieces dropped.
 QStringList splitTags(const QString& tagsText);

@@ -1,3 +1,4 @@
+#include "core/graphemes.h"
 #include "window/tags_counter.h"
 
 #include "window/form_text.h"
@@ -17,7 +18,7 @@ QString normalised(const QString& tags) {
 }
 
 int count(const QString& tags) {
-    return static_cast<int>(form_text::graphemeCount(normalised(tags)));
+    return static_cast<int>(graphemeCount(normalised(tags)));
 }
 
 }  // namespace vellomar::TagsCounter

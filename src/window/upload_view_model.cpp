@@ -1,3 +1,4 @@
+#include "core/graphemes.h"
 #include "window/upload_view_model.h"
 
 #include "core/observable.h"
@@ -395,9 +396,9 @@ UploadEvent UploadViewModel::makeHistoryEvent(const QList<Platform>& batchPlatfo
     event.linkedinVisibility = linkedinVisibility_;
     event.linkedinDisableResharing = linkedinDisableResharing_;
     event.youtubePrivacy = rawValue(privacy_);
-    event.titleLength = form_text::graphemeCount(title_);
-    event.captionLength = form_text::graphemeCount(caption_);
-    event.descriptionLength = form_text::graphemeCount(description_);
+    event.titleLength = graphemeCount(title_);
+    event.captionLength = graphemeCount(caption_);
+    event.descriptionLength = graphemeCount(description_);
     event.instagramError = instagramError;
     event.youtubeError = youtubeError;
     event.facebookError = facebookError;

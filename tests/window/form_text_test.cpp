@@ -1,3 +1,4 @@
+#include "core/graphemes.h"
 #include "window/form_text.h"
 
 #include <gtest/gtest.h>
