@@ -1,4 +1,6 @@
+#include "backends/frame/backend_frame.h"
 #include "backends/meta/instagram_account.h"
+#include "backends/meta/instagram_reels.h"
 #include "backends/native_instagram_backend.h"
 #include "meta_fixture.h"
 
@@ -124,6 +126,32 @@ TEST_F(InstagramRunTest, EndsTheProcessingWaitByItsStatusCode) {
         EXPECT_EQ(statusPolls(), polls) << message;
         EXPECT_TRUE(world.graph.requests("POST", "/v25.0/178/media_publish").empty());
     }
+}
+
+TEST_F(InstagramRunTest, ALargeVideoIsPolledLongerWithTheProcessingPercentCappedAt85) {
+    BackendFrame frame(BackendProfile::of(Platform::instagram), world.pauses.waits());
+    std::vector<int> seen;
+    world.graph.on("GET", "/v25.0/17900", [&](const RecordedRequest&) {
+        seen.push_back(frame.pollProgress().percent);
+        return FakeReply::json(R"({"status_code":"IN_PROGRESS"})");
+    });
+    const MetaEndpoints endpoints = world.endpoints();
+    const HttpClient http;
+    // 1 GiB: a budget of 725.7 s, of which 40 % is spent in 5-second polls.
+    frame.startUpload([&](UploadRun& run) {
+        const RequestSender sender(http, &run);
+        InstagramReels(endpoints, sender, run).waitForContainer(QStringLiteral("17900"), QStringLiteral("tok"),
+                                                                1'073'741'824);
+        return UploadOutcome{};
+    });
+    ASSERT_TRUE(eventually([&] { return frame.pollProgress().status == QLatin1String("error"); }));
+    EXPECT_EQ(frame.pollProgress().message,
+              QStringLiteral("Instagram processing failed: Upload timed out after 13 minutes."));
+    ASSERT_EQ(seen.size(), 58u);
+    // Each request sees the percent of the answer before it.
+    EXPECT_EQ(seen[35], 84);
+    EXPECT_EQ(seen[36], 85);
+    EXPECT_EQ(seen.back(), 85);
 }
 
 TEST_F(InstagramRunTest, GraphAnswersWithoutIdsFailTheirStep) {
