@@ -165,6 +165,8 @@ TEST_F(LinkedInSignInTest, FailuresEndTheSignInWithTheirText) {
          "Not authenticated with LinkedIn. Re-authenticate in Settings.", true},
         {tokens(",\"refresh_token_expires_in\":\"soon\""), FakeReply::json("{\"sub\":\"abc\"}"),
          "refresh_token_expires_in", false},
+        {FakeReply::json(R"({"access_token":"AT-1","expires_in":9223372036854775807})"),
+         FakeReply::json("{\"sub\":\"abc\"}"), "expires_in", false},
         {tokens(), FakeReply::json("{\"message\":\"Invalid access token\"}", 401), "\"sub\"", true},
     };
     for (const auto& c : cases) {
@@ -298,6 +300,18 @@ TEST_F(LinkedInSignInTest, NotConnectedWithoutAUsableToken) {
         {"unreadable expiry, refresh refused",
          [&] {
              keychain.save(QStringLiteral("soon"), KeychainKey::liTokenExpiry);
+             fake.reply("POST", tokenPath, FakeReply::error(401));
+         },
+         1},
+        {"expiry without its zone, refresh refused",
+         [&] {
+             keychain.save(QStringLiteral("2099-01-01T00:00:00"), KeychainKey::liTokenExpiry);
+             fake.reply("POST", tokenPath, FakeReply::error(401));
+         },
+         1},
+        {"expiry with a date only, refresh refused",
+         [&] {
+             keychain.save(QStringLiteral("2099-01-01"), KeychainKey::liTokenExpiry);
              fake.reply("POST", tokenPath, FakeReply::error(401));
          },
          1},

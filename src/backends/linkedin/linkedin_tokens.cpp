@@ -2,6 +2,8 @@
 
 #include "backends/frame/task_cancelled.h"
 #include "core/errors/linkedin_error.h"
+#include "backends/youtube/youtube_token_keeper.h"
+#include "platform/json/json_decoding_error.h"
 #include "platform/json/json_record.h"
 
 namespace vellomar {
@@ -10,6 +12,15 @@ namespace {
 using namespace std::chrono_literals;
 
 const QString personPrefix = QStringLiteral("urn:li:person:");
+
+// The token's lifetime in seconds, bounded so the expiry arithmetic cannot overflow.
+std::int64_t lifetime(const JsonRecord& answer) {
+    const std::int64_t seconds = answer.integer(QStringLiteral("expires_in"));
+    if (seconds > 9'000'000'000'000'000 || seconds < -9'000'000'000'000'000) {
+        throw JsonDecodingError("\"expires_in\" is not a whole number");
+    }
+    return seconds;
+}
 
 }  // namespace
 
@@ -62,7 +73,7 @@ void LinkedInTokens::exchangeCodeForTokens(const QString& code, const QString& r
     }
     const JsonRecord answer = JsonRecord::parse(response.body);
     const QString accessToken = answer.string(QStringLiteral("access_token"));
-    const std::int64_t expiresIn = answer.integer(QStringLiteral("expires_in"));
+    const std::int64_t expiresIn = lifetime(answer);
     const std::optional<QString> refreshToken = answer.optionalString(QStringLiteral("refresh_token"));
     // Read only so that an answer of the wrong shape is refused; not kept.
     answer.optionalInteger(QStringLiteral("refresh_token_expires_in"));
@@ -80,8 +91,9 @@ void LinkedInTokens::exchangeCodeForTokens(const QString& code, const QString& r
 QString LinkedInTokens::validAccessToken() const {
     if (const auto token = keychain_.load(KeychainKey::liAccessToken)) {
         if (const auto stored = keychain_.load(KeychainKey::liTokenExpiry)) {
-            const QDateTime expiry = QDateTime::fromString(*stored, Qt::ISODate);
-            if (expiry.isValid() && expiry > now_()) {
+            // Read as strictly as it is written: a time without its zone is no expiry.
+            const std::optional<QDateTime> expiry = YouTubeTokenKeeper::readExpiry(*stored);
+            if (expiry && *expiry > now_()) {
                 return *token;
             }
         }
@@ -105,7 +117,7 @@ QString LinkedInTokens::refreshedAccessToken() const {
     }
     const JsonRecord answer = JsonRecord::parse(response.body);
     const QString accessToken = answer.string(QStringLiteral("access_token"));
-    const std::int64_t expiresIn = answer.integer(QStringLiteral("expires_in"));
+    const std::int64_t expiresIn = lifetime(answer);
     const QString expiry = expiryText(now_(), expiresIn);
     store([&] {
         keychain_.save(accessToken, KeychainKey::liAccessToken);
