@@ -100,6 +100,12 @@ public:
     static QString videoDuration(double seconds);
     static QString sizeRejection();
     static QString durationRejection(double seconds);
+    // The fixed lines of the empty state and of the missing-video prompt.
+    static QString dropLabel() { return QStringLiteral("Drop video here"); }
+    static QString browseLabel() { return QStringLiteral("or Browse Files\u2026"); }
+    static QString limitsHint() { return QStringLiteral("MP4 recommended \u00b7 Max 1 GB \u00b7 3 min"); }
+    static QString missingVideoLabel() { return QStringLiteral("VELLOOMAR needs more juice!"); }
+    static QString missingVideoAction() { return QStringLiteral("Click here to add video."); }
 
 Q_SIGNALS:
     void showErrorChanged();

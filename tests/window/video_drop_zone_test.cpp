@@ -279,5 +279,15 @@ TEST(VideoDropZoneTextTest, DurationsAreWholeSecondsTruncated) {
     }
 }
 
+TEST(VideoDropZoneTextTest, FixedLinesReadExactly) {
+    EXPECT_EQ(VideoDropZone::dropLabel(), QString::fromUtf8("Drop video here"));
+    EXPECT_EQ(VideoDropZone::browseLabel(), QString::fromUtf8("or Browse Files\xe2\x80\xa6"));
+    EXPECT_EQ(VideoDropZone::limitsHint(), QString::fromUtf8("MP4 recommended \xc2\xb7 Max 1 GB \xc2\xb7 3 min"));
+    EXPECT_EQ(VideoDropZone::missingVideoLabel(), QString::fromUtf8("VELLOOMAR needs more juice!"));
+    EXPECT_EQ(VideoDropZone::missingVideoAction(), QString::fromUtf8("Click here to add video."));
+    EXPECT_EQ(VideoDropZone::durationRejection(181),
+              QString::fromUtf8("Video exceeds 3 min limit (3:01) \xe2\x80\x94 please trim your video."));
+}
+
 }  // namespace
 }  // namespace vellomar
