@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -215,12 +216,16 @@ TEST_F(LinkedInSignInTest, DisconnectWinsOverASignInInProgress) {
 
     // A disconnect while the code is being exchanged: nothing is stored afterwards.
     browser.answers = true;
-    fake.on("POST", tokenPath, [this](const RecordedRequest&) {
-        backend->disconnect();
+    std::atomic<bool> disconnected{false};
+    NativeLinkedInBackend* const current = backend.get();
+    fake.on("POST", tokenPath, [this, current, &disconnected](const RecordedRequest&) {
+        current->disconnect();
+        disconnected = true;
         return tokens();
     });
     backend->startAuth();
-    ASSERT_TRUE(eventually([&] { return !fake.requests("POST", tokenPath).empty(); }));
+    // The request is recorded before its handler runs: wait for the handler itself.
+    ASSERT_TRUE(eventually([&] { return disconnected.load(); }));
     backend.reset();  // the sign-in task has ended
     for (const KeychainKey key : linkedInKeys) {
         EXPECT_FALSE(keychain.load(key).has_value()) << rawValue(key).toStdString();
