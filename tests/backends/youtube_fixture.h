@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/native_youtube_backend.h"
+#include "backends/oauth/token_expiry.h"
 #include "fakes/fake_server.h"
 #include "platform/secrets/memory_secret_store.h"
 
@@ -55,7 +56,7 @@ protected:
         if (refresh != nullptr) {
             keychain.save(QString::fromLatin1(refresh), KeychainKey::ytRefreshToken);
         }
-        keychain.save(YouTubeTokenKeeper::expiryText(now().addSecs(left.count())), KeychainKey::ytTokenExpiry);
+        keychain.save(TokenExpiry::text(now().addSecs(left.count())), KeychainKey::ytTokenExpiry);
     }
 
     QString item(KeychainKey key) const { return keychain.load(key).value_or(QStringLiteral("(none)")); }

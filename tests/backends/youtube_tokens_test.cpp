@@ -1,4 +1,5 @@
 #include "youtube_fixture.h"
+#include "backends/oauth/token_expiry.h"
 
 #include <future>
 
@@ -30,7 +31,7 @@ TEST_F(YouTubeTokens, TheStoredTokenServesUntilItsExpiryThenOneRefreshReplacesIt
               "refresh_token=1%2F%2Frefresh&client_id=" + QUrl::toPercentEncoding(clientId).toStdString() +
                   "&client_secret=" + std::string(clientSecret) + "&grant_type=refresh_token");
     EXPECT_EQ(item(KeychainKey::ytAccessToken), QStringLiteral("ya29.renewed"));
-    EXPECT_EQ(item(KeychainKey::ytTokenExpiry), YouTubeTokenKeeper::expiryText(now().addSecs(3540)));
+    EXPECT_EQ(item(KeychainKey::ytTokenExpiry), TokenExpiry::text(now().addSecs(3540)));
     EXPECT_EQ(item(KeychainKey::ytRefreshToken), QStringLiteral("1//refresh")) << "a refresh never touches it";
     EXPECT_TRUE(backend->isConfigured());
     EXPECT_EQ(google.requests().size(), 1U);

@@ -3,6 +3,7 @@
 // temporary folder, a recording notification centre and hand-driven time.
 
 #include "backends/meta/instagram_account.h"
+#include "backends/oauth/token_expiry.h"
 #include "backends/native_facebook_backend.h"
 #include "backends/native_instagram_backend.h"
 #include "backends/native_linkedin_backend.h"
@@ -146,7 +147,7 @@ protected:
             {KeychainKey::fbPageId, QStringLiteral("111")},
             {KeychainKey::ytAccessToken, QStringLiteral("ya29.access")},
             {KeychainKey::ytRefreshToken, QStringLiteral("1//refresh")},
-            {KeychainKey::ytTokenExpiry, YouTubeTokenKeeper::expiryText(backendClock.addSecs(3600))},
+            {KeychainKey::ytTokenExpiry, TokenExpiry::text(backendClock.addSecs(3600))},
             {KeychainKey::liAccessToken, QStringLiteral("li-token")},
             {KeychainKey::liRefreshToken, QStringLiteral("li-refresh")},
             {KeychainKey::liTokenExpiry, QStringLiteral("2099-01-01T00:00:00Z")},

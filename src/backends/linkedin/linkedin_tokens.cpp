@@ -1,8 +1,8 @@
 #include "backends/linkedin/linkedin_tokens.h"
 
 #include "backends/frame/task_cancelled.h"
+#include "backends/oauth/token_expiry.h"
 #include "core/errors/linkedin_error.h"
-#include "backends/youtube/youtube_token_keeper.h"
 #include "platform/json/json_decoding_error.h"
 #include "platform/json/json_record.h"
 
@@ -12,15 +12,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const QString personPrefix = QStringLiteral("urn:li:person:");
-
-// The token's lifetime in seconds, bounded so the expiry arithmetic cannot overflow.
-std::int64_t lifetime(const JsonRecord& answer) {
-    const std::int64_t seconds = answer.integer(QStringLiteral("expires_in"));
-    if (seconds > 9'000'000'000'000'000 || seconds < -9'000'000'000'000'000) {
-        throw JsonDecodingError("\"expires_in\" is not a whole number");
-    }
-    return seconds;
-}
 
 }  // namespace
 
@@ -35,11 +26,6 @@ QUrl LinkedInTokens::consentAddress(const DeploymentSettings& settings, const QS
     });
     return QUrl::fromEncoded(settings.linkedInSignInHost.toUtf8() + "/oauth/v2/authorization?" + query,
                              QUrl::StrictMode);
-}
-
-QString LinkedInTokens::expiryText(const QDateTime& answeredAt, std::int64_t expiresIn) {
-    // Qt::UTC, not a UTC time zone: only the former is written with the "Z" designator.
-    return QDateTime::fromSecsSinceEpoch(answeredAt.toSecsSinceEpoch() + expiresIn - 60, Qt::UTC).toString(Qt::ISODate);
 }
 
 HttpRequest LinkedInTokens::tokenRequest(const QueryPairs& fields) const {
@@ -73,12 +59,12 @@ void LinkedInTokens::exchangeCodeForTokens(const QString& code, const QString& r
     }
     const JsonRecord answer = JsonRecord::parse(response.body);
     const QString accessToken = answer.string(QStringLiteral("access_token"));
-    const std::int64_t expiresIn = lifetime(answer);
+    const std::int64_t expiresIn = TokenExpiry::lifetimeSeconds(answer);
     const std::optional<QString> refreshToken = answer.optionalString(QStringLiteral("refresh_token"));
     // Read only so that an answer of the wrong shape is refused; not kept.
     answer.optionalInteger(QStringLiteral("refresh_token_expires_in"));
 
-    const QString expiry = expiryText(now_(), expiresIn);
+    const QString expiry = TokenExpiry::renewalText(now_(), expiresIn);
     store([&] {
         keychain_.save(accessToken, KeychainKey::liAccessToken);
         if (refreshToken) {
@@ -92,7 +78,7 @@ QString LinkedInTokens::validAccessToken() const {
     if (const auto token = keychain_.load(KeychainKey::liAccessToken)) {
         if (const auto stored = keychain_.load(KeychainKey::liTokenExpiry)) {
             // Read as strictly as it is written: a time without its zone is no expiry.
-            const std::optional<QDateTime> expiry = YouTubeTokenKeeper::readExpiry(*stored);
+            const std::optional<QDateTime> expiry = TokenExpiry::read(*stored);
             if (expiry && *expiry > now_()) {
                 return *token;
             }
@@ -117,8 +103,8 @@ QString LinkedInTokens::refreshedAccessToken() const {
     }
     const JsonRecord answer = JsonRecord::parse(response.body);
     const QString accessToken = answer.string(QStringLiteral("access_token"));
-    const std::int64_t expiresIn = lifetime(answer);
-    const QString expiry = expiryText(now_(), expiresIn);
+    const std::int64_t expiresIn = TokenExpiry::lifetimeSeconds(answer);
+    const QString expiry = TokenExpiry::renewalText(now_(), expiresIn);
     store([&] {
         keychain_.save(accessToken, KeychainKey::liAccessToken);
         keychain_.save(expiry, KeychainKey::liTokenExpiry);

@@ -41,8 +41,6 @@ public:
 
     // The consent page address, with the query items in LinkedIn's order.
     static QUrl consentAddress(const DeploymentSettings& settings, const QString& redirectURI, const QString& state);
-    // The expiry as stored: ISO 8601 in UTC, whole seconds.
-    static QString expiryText(const QDateTime& answeredAt, std::int64_t expiresIn);
 
 private:
     HttpRequest tokenRequest(const QueryPairs& fields) const;

@@ -1,10 +1,10 @@
 #include "backends/youtube/youtube_token_keeper.h"
 
 #include "backends/frame/task_cancelled.h"
+#include "backends/oauth/token_expiry.h"
 #include "core/errors/youtube_error.h"
 #include "platform/json/json_record.h"
 
-#include <QRegularExpression>
 
 #include <condition_variable>
 #include <exception>
@@ -35,15 +35,6 @@ JsonRecord tokenAnswer(const QByteArray& body) {
     } catch (const JsonDecodingError&) {
         throw JsonDecodingError("it is not a JSON object");
     }
-}
-
-// The token's lifetime in seconds, bounded so the expiry arithmetic cannot overflow.
-std::int64_t lifetime(const JsonRecord& answer) {
-    const std::int64_t seconds = answer.integer(QStringLiteral("expires_in"));
-    if (seconds > 9'000'000'000'000'000 || seconds < -9'000'000'000'000'000) {
-        throw JsonDecodingError("\"expires_in\" is not a whole number");
-    }
-    return seconds;
 }
 
 }  // namespace
@@ -94,7 +85,7 @@ void YouTubeTokenKeeper::exchangeCode(const QString& code, const YouTubeConsentR
     const JsonRecord answer = tokenAnswer(response.body);
     const QString accessToken = answer.string(QStringLiteral("access_token"));
     const std::optional<QString> refreshToken = answer.optionalString(QStringLiteral("refresh_token"));
-    const QString expiry = expiryAfter(lifetime(answer));
+    const QString expiry = TokenExpiry::renewalText(waits_.now(), TokenExpiry::lifetimeSeconds(answer));
     // A disconnect or a newer sign-in since the callback wins: nothing is stored then.
     task.ifCurrent([&] {
         keychain_.save(accessToken, KeychainKey::ytAccessToken);
@@ -111,23 +102,6 @@ void YouTubeTokenKeeper::requireClient() const {
     }
 }
 
-QString YouTubeTokenKeeper::expiryText(const QDateTime& moment) {
-    return QDateTime::fromSecsSinceEpoch(moment.toSecsSinceEpoch(), Qt::UTC).toString(Qt::ISODate);
-}
-
-std::optional<QDateTime> YouTubeTokenKeeper::readExpiry(const QString& text) {
-    static const QRegularExpression internetDateTime(
-        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(Z|[+-]\\d{2}:\\d{2})$"));
-    if (!internetDateTime.match(text).hasMatch()) {
-        return std::nullopt;
-    }
-    const QDateTime moment = QDateTime::fromString(text, Qt::ISODate);
-    if (!moment.isValid()) {
-        return std::nullopt;
-    }
-    return moment;
-}
-
 std::optional<QString> YouTubeTokenKeeper::storedValidToken() const {
     std::optional<QString> token = keychain_.load(KeychainKey::ytAccessToken);
     if (!token) {
@@ -137,7 +111,7 @@ std::optional<QString> YouTubeTokenKeeper::storedValidToken() const {
     if (!expiryItem) {
         return std::nullopt;
     }
-    const std::optional<QDateTime> expiry = readExpiry(*expiryItem);
+    const std::optional<QDateTime> expiry = TokenExpiry::read(*expiryItem);
     if (!expiry || *expiry <= waits_.now()) {
         return std::nullopt;
     }
@@ -219,7 +193,7 @@ QString YouTubeTokenKeeper::refreshedAccessToken(const std::stop_token& stop) {
     }
     const JsonRecord answer = tokenAnswer(response.body);
     const QString accessToken = answer.string(QStringLiteral("access_token"));
-    const QString expiry = expiryAfter(lifetime(answer));
+    const QString expiry = TokenExpiry::renewalText(waits_.now(), TokenExpiry::lifetimeSeconds(answer));
     keychain_.save(accessToken, KeychainKey::ytAccessToken);
     keychain_.save(expiry, KeychainKey::ytTokenExpiry);
     return accessToken;
@@ -233,11 +207,6 @@ HttpRequest YouTubeTokenKeeper::tokenRequest(const QueryPairs& fields) const {
     request.body = HttpBody(encodeQuery(fields));
     request.idleTimeout = requestTimeout_;
     return request;
-}
-
-QString YouTubeTokenKeeper::expiryAfter(std::int64_t expiresIn) const {
-    // Renewed a minute before Google's own limit.
-    return expiryText(waits_.now().addSecs(expiresIn - 60));
 }
 
 }  // namespace vellomar

@@ -43,11 +43,6 @@ public:
     // Throws the sentence for an installation without the Google client id or secret.
     void requireClient() const;
 
-    // ISO 8601 in UTC, whole seconds, "Z" zone: 2026-12-13T05:51:15Z.
-    static QString expiryText(const QDateTime& moment);
-    // Internet date and time only ("Z" or "+hh:mm" zone, no fractions); absent otherwise.
-    static std::optional<QDateTime> readExpiry(const QString& text);
-
 private:
     struct Renewal;
 
@@ -55,7 +50,6 @@ private:
     QString renewOnce(const std::stop_token& stop);
     QString refreshedAccessToken(const std::stop_token& stop);
     HttpRequest tokenRequest(const QueryPairs& fields) const;
-    QString expiryAfter(std::int64_t expiresIn) const;
 
     KeychainManager& keychain_;
     const DeploymentSettings settings_;
