@@ -1,0 +1,74 @@
+#include "ui/controls/press_scale_button.h"
+
+#include "ui/look/motion.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vellomar {
+
+PressScaleButton::PressScaleButton(QWidget* parent) : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    connect(&pressAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        press_ = value.toDouble();
+        update();
+    });
+    connect(this, &QAbstractButton::pressed, this, [this] { animatePress(true); });
+    connect(this, &QAbstractButton::released, this, [this] { animatePress(false); });
+}
+
+void PressScaleButton::setFacePainter(FacePainter painter) {
+    facePainter_ = std::move(painter);
+    update();
+}
+
+void PressScaleButton::setCornerRadius(double radius) {
+    cornerRadius_ = radius;
+    update();
+}
+
+void PressScaleButton::animatePress(bool pressed) {
+    const motion::Spring spring{std::chrono::milliseconds(200), 0.7};
+    pressAnimation_.stop();
+    const int duration = motion::duration(spring);
+    if (duration <= 0) {
+        press_ = pressed ? 1 : 0;
+        update();
+        return;
+    }
+    pressAnimation_.setEasingCurve(motion::springCurve(spring));
+    pressAnimation_.setStartValue(press_);
+    pressAnimation_.setEndValue(pressed ? 1.0 : 0.0);
+    pressAnimation_.setDuration(duration);
+    pressAnimation_.start();
+}
+
+void PressScaleButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF face = QRectF(rect()).marginsRemoved(shadowMargins());
+    // Released: black 20 %, radius 8, 4 down; pressed: black 8 %, radius 3, 1 down.
+    const double shadowOpacity = 0.20 + (0.08 - 0.20) * press_;
+    const double radius = 8 + (3 - 8) * press_;
+    const double offset = 4 + (1 - 4) * press_;
+    const double scale = 1.0 + (0.97 - 1.0) * press_;
+
+    painter.translate(face.center());
+    painter.scale(scale, scale);
+    painter.translate(-face.center());
+
+    // A soft shadow from a few widening, fading copies of the shape.
+    const int layers = 6;
+    painter.setPen(Qt::NoPen);
+    for (int layer = layers; layer >= 1; --layer) {
+        const double spread = radius * layer / layers;
+        QPainterPath path;
+        path.addRoundedRect(face.translated(0, offset).adjusted(-spread / 2, -spread / 2, spread / 2, spread / 2),
+                            cornerRadius_ + spread / 2, cornerRadius_ + spread / 2);
+        painter.setBrush(QColor(0, 0, 0, int(255 * shadowOpacity / layers)));
+        painter.drawPath(path);
+    }
+    if (facePainter_) facePainter_(painter, face, *this);
+}
+
+}  // namespace vellomar

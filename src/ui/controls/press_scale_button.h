@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QVariantAnimation>
+
+#include <functional>
+
+namespace vellomar {
+
+// A button that sinks a little and loses some of its shadow while pressed.
+// It draws only the shadow and the scale; the face comes from `paintFace`,
+// drawn into the button's rectangle less the room the shadow needs.
+class PressScaleButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    using FacePainter = std::function<void(QPainter& painter, const QRectF& face, const PressScaleButton& button)>;
+
+    explicit PressScaleButton(QWidget* parent = nullptr);
+
+    void setFacePainter(FacePainter painter);
+    // The rounded shape the shadow follows.
+    void setCornerRadius(double radius);
+    // The room kept around the face for the shadow.
+    static QMargins shadowMargins() { return {8, 6, 8, 12}; }
+
+    // 0 released, 1 pressed; animated with a spring.
+    double pressAmount() const { return press_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void animatePress(bool pressed);
+
+    FacePainter facePainter_;
+    double cornerRadius_ = 8;
+    double press_ = 0;
+    QVariantAnimation pressAnimation_;
+};
+
+}  // namespace vellomar

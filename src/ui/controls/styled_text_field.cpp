@@ -1,0 +1,123 @@
+#include "ui/controls/styled_text_field.h"
+
+#include "ui/look/motion.h"
+#include "ui/look/theme.h"
+#include "window/content_view.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vellomar {
+
+StyledTextField::StyledTextField(ContentView& view, FormField field, const QString& placeholder, QWidget* parent)
+    : QLineEdit(parent), view_(view), field_(field) {
+    setPlaceholderText(placeholder);
+    setFrame(false);
+    setTextMargins(12, 9, 12, 9);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, theme::hex(QStringLiteral("#0a2a35")));
+    colours.setColor(QPalette::Base, Qt::transparent);
+    colours.setColor(QPalette::PlaceholderText, theme::hex(QStringLiteral("#0a2a35"), 0.45));
+    setPalette(colours);
+    setAccessibleName(placeholder);
+
+    borderColor_ = targetBorderColor();
+    borderAnimation_.setEasingCurve(QEasingCurve::InOutQuad);
+    connect(&borderAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        borderColor_ = value.value<QColor>();
+        update();
+    });
+    connect(&view_, &ContentView::focusedFieldChanged, this, &StyledTextField::followFocusState);
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        if (onAdvance_) onAdvance_();
+    });
+}
+
+void StyledTextField::setError(bool value) {
+    if (isError_ == value) return;
+    isError_ = value;
+    animateBorder();
+}
+
+QColor StyledTextField::borderColor() const { return borderColor_; }
+
+QColor StyledTextField::targetBorderColor() const {
+    if (view_.focusedField() == field_) return theme::amber();
+    if (isError_) return theme::hex(QStringLiteral("#FF4444"), 0.8);
+    return theme::hex(QStringLiteral("#0a2a35"), 0.3);
+}
+
+void StyledTextField::followFocusState() {
+    const bool wanted = view_.focusedField() == field_;
+    if (wanted && !hasFocus()) setFocus(Qt::OtherFocusReason);
+    if (!wanted && hasFocus()) clearFocus();
+    animateBorder();
+}
+
+void StyledTextField::animateBorder() {
+    const QColor target = targetBorderColor();
+    borderAnimation_.stop();
+    const int duration = motion::duration(std::chrono::milliseconds(150));
+    if (duration <= 0) {
+        borderColor_ = target;
+        update();
+        return;
+    }
+    borderAnimation_.setStartValue(borderColor_);
+    borderAnimation_.setEndValue(target);
+    borderAnimation_.setDuration(duration);
+    borderAnimation_.start();
+}
+
+void StyledTextField::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    view_.setFocusedField(field_);
+    animateBorder();
+}
+
+void StyledTextField::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (view_.focusedField() == field_ && event->reason() != Qt::PopupFocusReason) view_.setFocusedField(std::nullopt);
+    animateBorder();
+}
+
+void StyledTextField::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        if (event->key() == Qt::Key_Tab && onAdvance_) onAdvance_();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+bool StyledTextField::event(QEvent* event) {
+    // Tab must reach keyPressEvent instead of moving the focus by itself.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+void StyledTextField::paintEvent(QPaintEvent* event) {
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF outer = QRectF(rect());
+        QPainterPath shape;
+        shape.addRoundedRect(outer, 6, 6);
+        painter.fillPath(shape, theme::hex(QStringLiteral("#0a2a35"), 0.2));
+        QPainterPath border;
+        border.addRoundedRect(outer.adjusted(0.5, 0.5, -0.5, -0.5), 5.5, 5.5);
+        painter.setPen(QPen(borderColor_, 1));
+        painter.drawPath(border);
+    }
+    QLineEdit::paintEvent(event);
+}
+
+}  // namespace vellomar

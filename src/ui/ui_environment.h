@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/url_opener.h"
+
+#include <QDateTime>
+
+#include <functional>
+
+namespace vellomar {
+
+class ContentView;
+class DeploymentSettings;
+class DraftsStore;
+class FacebookService;
+class InstagramService;
+class LinkedInService;
+class Preferences;
+class Scheduler;
+class UpdaterController;
+class UploadAnalyticsStore;
+class YouTubeService;
+
+// Everything the widgets reach beyond themselves, built once by the composition
+// root (tests build their own). Widgets keep no other way to the outside world.
+struct UiEnvironment {
+    ContentView* view = nullptr;
+    Preferences* preferences = nullptr;
+    DraftsStore* drafts = nullptr;
+    UploadAnalyticsStore* history = nullptr;
+    InstagramService* instagram = nullptr;
+    YouTubeService* youtube = nullptr;
+    FacebookService* facebook = nullptr;
+    LinkedInService* linkedin = nullptr;
+    const DeploymentSettings* deployment = nullptr;
+    // None when the installation checks for no updates.
+    UpdaterController* updater = nullptr;
+    Scheduler* scheduler = nullptr;
+    // Opens an address in the browser; only http and https reach the desktop.
+    UrlOpener openUrl;
+    // The wall clock; none means the system clock.
+    std::function<QDateTime()> now;
+    // Opens the settings window or brings it forward.
+    std::function<void()> openSettings;
+    // Brings the one main window forward.
+    std::function<void()> showMainWindow;
+    // Ends the application.
+    std::function<void()> quit;
+};
+
+}  // namespace vellomar

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/deployment_settings.h"
+#include "ui/look/motion.h"
+#include "ui/ui_environment.h"
+#include "window/window_fixture.h"
+
+#include <QList>
+#include <QUrl>
+
+namespace vellomar::testing {
+
+// The window fixture plus what the widgets reach: a recording browser, no
+// animations, and an environment built from the fixture's services and stores.
+struct UiFixture : WindowFixture {
+    UiFixture() { motion::setScale(0); }
+    ~UiFixture() { motion::setScale(1); }
+
+    UiEnvironment environment() {
+        UiEnvironment result;
+        result.view = &window();
+        result.preferences = &preferences;
+        result.drafts = &drafts;
+        result.history = &history;
+        result.instagram = instagram.get();
+        result.youtube = youtube.get();
+        result.facebook = facebook.get();
+        result.linkedin = linkedin.get();
+        result.deployment = &deployment;
+        result.scheduler = &scheduler;
+        result.openUrl = [this](const QUrl& url) {
+            openedUrls.append(url);
+            return true;
+        };
+        result.now = [this] { return clockStart.addMSecs(scheduler.now().count()); };
+        result.openSettings = [this] { ++settingsOpened; };
+        result.showMainWindow = [this] { ++mainWindowShown; };
+        result.quit = [this] { ++quitRequested; };
+        return result;
+    }
+
+    DeploymentSettings deployment;
+    QList<QUrl> openedUrls;
+    int settingsOpened = 0;
+    int mainWindowShown = 0;
+    int quitRequested = 0;
+};
+
+}  // namespace vellomar::testing
