@@ -1,5 +1,7 @@
 #include "fakes/fake_server.h"
 
+#include "platform/http/http_client.h"
+
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
@@ -108,6 +110,8 @@ FakeServer::~FakeServer() {
         stopping_ = true;
     }
     changed_.notify_all();
+    // httplib's workers wait out their keep-alive time on a connection the client keeps open.
+    HttpClient::closeIdleConnections();
     server_.stop();
     thread_.join();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/http/http_client.h"
+
 #include <httplib.h>
 
 #include <QByteArray>
@@ -21,6 +23,8 @@ public:
         }
     }
     ~LocalServer() {
+        // httplib's workers wait out their keep-alive time on a connection the client keeps open.
+        HttpClient::closeIdleConnections();
         server.stop();
         thread_.join();
     }
