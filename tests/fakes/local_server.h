@@ -16,6 +16,8 @@ namespace vellomar::testing {
 class LocalServer {
 public:
     LocalServer() {
+        // Answers at once on a kept connection instead of after the client's delayed acknowledgement.
+        server.set_tcp_nodelay(true);
         port_ = server.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) {
