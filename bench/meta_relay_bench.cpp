@@ -14,9 +14,9 @@
 #include "backends/native_facebook_backend.h"
 #include "backends/native_instagram_backend.h"
 #include "bench_measure.h"
+#include "bench_server.h"
 #include "core/relay/relay_uploader.h"
 #include "fakes/dropping_server.h"
-#include "fakes/local_server.h"
 #include "platform/private_temp_copy.h"
 #include "platform/secrets/memory_secret_store.h"
 
@@ -56,6 +56,23 @@ bool accepts(int port) {
     return connected;
 }
 
+// A Graph API stand-in that accepts every step at once.
+ServedReply graphAnswer(const ServedRequest& request, const std::string& base) {
+    const std::string& target = request.target;
+    const auto startsWith = [&](const char* prefix) { return target.rfind(prefix, 0) == 0; };
+    if (startsWith("/v25.0/111/video_reels")) {
+        return {200, {}, target.find("upload_phase=start") != std::string::npos
+                             ? R"({"video_id":"555","upload_url":")" + base + "/upload\"}"
+                             : std::string(R"({"success":true})")};
+    }
+    if (startsWith("/v25.0/178/media_publish")) return {200, {}, R"({"id":"18000"})"};
+    if (startsWith("/v25.0/178/media")) return {200, {}, R"({"id":"17900"})"};
+    if (startsWith("/v25.0/17900")) return {200, {}, R"({"status_code":"FINISHED"})"};
+    if (startsWith("/v25.0/18000")) return {200, {}, R"({"permalink":"https://www.instagram.com/reel/x/"})"};
+    if (startsWith("/upload")) return {200, {}, "{}"};
+    return {404, {}, "{}"};
+}
+
 // Runs one upload and follows its record to the end.
 Measure follow(const std::function<void()>& start, const std::function<BackendProgress()>& poll, const char* name) {
     resetPeak();
@@ -76,7 +93,8 @@ Measure follow(const std::function<void()>& start, const std::function<BackendPr
 // over one connection, between the relay's opening and closing calls.
 Measure curlParts(const RelayUploader& relay, const QString& video, std::int64_t size, const QString& work) {
     const auto begun = std::chrono::steady_clock::now();
-    PrivateTempCopy::remove(PrivateTempCopy::copy(video, QStringLiteral("bench-")));
+    // Kept, as the run keeps its copy, until the parts are sent.
+    const PrivateTempCopy::ScopedRemoval copy(PrivateTempCopy::copy(video, QStringLiteral("bench-")));
     const RelayUploader::Session session;
     const auto started = relay.initMultipart(session, QStringLiteral("bench.mp4"), QStringLiteral("video/mp4"));
     const QString config = work + QStringLiteral("/curl.conf");
@@ -126,6 +144,8 @@ Measure curlParts(const RelayUploader& relay, const QString& video, std::int64_t
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Forks: before any thread exists.
+    const BenchServer graph(&graphAnswer, {});
     QCoreApplication application(argc, argv);
     HttpClient::globalInit();
     const std::int64_t size = (argc > 1 ? std::atoll(argv[1]) : 2048) * mebibyte;
@@ -160,28 +180,8 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 
-    // A Graph API stand-in that accepts every step at once.
-    testing::LocalServer graph;
-    const std::string uploadUrl = graph.url("/upload").toStdString();
-    graph.server.Post("/v25.0/111/video_reels", [&](const httplib::Request& request, httplib::Response& response) {
-        response.set_content(request.get_param_value("upload_phase") == "start"
-                                 ? R"({"video_id":"555","upload_url":")" + uploadUrl + "\"}"
-                                 : std::string(R"({"success":true})"),
-                             "application/json");
-    });
-    const auto answer = [](const char* body) {
-        return [body](const httplib::Request&, httplib::Response& response) {
-            response.set_content(body, "application/json");
-        };
-    };
-    graph.server.Post("/upload", answer("{}"));
-    graph.server.Post("/v25.0/178/media", answer(R"({"id":"17900"})"));
-    graph.server.Get("/v25.0/17900", answer(R"({"status_code":"FINISHED"})"));
-    graph.server.Post("/v25.0/178/media_publish", answer(R"({"id":"18000"})"));
-    graph.server.Get("/v25.0/18000", answer(R"({"permalink":"https://www.instagram.com/reel/x/"})"));
-
     DeploymentSettings settings;
-    settings.graphApiHost = QString::fromLatin1(graph.base());
+    settings.graphApiHost = QString::fromStdString(graph.base());
     settings.relayUrl = QStringLiteral("http://127.0.0.1:%1").arg(relayPort);
     settings.relayToken = token;
     MemorySecretStore store;
