@@ -1,9 +1,11 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`; `make bench` for the transfer benchmarks.
 JOBS ?= $(shell nproc)
 RUN_DIR := build/run
 TEST_DIR := build/test
+BENCH_DIR := build/bench
+BENCHES := youtube_upload_bench linkedin_upload_bench meta_relay_bench tls_reuse_bench
 
-.PHONY: run test deps build-run build-test clean
+.PHONY: run test bench deps build-run build-test clean
 
 deps:
 	./scripts/install-deps
@@ -28,6 +30,12 @@ build-test: deps
 test: build-test
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# Optimised, without sanitizers: the benches time the client next to curl.
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DVELLOMAR_TESTS=OFF
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target $(BENCHES)
+	./scripts/run-benches $(BENCH_DIR)
 
 clean:
 	rm -rf build

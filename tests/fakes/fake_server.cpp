@@ -1,5 +1,7 @@
 #include "fakes/fake_server.h"
 
+#include "platform/http/http_client.h"
+
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
@@ -95,6 +97,8 @@ FakeServer::FakeServer() {
     server_.Put(".*", withBody);
     server_.Patch(".*", withBody);
     server_.Delete(".*", withBody);
+    // Answers at once on a kept connection instead of after the client's delayed acknowledgement.
+    server_.set_tcp_nodelay(true);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) {
@@ -108,6 +112,8 @@ FakeServer::~FakeServer() {
         stopping_ = true;
     }
     changed_.notify_all();
+    // httplib's workers wait out their keep-alive time on a connection the client keeps open.
+    HttpClient::closeIdleConnections();
     server_.stop();
     thread_.join();
 }

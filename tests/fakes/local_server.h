@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/http/http_client.h"
+
 #include <httplib.h>
 
 #include <QByteArray>
@@ -14,6 +16,8 @@ namespace vellomar::testing {
 class LocalServer {
 public:
     LocalServer() {
+        // Answers at once on a kept connection instead of after the client's delayed acknowledgement.
+        server.set_tcp_nodelay(true);
         port_ = server.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) {
@@ -21,6 +25,8 @@ public:
         }
     }
     ~LocalServer() {
+        // httplib's workers wait out their keep-alive time on a connection the client keeps open.
+        HttpClient::closeIdleConnections();
         server.stop();
         thread_.join();
     }

@@ -1,5 +1,7 @@
 #include "platform/http/http_client.h"
 
+#include "platform/http/connection_pool.h"
+
 #include <curl/curl.h>
 
 #include <fcntl.h>
@@ -142,6 +144,11 @@ struct Transfer {
     BodyReader reader;
     HttpResponse response;
     Clock::time_point lastActivity = Clock::now();
+    // Sends of the request so far (a redirect sends it again), and whether an
+    // answer began since the last one.
+    int sends = 0;
+    bool answered = false;
+    bool refusedResend = false;
 };
 
 size_t onRead(char* buffer, size_t size, size_t count, void* context) {
@@ -179,12 +186,28 @@ size_t onHeader(char* data, size_t size, size_t count, void* context) {
     const QByteArray line = QByteArray(data, static_cast<qsizetype>(size * count)).trimmed();
     transfer->lastActivity = Clock::now();
     if (line.startsWith("HTTP/")) {
+        transfer->answered = true;
         // A new status line (interim answer or redirect): only the last answer's headers count.
         transfer->response.headers.clear();
     } else if (const auto colon = line.indexOf(':'); colon > 0) {
         transfer->response.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
     return size * count;
+}
+
+// libcurl sends a request again on a fresh connection when a reused one closed
+// before any answer. The server may have acted on it already, so that second
+// send is refused and the request fails as a lost connection, as it would have
+// on a connection of its own.
+int beforeSend(void* context, char*, char*, int, int) {
+    auto* transfer = static_cast<Transfer*>(context);
+    if (transfer->sends > 0 && !transfer->answered) {
+        transfer->refusedResend = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    ++transfer->sends;
+    transfer->answered = false;
+    return CURL_PREREQFUNC_OK;
 }
 
 NetworkError::Kind kindFor(CURLcode code, long osErrno) {
@@ -226,9 +249,6 @@ NetworkError::Kind kindFor(CURLcode code, long osErrno) {
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
-struct MultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
 struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
@@ -256,11 +276,30 @@ long milliseconds(std::chrono::milliseconds value) {
     return static_cast<long>(std::max<std::chrono::milliseconds::rep>(value.count(), 0));
 }
 
+// Keeps an easy handle in a multi handle for one scope; removing it hands its
+// connection back to the multi handle's cache (or closes it when unfinished).
+class Attachment {
+public:
+    Attachment(CURLM* multi, CURL* easy) : multi_(multi), easy_(easy) { curl_multi_add_handle(multi_, easy_); }
+    ~Attachment() { curl_multi_remove_handle(multi_, easy_); }
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+private:
+    CURLM* multi_;
+    CURL* easy_;
+};
+
 }  // namespace
 
 void HttpClient::globalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+void HttpClient::closeIdleConnections() {
+    globalInit();
+    ConnectionPool::shared().closeIdle();
 }
 
 HttpResponse HttpClient::send(const HttpRequest& request) const {
@@ -269,9 +308,12 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
         throw NetworkError(NetworkError::Kind::cancelled, QStringLiteral("The request was cancelled."));
     }
 
+    ConnectionPool& pool = ConnectionPool::shared();
+    // Declared before the easy handle: the multi handle returns to the pool only
+    // after the easy handle has left it.
+    const ConnectionPool::Lease lease = pool.acquire(ConnectionPool::originOf(request.url));
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!easy || !multi) {
+    if (!easy || lease.multi() == nullptr) {
         throw NetworkError(NetworkError::Kind::other, QStringLiteral("Could not create a network transfer."));
     }
 
@@ -295,6 +337,10 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
     curl_easy_setopt(handle, CURLOPT_URL, url.constData());
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList.get());
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_SHARE, pool.share());
+    curl_easy_setopt(handle, CURLOPT_MAXAGE_CONN, static_cast<long>(ConnectionPool::maxIdle.count()));
+    curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, &beforeSend);
+    curl_easy_setopt(handle, CURLOPT_PREREQDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     // A redirect never downgrades an https request to plain http.
@@ -304,6 +350,10 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!certificateAuthorities_.isEmpty()) {
+        curl_easy_setopt(handle, CURLOPT_CAINFO, certificateAuthorities_.constData());
+        curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
+    }
     curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(request.connectTimeout));
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, milliseconds(request.totalTimeout));
@@ -318,9 +368,10 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
     curl_easy_setopt(handle, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024L);
     configureMethod(handle, request, transfer.reader.total());
 
-    curl_multi_add_handle(multi.get(), handle);
-    CURLM* multiHandle = multi.get();
+    CURLM* multiHandle = lease.multi();
+    CURLcode result = CURLE_OK;
     {
+        const Attachment attached(multiHandle, handle);
         // Wakes the poll below at once when the caller cancels.
         std::stop_callback wake(request.stopToken, [multiHandle] { curl_multi_wakeup(multiHandle); });
         const auto idle = request.idleTimeout;
@@ -328,38 +379,36 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
         transfer.lastActivity = Clock::now();
         while (true) {
             if (request.stopToken.stop_requested()) {
-                curl_multi_remove_handle(multiHandle, handle);
                 throw NetworkError(NetworkError::Kind::cancelled, QStringLiteral("The request was cancelled."));
             }
             const CURLMcode performed = curl_multi_perform(multiHandle, &running);
             if (performed != CURLM_OK) {
-                curl_multi_remove_handle(multiHandle, handle);
                 throw NetworkError(NetworkError::Kind::other, QString::fromUtf8(curl_multi_strerror(performed)));
             }
             if (running == 0) {
                 break;
             }
             if (idle.count() > 0 && Clock::now() - transfer.lastActivity >= idle) {
-                curl_multi_remove_handle(multiHandle, handle);
                 throw NetworkError(NetworkError::Kind::timedOut,
                                    QStringLiteral("No data moved for %1 ms.").arg(idle.count()));
             }
             curl_multi_poll(multiHandle, nullptr, 0, 50, nullptr);
         }
-    }
-
-    CURLcode result = CURLE_OK;
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multiHandle, &queued)) {
-        if (message->msg == CURLMSG_DONE && message->easy_handle == handle) {
-            result = message->data.result;
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multiHandle, &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == handle) {
+                result = message->data.result;
+            }
         }
     }
-    curl_multi_remove_handle(multiHandle, handle);
 
     if (result != CURLE_OK) {
         if (transfer.reader.failed()) {
             throw NetworkError(NetworkError::Kind::other, transfer.reader.failure());
+        }
+        if (transfer.refusedResend) {
+            throw NetworkError(NetworkError::Kind::connectionLost,
+                               QStringLiteral("The connection closed before an answer arrived."));
         }
         long osErrno = 0;
         curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &osErrno);
