@@ -9,6 +9,9 @@ namespace vellomar {
 
 PressScaleButton::PressScaleButton(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
+    // Reachable by Tab, but a click leaves the keyboard focus where it was: the
+    // form keeps its field while the user presses Upload or save.
+    setFocusPolicy(Qt::TabFocus);
     connect(&pressAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         press_ = value.toDouble();
         update();
