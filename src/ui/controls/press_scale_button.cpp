@@ -20,6 +20,13 @@ PressScaleButton::PressScaleButton(QWidget* parent) : QAbstractButton(parent) {
     connect(this, &QAbstractButton::released, this, [this] { animatePress(false); });
 }
 
+QSize PressScaleButton::sizeHint() const {
+    const QFontMetrics metrics(font());
+    const QMargins margins = shadowMargins();
+    return {metrics.horizontalAdvance(text()) + 2 * 16 + margins.left() + margins.right(),
+            metrics.height() + 2 * 10 + margins.top() + margins.bottom()};
+}
+
 void PressScaleButton::setFacePainter(FacePainter painter) {
     facePainter_ = std::move(painter);
     update();
