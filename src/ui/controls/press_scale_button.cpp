@@ -9,12 +9,22 @@ namespace vellomar {
 
 PressScaleButton::PressScaleButton(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
+    // Reachable by Tab, but a click leaves the keyboard focus where it was: the
+    // form keeps its field while the user presses Upload or save.
+    setFocusPolicy(Qt::TabFocus);
     connect(&pressAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         press_ = value.toDouble();
         update();
     });
     connect(this, &QAbstractButton::pressed, this, [this] { animatePress(true); });
     connect(this, &QAbstractButton::released, this, [this] { animatePress(false); });
+}
+
+QSize PressScaleButton::sizeHint() const {
+    const QFontMetrics metrics(font());
+    const QMargins margins = shadowMargins();
+    return {metrics.horizontalAdvance(text()) + 2 * 16 + margins.left() + margins.right(),
+            metrics.height() + 2 * 10 + margins.top() + margins.bottom()};
 }
 
 void PressScaleButton::setFacePainter(FacePainter painter) {

@@ -8,14 +8,18 @@
 namespace vellomar {
 
 // A button that sinks a little and loses some of its shadow while pressed.
-// It draws only the shadow and the scale; the face comes from `paintFace`,
-// drawn into the button's rectangle less the room the shadow needs.
+// It draws only the shadow and the scale; the face comes from the face
+// painter, drawn into the button's rectangle less the room the shadow needs.
+// Set its text to what the face says: screen readers read it as its name.
 class PressScaleButton : public QAbstractButton {
     Q_OBJECT
 public:
     using FacePainter = std::function<void(QPainter& painter, const QRectF& face, const PressScaleButton& button)>;
 
     explicit PressScaleButton(QWidget* parent = nullptr);
+
+    // Room for the text with some padding, plus the shadow's margins.
+    QSize sizeHint() const override;
 
     void setFacePainter(FacePainter painter);
     // The rounded shape the shadow follows.

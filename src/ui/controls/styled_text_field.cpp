@@ -4,6 +4,7 @@
 #include "ui/look/theme.h"
 #include "window/content_view.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,7 +22,8 @@ StyledTextField::StyledTextField(ContentView& view, FormField field, const QStri
     colours.setColor(QPalette::Base, Qt::transparent);
     colours.setColor(QPalette::PlaceholderText, theme::hex(QStringLiteral("#0a2a35"), 0.45));
     setPalette(colours);
-    setAccessibleName(placeholder);
+    // A field without a placeholder is named by the row that places it.
+    if (!placeholder.isEmpty()) setAccessibleName(placeholder);
 
     borderColor_ = targetBorderColor();
     borderAnimation_.setEasingCurve(QEasingCurve::InOutQuad);
@@ -79,13 +81,46 @@ void StyledTextField::focusInEvent(QFocusEvent* event) {
 
 void StyledTextField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (view_.focusedField() == field_ && event->reason() != Qt::PopupFocusReason) view_.setFocusedField(std::nullopt);
     animateBorder();
+    // A popup or another window taking the keyboard for a while does not move
+    // the form's focus: it comes back to this field.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) return;
+    if (view_.focusedField() != field_) return;
+    const QWidget* successor = QApplication::focusWidget();
+    if (!successor || successor->window() != window()) {
+        view_.setFocusedField(std::nullopt);
+        return;
+    }
+    // The focus went to another widget of this window, which already holds it
+    // now. Clearing the state at once would make a field that follows it drop
+    // the focus it just got; so wait until the move is over, and clear only if
+    // the newcomer did not claim the state for a field of its own.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (view_.focusedField() == field_ && !hasFocus()) view_.setFocusedField(std::nullopt);
+        },
+        Qt::QueuedConnection);
 }
 
+namespace {
+
+bool isPlainTab(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+}
+
+}  // namespace
+
 void StyledTextField::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
-        if (event->key() == Qt::Key_Tab && onAdvance_) onAdvance_();
+    if (isPlainTab(event)) {
+        if (onAdvance_) onAdvance_();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Handled here (returnPressed calls onAdvance), so no default button
+        // of an enclosing dialog fires as well.
+        QLineEdit::keyPressEvent(event);
         event->accept();
         return;
     }
@@ -93,12 +128,20 @@ void StyledTextField::keyPressEvent(QKeyEvent* event) {
 }
 
 bool StyledTextField::event(QEvent* event) {
-    // Tab must reach keyPressEvent instead of moving the focus by itself.
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && isPlainTab(static_cast<QKeyEvent*>(event))) {
+        // Tab reaches keyPressEvent instead of moving the focus by itself;
+        // Shift+Tab keeps its usual way back.
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The window's Ctrl+U (upload) and Ctrl+O (open) win over the line
+        // edit's own bindings (Ctrl+U clears the line on X11).
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            keyPressEvent(key);
-            return true;
+        const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::ControlModifier && (key->key() == Qt::Key_U || key->key() == Qt::Key_O)) {
+            event->ignore();
+            return false;
         }
     }
     return QLineEdit::event(event);

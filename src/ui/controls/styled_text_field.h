@@ -14,7 +14,8 @@ class ContentView;
 
 // The form's single-line field: focus and error shown by the border, Return
 // and Tab hand the focus on. It follows the window's one focus state.
-// The text is the caller's: read `textEdited` for the user's edits.
+// The text is the caller's: read `textEdited` for the user's edits. Its
+// accessible name is the placeholder; a caller without one names it.
 class StyledTextField : public QLineEdit {
     Q_OBJECT
 public:

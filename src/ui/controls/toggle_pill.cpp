@@ -4,16 +4,68 @@
 #include "ui/look/motion.h"
 #include "ui/look/theme.h"
 
+#include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace vellomar {
+namespace {
 
-TogglePill::TogglePill(const QString& label, QWidget* parent) : QAbstractButton(parent) {
+// Read as what it is, an on/off option with its label, and togglable from a
+// screen reader.
+class TogglePillAccessible : public QAccessibleWidget {
+public:
+    explicit TogglePillAccessible(TogglePill* pill) : QAccessibleWidget(pill, QAccessible::CheckBox) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) return pill()->text();
+        return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State result = QAccessibleWidget::state();
+        result.checkable = true;
+        result.checked = pill()->isChecked();
+        return result;
+    }
+    QStringList actionNames() const override {
+        return QStringList{toggleAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (!widget()->isEnabled()) return;
+        if (action == toggleAction() || action == pressAction()) {
+            pill()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    TogglePill* pill() const { return static_cast<TogglePill*>(widget()); }
+};
+
+QAccessibleInterface* togglePillAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(TogglePill::staticMetaObject.className()) && object && object->isWidgetType()) {
+        return new TogglePillAccessible(static_cast<TogglePill*>(object));
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TogglePill::TogglePill(const QString& label, QWidget* parent)
+    : QAbstractButton(parent), labelColor_(theme::hex(QStringLiteral("#0d3545"))) {
     setText(label);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    setFont(theme::font(13));
-    setAccessibleName(label);
+    // A click leaves the keyboard focus in the form's field; Tab still reaches it.
+    setFocusPolicy(Qt::TabFocus);
+    setFont(theme::font(labelPixelSize));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // No accessible name of its own: the label is read, so the name follows a
+    // later setText.
+    static const bool accessibleInstalled = (QAccessible::installFactory(togglePillAccessible), true);
+    (void)accessibleInstalled;
     connect(&knobAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         knob_ = value.toDouble();
         update();
@@ -21,10 +73,19 @@ TogglePill::TogglePill(const QString& label, QWidget* parent) : QAbstractButton(
     connect(this, &QAbstractButton::toggled, this, &TogglePill::moveKnob);
 }
 
+void TogglePill::setLabelColor(const QColor& color) {
+    labelColor_ = color;
+    update();
+}
+
 QSize TogglePill::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 8 + int(pillSwitchWidth), std::max(metrics.height(), 22)};
+    const int labelWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text()) + spacing;
+    // Two pixels above and below the pill leave room for the focus ring.
+    return {labelWidth + int(pillSwitchWidth) + 2, std::max(metrics.height(), int(pillSwitchHeight) + 4)};
 }
+
+QSize TogglePill::minimumSizeHint() const { return {int(pillSwitchWidth) + 2, sizeHint().height()}; }
 
 void TogglePill::moveKnob(bool on) {
     const motion::Spring spring{std::chrono::milliseconds(220), 0.7};
@@ -44,17 +105,38 @@ void TogglePill::moveKnob(bool on) {
 
 bool TogglePill::hitButton(const QPoint& position) const { return rect().contains(position); }
 
+void TogglePill::focusInEvent(QFocusEvent* event) {
+    // The ring shows only for keyboard focus; a click needs no reminder.
+    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void TogglePill::focusOutEvent(QFocusEvent* event) {
+    keyboardFocus_ = false;
+    QAbstractButton::focusOutEvent(event);
+}
+
 void TogglePill::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(isEnabled() ? 1.0 : 0.5);
-    painter.setPen(theme::hex(QStringLiteral("#0d3545")));
-    painter.setFont(font());
     const QRectF bounds(rect());
-    painter.drawText(bounds.adjusted(0, 0, -pillSwitchWidth - 8, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
-    const QRectF capsule(bounds.right() - pillSwitchWidth, bounds.center().y() - pillSwitchHeight / 2, pillSwitchWidth,
-                         pillSwitchHeight);
+    const QRectF capsule(bounds.right() - 1 - pillSwitchWidth, bounds.center().y() - pillSwitchHeight / 2,
+                         pillSwitchWidth, pillSwitchHeight);
+    if (!text().isEmpty()) {
+        painter.setPen(labelColor_);
+        painter.setFont(font());
+        const QRectF label(bounds.left(), bounds.top(), capsule.left() - spacing - bounds.left(), bounds.height());
+        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         QFontMetrics(font()).elidedText(text(), Qt::ElideRight, int(label.width())));
+    }
     paintPillSwitch(painter, capsule, isChecked(), knob_);
+    if (keyboardFocus_ && hasFocus()) {
+        painter.setPen(QPen(theme::amber(), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        const QRectF ring = capsule.adjusted(-1.5, -1.5, 1.5, 1.5);
+        painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+    }
 }
 
 }  // namespace vellomar

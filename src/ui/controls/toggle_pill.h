@@ -1,29 +1,44 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QVariantAnimation>
 
 namespace vellomar {
 
 // An on/off option drawn as its label with a pill switch at the far end. A
-// checkable button: the whole row flips it; read `clicked` for the user's flips.
+// checkable button: the whole row flips it, Space too while it has the focus;
+// read `clicked` for the user's flips. Screen readers get the label as its
+// name and the on/off state as its checked state.
 class TogglePill : public QAbstractButton {
     Q_OBJECT
 public:
     explicit TogglePill(const QString& label, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     // Where the knob is drawn, 0 (off) to 1 (on); moves with a spring after every change.
     double knobPosition() const { return knob_; }
+    // The label's colour, "#0d3545" unless a darker ground needs another.
+    void setLabelColor(const QColor& color);
+    QColor labelColor() const { return labelColor_; }
+
+    static constexpr int labelPixelSize = 13;
+    // The room between the label and the pill.
+    static constexpr int spacing = 8;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& position) const override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void moveKnob(bool on);
 
     double knob_ = 0;
+    QColor labelColor_;
+    bool keyboardFocus_ = false;
     QVariantAnimation knobAnimation_;
 };
 

@@ -15,8 +15,9 @@ double scale();
 // A duration in milliseconds after scaling.
 int duration(std::chrono::milliseconds nominal);
 
-// Springs become an easing curve over a fixed time: `response` is the time the
-// spring takes, `damping` below 1 overshoots a little.
+// A spring becomes an easing curve with the spring's own motion over a fixed
+// time of two responses: `response` is the period of its undamped swing,
+// `damping` the fraction of critical damping (below 1 it overshoots a little).
 struct Spring {
     std::chrono::milliseconds response;
     double damping;

@@ -1,13 +1,49 @@
 #include "ui/look/theme.h"
 
+#include "ui/look/resources.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPalette>
 #include <QStyleFactory>
+#include <QSvgRenderer>
 
 namespace vellomar::theme {
+namespace {
+
+const QString interfaceFamily = QStringLiteral("DejaVu Sans");
+
+QString& loadedDisplayFamily() {
+    static QString family;
+    return family;
+}
+
+QPixmap renderSvg(const QString& path, int side, qreal devicePixelRatio) {
+    look::ensureResources();
+    QSvgRenderer renderer(path);
+    QPixmap result(QSize(side, side) * devicePixelRatio);
+    result.setDevicePixelRatio(devicePixelRatio);
+    result.fill(Qt::transparent);
+    if (!renderer.isValid()) return result;
+    QPainter painter(&result);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(0, 0, side, side));
+    return result;
+}
+
+// The disabled look of a palette: its text at half strength over the same ground.
+void setDisabledText(QPalette& palette, const QColor& text) {
+    QColor faded = text;
+    faded.setAlphaF(0.45f);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText}) {
+        palette.setColor(QPalette::Disabled, role, faded);
+    }
+}
+
+}  // namespace
 
 QColor toQColor(const Color& color) {
     return QColor::fromRgbF(float(color.red), float(color.green), float(color.blue), float(color.opacity));
@@ -24,39 +60,118 @@ QColor amber() { return toQColor(Color::vellomarAmber()); }
 QColor blue() { return toQColor(Color::vellomarBlue()); }
 
 QFont font(int pixelSize, QFont::Weight weight) {
-    QFont result(QStringLiteral("DejaVu Sans"));
+    QFont result(interfaceFamily);
     result.setPixelSize(pixelSize);
     result.setWeight(weight);
     return result;
 }
 
 QFont monospacedDigitsFont(int pixelSize, QFont::Weight weight) {
-    // DejaVu Sans draws every digit at one width.
+    // DejaVu Sans draws every digit at one width; Qt 6.4 cannot switch a
+    // font's tabular-figures feature on, so the face itself must have them.
     return font(pixelSize, weight);
 }
 
+QString displayFontPath() {
+    return QStringLiteral("/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Black.otf");
+}
+
+bool loadDisplayFont(const QString& path) {
+    if (!QFile::exists(path)) return false;
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id < 0) return false;
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty()) return false;
+    loadedDisplayFamily() = families.first();
+    return true;
+}
+
+QString displayFontFamily() { return loadedDisplayFamily(); }
+
 QFont displayFont(int pixelSize) {
-    QFont result = font(pixelSize, QFont::Black);
+    if (loadedDisplayFamily().isEmpty()) return font(pixelSize, QFont::Black);
+    QFont result(loadedDisplayFamily());
+    result.setPixelSize(pixelSize);
+    result.setWeight(QFont::Black);
+    return result;
+}
+
+QPalette darkPalette() {
+    const QColor window = hex(QStringLiteral("#232629"));
+    const QColor text = hex(QStringLiteral("#F0F0F0"));
+    QPalette palette(hex(QStringLiteral("#31363B")), window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, hex(QStringLiteral("#1B1E20")));
+    palette.setColor(QPalette::AlternateBase, hex(QStringLiteral("#2A2E32")));
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::BrightText, Qt::white);
+    palette.setColor(QPalette::Highlight, amber());
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    palette.setColor(QPalette::Link, blue());
+    palette.setColor(QPalette::LinkVisited, hex(QStringLiteral("#2ab4d8")));
+    palette.setColor(QPalette::ToolTipBase, hex(QStringLiteral("#31363B")));
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, hex(QStringLiteral("#F0F0F0"), 0.5));
+    setDisabledText(palette, text);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, hex(QStringLiteral("#4A4F54")));
+    return palette;
+}
+
+QPalette mainWindowPalette() {
+    const QColor ink = hex(QStringLiteral("#0a2a35"));
+    QPalette palette = darkPalette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Window, blue());
+        // Fields sit on "#0a2a35" at 20 % over the blue.
+        palette.setColor(group, QPalette::Base, hex(QStringLiteral("#33A8C7")));
+        palette.setColor(group, QPalette::AlternateBase, hex(QStringLiteral("#2ab4d8")));
+        palette.setColor(group, QPalette::Button, hex(QStringLiteral("#1a7a98")));
+    }
+    palette.setColor(QPalette::WindowText, ink);
+    palette.setColor(QPalette::Text, ink);
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::HighlightedText, ink);
+    palette.setColor(QPalette::Link, hex(QStringLiteral("#1a4a5a")));
+    palette.setColor(QPalette::LinkVisited, hex(QStringLiteral("#1a4a5a")));
+    palette.setColor(QPalette::PlaceholderText, hex(QStringLiteral("#0a2a35"), 0.45));
+    palette.setColor(QPalette::Light, hex(QStringLiteral("#8FE0F5")));
+    palette.setColor(QPalette::Midlight, hex(QStringLiteral("#66D4F0")));
+    palette.setColor(QPalette::Mid, hex(QStringLiteral("#2ab4d8")));
+    palette.setColor(QPalette::Dark, hex(QStringLiteral("#1a7a98")));
+    palette.setColor(QPalette::Shadow, hex(QStringLiteral("#0a2a35")));
+    setDisabledText(palette, ink);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 115));
+    return palette;
+}
+
+QIcon headerIcon() {
+    QIcon result;
+    for (int side : {16, 28, 32, 48, 64}) {
+        for (qreal ratio : {1.0, 2.0}) result.addPixmap(headerIconPixmap(side, ratio));
+    }
+    return result;
+}
+
+QPixmap headerIconPixmap(int side, qreal devicePixelRatio) {
+    return renderSvg(QStringLiteral(":/look/header_icon.svg"), side, devicePixelRatio);
+}
+
+QIcon applicationIcon() {
+    look::ensureResources();
+    QIcon result;
+    for (int side : {16, 24, 32, 64}) result.addPixmap(renderSvg(QStringLiteral(":/look/vellomar.svg"), side, 1.0));
+    for (int side : {48, 128, 256}) result.addFile(QStringLiteral(":/look/vellomar-%1.png").arg(side), QSize(side, side));
     return result;
 }
 
 void apply(QApplication& application) {
+    look::ensureResources();
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
-    palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
-    palette.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
-    palette.setColor(QPalette::Text, Qt::white);
-    palette.setColor(QPalette::Button, QColor(0x33, 0x33, 0x33));
-    palette.setColor(QPalette::ButtonText, Qt::white);
-    palette.setColor(QPalette::Highlight, amber());
-    palette.setColor(QPalette::HighlightedText, Qt::black);
-    palette.setColor(QPalette::ToolTipBase, QColor(0x2a, 0x2a, 0x2a));
-    palette.setColor(QPalette::ToolTipText, Qt::white);
-    palette.setColor(QPalette::PlaceholderText, QColor(0xff, 0xff, 0xff, 0x80));
-    application.setPalette(palette);
+    application.setPalette(darkPalette());
     application.setFont(font(13));
+    application.setWindowIcon(applicationIcon());
+    if (loadedDisplayFamily().isEmpty()) loadDisplayFont(displayFontPath());
 }
 
 void fillPrimaryGradient(QPainter& painter, const QPainterPath& shape, const QRectF& bounds) {

@@ -4,6 +4,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
+#include <QPalette>
+#include <QPixmap>
 #include <QString>
 
 class QApplication;
@@ -13,26 +16,46 @@ class QRectF;
 
 namespace vellomar {
 
-// The window's look in one place: colours from hex text, the fonts by role and
-// the fixed dark palette. Sizes are logical pixels.
+// The window's look in one place: colours from hex text, the fonts by role,
+// the palettes and the application's own images. Sizes are logical pixels.
 namespace theme {
 
 QColor toQColor(const Color& color);
 // "#RRGGBB" with an opacity from 0 to 1.
 QColor hex(const QString& text, double opacity = 1.0);
 
-QColor yellow();  // the brand yellow
-QColor amber();   // the focus border
-QColor blue();    // the window background
+QColor yellow();  // the brand yellow "#F5C800"
+QColor amber();   // the focus border "#DAA800"
+QColor blue();    // the main window's background "#3DC8EC"
 
 // The interface font at a pixel size and weight.
 QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
 // A font whose digits are all one width, for figures that change while shown.
 QFont monospacedDigitsFont(int pixelSize, QFont::Weight weight = QFont::Normal);
-// The wordmark's display font.
+// The wordmark's display face; a heavy interface font until (or unless) the
+// display face could be loaded.
 QFont displayFont(int pixelSize);
+// Where the packaged display face is installed.
+QString displayFontPath();
+// Loads the display face from a font file; false leaves the fallback in place.
+bool loadDisplayFont(const QString& path);
+// The loaded display face's family, empty while the fallback is in use.
+QString displayFontFamily();
 
-// Fusion with a fixed dark palette and the application fonts loaded; call once.
+// The fixed dark palette: the application's default, and the settings
+// window's whatever the desktop's scheme.
+QPalette darkPalette();
+// The main window's palette: brand blue with dark text.
+QPalette mainWindowPalette();
+
+// The application's mark, drawn in the sidebar header and the empty drop zone.
+QIcon headerIcon();
+QPixmap headerIconPixmap(int side, qreal devicePixelRatio = 1.0);
+// The launcher and window icon.
+QIcon applicationIcon();
+
+// Fusion with the dark palette, the interface font, the display face and the
+// window icon; call once after the application object exists.
 void apply(QApplication& application);
 
 // A vertical gradient from the brand yellow to "#E6A800", the fill of primary buttons.

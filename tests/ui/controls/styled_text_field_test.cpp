@@ -3,6 +3,8 @@
 #include "ui_fixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QShortcut>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -70,6 +72,56 @@ TEST_F(StyledTextFieldTest, TabAdvancesOnlyThroughTheGivenActionAndNeverTypesATa
     QTest::keyClick(caption, Qt::Key_Return);
     EXPECT_FALSE(caption->hasFocus());
     EXPECT_EQ(fixture.window().focusedField(), std::nullopt);
+}
+
+TEST_F(StyledTextFieldTest, AnotherWindowOrPopupTakingTheKeyboardKeepsTheFormsFocusOnTheField) {
+    fixture.window().setFocusedField(FormField::caption);
+    for (const Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        QFocusEvent leaving(QEvent::FocusOut, reason);
+        QApplication::sendEvent(caption, &leaving);
+        EXPECT_EQ(fixture.window().focusedField(), FormField::caption) << reason;
+    }
+}
+
+TEST_F(StyledTextFieldTest, MovingTheFocusStraightFromFieldToFieldKeepsItOnTheNewField) {
+    fixture.window().setFocusedField(FormField::caption);
+    // A click on the other field, and Shift+Tab the usual way back.
+    title->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(title->hasFocus());
+    EXPECT_EQ(fixture.window().focusedField(), FormField::title);
+
+    caption->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(caption, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(title->hasFocus());
+    EXPECT_EQ(fixture.window().focusedField(), FormField::title);
+
+    // Leaving for a widget that is no form field clears the state once the move is over.
+    auto* other = new QLineEdit(&host);
+    other->move(0, 120);
+    other->show();
+    other->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(fixture.window().focusedField(), std::nullopt);
+    EXPECT_TRUE(other->hasFocus());
+}
+
+TEST_F(StyledTextFieldTest, TheWindowsUploadAndOpenShortcutsWinOverTheFieldsOwnKeys) {
+    int uploads = 0;
+    int opens = 0;
+    QShortcut upload(QKeySequence(QStringLiteral("Ctrl+U")), &host);
+    QShortcut open(QKeySequence(QStringLiteral("Ctrl+O")), &host);
+    QObject::connect(&upload, &QShortcut::activated, [&] { ++uploads; });
+    QObject::connect(&open, &QShortcut::activated, [&] { ++opens; });
+    fixture.window().setFocusedField(FormField::title);
+    title->setText(QStringLiteral("My first reel"));
+    QTest::keyClick(title, Qt::Key_U, Qt::ControlModifier);
+    QTest::keyClick(title, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(uploads, 1);
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(title->text(), QStringLiteral("My first reel"));
+    EXPECT_TRUE(title->hasFocus());
 }
 
 }  // namespace
