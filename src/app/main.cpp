@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Vellomar"));
     QApplication::setApplicationName(QStringLiteral("Vellomar"));
     QApplication::setApplicationVersion(vellomar::build_info::version());
-    QGuiApplication::setDesktopFileName(QStringLiteral("me.vellomar.app"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("vellomar"));
     vellomar::theme::apply(application);
 
     vellomar::QuitOnSignal quitOnSignal;

@@ -12,7 +12,7 @@ namespace vellomar {
 // listen for. Fire and forget: with nobody listening nothing happens.
 class LauncherEntry {
 public:
-    static inline const QString desktopFileName = QStringLiteral("me.vellomar.app.desktop");
+    static inline const QString desktopFileName = QStringLiteral("vellomar.desktop");
     static inline const QString objectPath = QStringLiteral("/me/vellomar/app/LauncherEntry");
     static inline const QString interfaceName = QStringLiteral("com.canonical.Unity.LauncherEntry");
 

@@ -45,7 +45,7 @@ TEST(LauncherEntry, SendsThePercentageAsCountAndProgressOrHidesBoth) {
 
     const auto properties = [&](int index) {
         const QList<QVariant> arguments = listener.heard.at(index).arguments();
-        EXPECT_EQ(arguments.at(0).toString(), QStringLiteral("application://me.vellomar.app.desktop"));
+        EXPECT_EQ(arguments.at(0).toString(), QStringLiteral("application://vellomar.desktop"));
         return qdbus_cast<QVariantMap>(arguments.at(1));
     };
     const QVariantMap shown = properties(0);
