@@ -11,7 +11,8 @@ if [ "${1:-}" = "--inside" ]; then
     shift
     program=$1
     scratch=$2
-    VELLOMAR_ANNOUNCE_WINDOW=1 "$program" >"$scratch/out" 2>"$scratch/err" &
+    # A real X window, whatever platform the caller set for the other tests.
+    QT_QPA_PLATFORM=xcb VELLOMAR_ANNOUNCE_WINDOW=1 "$program" >"$scratch/out" 2>"$scratch/err" &
     pid=$!
     tries=0
     until grep -q 'main window on screen' "$scratch/out"; do
