@@ -1,7 +1,15 @@
+#include "app/app_environment.h"
+#include "app/quit_on_signal.h"
+#include "app/vellomar_app.h"
+#include "platform/build_info.h"
 #include "platform/http/http_client.h"
+#include "ui/look/theme.h"
+#include "ui/main_window/main_window.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QGuiApplication>
+
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
     // libcurl's global state must be set up before any thread starts.
@@ -10,11 +18,23 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vellomar"));
     QApplication::setApplicationName(QStringLiteral("Vellomar"));
+    QApplication::setApplicationVersion(vellomar::build_info::version());
+    QGuiApplication::setDesktopFileName(QStringLiteral("vellomar"));
+    vellomar::theme::apply(application);
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("main"));
-    window.setWindowTitle(QStringLiteral("Vellomar"));
-    window.resize(800, 600);
-    window.show();
+    vellomar::QuitOnSignal quitOnSignal;
+    vellomar::VellomarApp app;
+    for (const QString& warning : app.environment().deploymentWarnings()) {
+        std::fprintf(stderr, "vellomar: %s\n", qPrintable(warning));
+    }
+    // For scripts that start the program and wait for its window.
+    if (qEnvironmentVariableIsSet("VELLOMAR_ANNOUNCE_WINDOW")) {
+        QObject::connect(&app, &vellomar::VellomarApp::mainWindowExposed, &app, [&app] {
+            std::printf("vellomar: main window on screen, id 0x%llx\n",
+                        static_cast<unsigned long long>(app.mainWindow().winId()));
+            std::fflush(stdout);
+        });
+    }
+    app.start();
     return QApplication::exec();
 }

@@ -31,6 +31,7 @@ const QList<DeploymentSettings::Key>& DeploymentSettings::keys() {
         {"google/clientSecret", "VELLOMAR_GOOGLE_CLIENT_SECRET", &S::googleClientSecret, true},
         {"linkedIn/clientId", "VELLOMAR_LINKEDIN_CLIENT_ID", &S::linkedInClientId, false},
         {"linkedIn/clientSecret", "VELLOMAR_LINKEDIN_CLIENT_SECRET", &S::linkedInClientSecret, true},
+        {"updates/feedUrl", "VELLOMAR_UPDATE_FEED_URL", &S::updateFeedUrl, false},
     };
     return table;
 }

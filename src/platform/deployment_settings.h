@@ -33,6 +33,9 @@ struct DeploymentSettings {
     QString linkedInClientId;
     QString linkedInClientSecret;
 
+    // Our release feed; empty means the installation checks for no updates.
+    QString updateFeedUrl;
+
     // One row per setting: its key in the file and its environment variable.
     struct Key {
         const char* fileKey;

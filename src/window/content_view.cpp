@@ -61,6 +61,9 @@ ContentView::ContentView(const Environment& environment, QObject* parent)
     dependencies.filePicker = environment.filePicker;
     dependencies.scheduler = scheduler_;
     dependencies.now = environment.now;
+    if (environment.deployment) {
+        dependencies.facebookPermalink = FacebookPermalink(*environment.deployment);
+    }
     vm_ = new UploadViewModel(std::move(dependencies), this);
 
     for (const Platform platform : allPlatforms()) {

@@ -21,6 +21,7 @@
 
 namespace vellomar {
 
+class DeploymentSettings;
 class DraftsStore;
 class FacebookService;
 class FilePicker;
@@ -66,6 +67,8 @@ public:
         std::function<QDateTime()> now;
         // Opens the settings window; may be empty.
         std::function<void()> openSettings;
+        // The hosts the history's post links are written for; none means the real ones.
+        const DeploymentSettings* deployment = nullptr;
     };
 
     explicit ContentView(const Environment& environment, QObject* parent = nullptr);

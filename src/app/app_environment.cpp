@@ -1,0 +1,130 @@
+#include "app/app_environment.h"
+
+#include "app/browser_opener.h"
+#include "app/dialog_file_picker.h"
+#include "backends/native_facebook_backend.h"
+#include "backends/native_instagram_backend.h"
+#include "backends/native_linkedin_backend.h"
+#include "backends/native_youtube_backend.h"
+#include "core/keychain/keychain_manager.h"
+#include "core/links/facebook_permalink.h"
+#include "core/notification_manager.h"
+#include "core/services/facebook_service.h"
+#include "core/services/instagram_service.h"
+#include "core/services/linkedin_service.h"
+#include "core/services/youtube_service.h"
+#include "core/updater/updater_controller.h"
+#include "platform/build_info.h"
+#include "platform/notifications/desktop_notification_center.h"
+#include "platform/preferences.h"
+#include "platform/secrets/libsecret_store.h"
+#include "stores/drafts_store.h"
+#include "stores/facebook_reel_link_resolver.h"
+#include "stores/store_database.h"
+#include "stores/upload_analytics_store.h"
+#include "window/content_view.h"
+#include "window/scheduler.h"
+
+namespace vellomar {
+
+AppEnvironment::AppEnvironment() {
+    preferences_ = std::make_unique<Preferences>();
+    Preferences::setShared(preferences_.get());
+
+    // Backends and services bind the shared keychain when they are built.
+    secretStore_ = std::make_unique<LibsecretStore>();
+    keychain_ = std::make_unique<KeychainManager>(*secretStore_);
+    KeychainManager::setShared(keychain_.get());
+
+    // Read once; every backend, service and link helper gets this copy.
+    deployment_ = DeploymentSettings::load(&deploymentWarnings_);
+
+    // The window's notifier must exist before the window's state does.
+    notificationCenter_ = std::make_unique<DesktopNotificationCenter>();
+    notifications_ = std::make_unique<NotificationManager>(*notificationCenter_);
+    NotificationManager::setShared(notifications_.get());
+
+    // The history first, then the drafts.
+    UploadAnalyticsStore::Dependencies historyDependencies;
+    historyDependencies.folder = StoreDatabase::defaultFolder();
+    historyDependencies.preferences = preferences_.get();
+    historyDependencies.keychain = keychain_.get();
+    historyDependencies.reelLinks = std::make_shared<FacebookReelLinkResolver>(FacebookPermalink(deployment_));
+    history_ = std::make_unique<UploadAnalyticsStore>(std::move(historyDependencies));
+    UploadAnalyticsStore::setShared(history_.get());
+    drafts_ = std::make_unique<DraftsStore>(StoreDatabase::defaultFolder());
+    DraftsStore::setShared(drafts_.get());
+
+    browser_ = desktopBrowserOpener();
+    instagram_ = std::make_unique<InstagramService>(
+        std::make_shared<NativeInstagramBackend>(*keychain_, CancellableWait(), deployment_, preferences_.get()),
+        deployment_, *keychain_);
+    youtube_ = std::make_unique<YouTubeService>(
+        std::make_shared<NativeYouTubeBackend>(*keychain_, CancellableWait(), deployment_, browser_), *keychain_);
+    facebook_ = std::make_unique<FacebookService>(
+        std::make_shared<NativeFacebookBackend>(*keychain_, CancellableWait(), deployment_), *keychain_);
+    linkedin_ = std::make_unique<LinkedInService>(
+        std::make_shared<NativeLinkedInBackend>(*keychain_, CancellableWait(), deployment_, browser_), *keychain_);
+
+    filePicker_ = std::make_unique<DialogFilePicker>();
+    updater_ = std::make_unique<UpdaterController>(QUrl(deployment_.updateFeedUrl), build_info::version());
+    if (!deployment_.updateFeedUrl.isEmpty() && !updater_->isConfigured()) {
+        deploymentWarnings_.append(QStringLiteral("updates/feedUrl is not an https address; update checks are off."));
+    }
+
+    ContentView::Environment window;
+    window.instagram = instagram_.get();
+    window.youtube = youtube_.get();
+    window.facebook = facebook_.get();
+    window.linkedin = linkedin_.get();
+    window.preferences = preferences_.get();
+    window.keychain = keychain_.get();
+    window.drafts = drafts_.get();
+    window.history = history_.get();
+    window.notifier = notifications_.get();
+    window.filePicker = filePicker_.get();
+    window.scheduler = &Scheduler::system();
+    // Looked up when called: the settings window is built after the window's state.
+    window.openSettings = [this] {
+        if (ui_.openSettings) {
+            ui_.openSettings();
+        }
+    };
+    window.deployment = &deployment_;
+    view_ = std::make_unique<ContentView>(window);
+
+    ui_.view = view_.get();
+    ui_.preferences = preferences_.get();
+    ui_.drafts = drafts_.get();
+    ui_.history = history_.get();
+    ui_.instagram = instagram_.get();
+    ui_.youtube = youtube_.get();
+    ui_.facebook = facebook_.get();
+    ui_.linkedin = linkedin_.get();
+    ui_.deployment = &deployment_;
+    ui_.updater = updater_->isConfigured() ? updater_.get() : nullptr;
+    ui_.scheduler = &Scheduler::system();
+    ui_.openUrl = browser_;
+}
+
+AppEnvironment::~AppEnvironment() {
+    // The window's state and the services go before the shared instances they bound.
+    view_.reset();
+    updater_.reset();
+    linkedin_.reset();
+    facebook_.reset();
+    youtube_.reset();
+    instagram_.reset();
+    DraftsStore::setShared(nullptr);
+    drafts_.reset();
+    UploadAnalyticsStore::setShared(nullptr);
+    history_.reset();
+    NotificationManager::setShared(nullptr);
+    notifications_.reset();
+    notificationCenter_.reset();
+    KeychainManager::setShared(nullptr);
+    keychain_.reset();
+    Preferences::setShared(nullptr);
+}
+
+}  // namespace vellomar

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/deployment_settings.h"
+#include "platform/url_opener.h"
+#include "ui/ui_environment.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace vellomar {
+
+class ContentView;
+class DesktopNotificationCenter;
+class DialogFilePicker;
+class DraftsStore;
+class FacebookService;
+class InstagramService;
+class KeychainManager;
+class LibsecretStore;
+class LinkedInService;
+class NotificationManager;
+class Preferences;
+class UpdaterController;
+class UploadAnalyticsStore;
+class YouTubeService;
+
+// The composition root: builds every long-lived object of the process once,
+// in the order their sharing needs (an object that binds a shared instance
+// when constructed comes after it), installs the shared instances and
+// releases them in reverse order. Main thread; needs the application object.
+class AppEnvironment {
+public:
+    AppEnvironment();
+    ~AppEnvironment();
+    AppEnvironment(const AppEnvironment&) = delete;
+    AppEnvironment& operator=(const AppEnvironment&) = delete;
+
+    // Everything the widgets reach. The application completes openSettings,
+    // showMainWindow and quit once its windows exist.
+    UiEnvironment& ui() { return ui_; }
+
+    Preferences& preferences() { return *preferences_; }
+    const DeploymentSettings& deployment() const { return deployment_; }
+    // Sentences about the deployment settings worth telling on the console (never a value).
+    const QStringList& deploymentWarnings() const { return deploymentWarnings_; }
+    DesktopNotificationCenter& notificationCenter() { return *notificationCenter_; }
+    ContentView& view() { return *view_; }
+    InstagramService& instagram() { return *instagram_; }
+    YouTubeService& youtube() { return *youtube_; }
+    FacebookService& facebook() { return *facebook_; }
+    LinkedInService& linkedin() { return *linkedin_; }
+    UpdaterController& updater() { return *updater_; }
+    const UrlOpener& browser() const { return browser_; }
+
+private:
+    std::unique_ptr<Preferences> preferences_;
+    std::unique_ptr<LibsecretStore> secretStore_;
+    std::unique_ptr<KeychainManager> keychain_;
+    DeploymentSettings deployment_;
+    QStringList deploymentWarnings_;
+    std::unique_ptr<DesktopNotificationCenter> notificationCenter_;
+    std::unique_ptr<NotificationManager> notifications_;
+    std::unique_ptr<UploadAnalyticsStore> history_;
+    std::unique_ptr<DraftsStore> drafts_;
+    UrlOpener browser_;
+    std::unique_ptr<InstagramService> instagram_;
+    std::unique_ptr<YouTubeService> youtube_;
+    std::unique_ptr<FacebookService> facebook_;
+    std::unique_ptr<LinkedInService> linkedin_;
+    std::unique_ptr<DialogFilePicker> filePicker_;
+    std::unique_ptr<UpdaterController> updater_;
+    std::unique_ptr<ContentView> view_;
+    UiEnvironment ui_;
+};
+
+}  // namespace vellomar

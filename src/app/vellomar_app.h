@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+namespace vellomar {
+
+class AppEnvironment;
+class DockBadge;
+class LaunchTask;
+class LauncherEntry;
+class MainWindow;
+class SettingsWindow;
+class TrayIcon;
+class TrayMenu;
+class UpdateNotice;
+
+// The application: the composition root, the main window, the one settings
+// window, the tray icon where the desktop has a tray, the launcher badge, the
+// launch task and the update checks. Closing the main window hides it to the
+// tray when there is one, and quits otherwise.
+class VellomarApp : public QObject {
+    Q_OBJECT
+public:
+    VellomarApp();
+    ~VellomarApp() override;
+
+    // Starts the update checks, shows the main window and runs the launch task.
+    void start();
+
+    AppEnvironment& environment() { return *environment_; }
+    MainWindow& mainWindow() { return *mainWindow_; }
+
+    void openSettings();
+    void showMainWindow();
+
+Q_SIGNALS:
+    // The main window was first drawn on screen.
+    void mainWindowExposed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showBadge(std::optional<int> percent);
+
+    std::unique_ptr<AppEnvironment> environment_;
+    std::unique_ptr<MainWindow> mainWindow_;
+    std::unique_ptr<SettingsWindow> settingsWindow_;
+    std::unique_ptr<TrayMenu> trayMenu_;
+    std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<LauncherEntry> launcherEntry_;
+    std::unique_ptr<DockBadge> badge_;
+    std::unique_ptr<LaunchTask> launchTask_;
+    std::unique_ptr<UpdateNotice> updateNotice_;
+    bool exposed_ = false;
+};
+
+}  // namespace vellomar
