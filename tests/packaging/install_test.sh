@@ -13,6 +13,8 @@ expect() {
 expect bin/vellomar
 expect bin/vellomar-relay
 expect share/applications/vellomar.desktop
+expect share/icons/hicolor/scalable/apps/vellomar.svg
+expect share/icons/hicolor/256x256/apps/vellomar.png
 expect lib/systemd/system/vellomar-relay.service
 
 [ -x "$prefix/bin/vellomar" ] || { echo "vellomar is not executable"; exit 1; }

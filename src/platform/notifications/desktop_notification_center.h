@@ -17,7 +17,7 @@ class DesktopNotificationCenter : public QObject, public NotificationCenter {
     Q_OBJECT
 public:
     static inline const QString applicationName = QStringLiteral("Vellomar");
-    static inline const QString defaultIconName = QStringLiteral("me.vellomar.app");
+    static inline const QString defaultIconName = QStringLiteral("vellomar");
 
     explicit DesktopNotificationCenter(QDBusConnection connection = QDBusConnection::sessionBus(),
                                        QString iconName = defaultIconName, QObject* parent = nullptr);
