@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
     try {
         RelayServer server(line.config);
         if (!server.bind()) {
-            std::fprintf(stderr, "vellomar-relay: cannot listen on %s:%d\n", line.config.host.c_str(), line.config.port);
+            std::fprintf(stderr, "vellomar-relay: cannot listen on %s:%d: %s\n", line.config.host.c_str(),
+                         line.config.port, server.bindError().c_str());
             return 1;
         }
         server.setLogger([](const std::string& entry) { std::fprintf(stderr, "%s\n", entry.c_str()); });
