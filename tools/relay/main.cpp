@@ -5,6 +5,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <exception>
@@ -28,6 +29,13 @@ int main(int argc, char** argv) {
     }
     for (const QString& warning : line.warnings) {
         std::fprintf(stderr, "vellomar-relay: warning: %s\n", qPrintable(warning));
+    }
+
+    // Every open connection holds a descriptor: allow as many as the hard limit does.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
     }
 
     // SIGINT and SIGTERM go to one waiting thread, which stops the server cleanly.

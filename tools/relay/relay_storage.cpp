@@ -346,8 +346,18 @@ RelayStorage::Result RelayStorage::complete(const std::string& key, const std::s
     }
 
     // Every part is already in place: trim what unlisted parts may have added, and rename.
+    // The file's age counts from now, on the storage's clock.
+    const auto since = now_().time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+    const timespec times[2] = {
+        {static_cast<time_t>(seconds.count()),
+         static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())},
+        {static_cast<time_t>(seconds.count()),
+         static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())},
+    };
     std::error_code error;
-    if (::ftruncate(upload->fd, static_cast<off_t>(size)) != 0 || ::close(upload->fd) != 0) {
+    if (::ftruncate(upload->fd, static_cast<off_t>(size)) != 0 || ::futimens(upload->fd, times) != 0
+        || ::close(upload->fd) != 0) {
         error = std::error_code(errno, std::generic_category());
     }
     upload->fd = -1;
