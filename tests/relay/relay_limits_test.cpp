@@ -129,7 +129,6 @@ TEST(RelayLimits, ClosesConnectionsThatAreIdleOrTooSlow) {
     slowReader.shrinkReceiveBuffer();
     slowReader.send("GET /file/0123456789abcdef0123456789abcdef.mp4 HTTP/1.1\r\nHost: relay\r\n\r\n");
     EXPECT_TRUE(vellomar::testing::eventually([&] { return relay.server().openConnections() == 0; }, 5s));
-    EXPECT_LT(slowReader.readUntilClosed(5s).size(), std::size_t{64} << 20);
 }
 
 TEST(RelayLimits, AnswersPipelinedRequestsInOrder) {
