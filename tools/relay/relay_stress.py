@@ -51,9 +51,13 @@ class Relay:
         return None
 
 
+# Bytes read past one answer, kept for the next answer on the same socket (pipelining).
+surplus = {}
+
+
 def read_answer(sock):
     """One HTTP answer: (status, headers dict, body); status 0 when the connection closed first."""
-    data = b""
+    data = surplus.pop(sock, b"")
     while b"\r\n\r\n" not in data:
         chunk = sock.recv(65536)
         if not chunk:
@@ -66,15 +70,15 @@ def read_answer(sock):
     for line in lines[1:]:
         name, _, value = line.partition(":")
         headers[name.strip().lower()] = value.strip()
-    if status == 100:
-        return status, headers, rest
-    length = int(headers.get("content-length", "0"))
+    length = 0 if status == 100 else int(headers.get("content-length", "0"))
     while len(rest) < length:
-        chunk = sock.recv(min(65536, length - len(rest)))
+        chunk = sock.recv(65536)
         if not chunk:
             break
         rest += chunk
-    return status, headers, rest
+    if len(rest) > length:
+        surplus[sock] = rest[length:]
+    return status, headers, rest[:length]
 
 
 def request(relay, method, target, body=b"", token=True, extra="", sock=None):
@@ -111,7 +115,7 @@ def closes_with(relay, raw, timeout=10):
 
 
 def upload(relay, size, sock=None):
-    """A real upload in 5 MiB parts over one connection; (seconds, file bytes match)."""
+    """A real upload in 5 MiB parts over one connection; (seconds, file bytes match, seconds of the completion)."""
     sock = sock or relay.connect(120)
     part = os.urandom(PART)
     status, _, body = request(relay, "POST", "/upload/init",
@@ -125,20 +129,22 @@ def upload(relay, size, sock=None):
         status, _, body = request(relay, "PUT", f"/upload/part?key={key}&uploadId={upload_id}&part={number}",
                                   part[:length], sock=sock)
         if status != 200:
-            return None, False
+            return None, False, None
         parts.append({"part": number, "etag": json.loads(body)["etag"]})
+    completing = time.monotonic()
     status, _, body = request(relay, "POST", "/upload/complete",
                               json.dumps({"key": key, "uploadId": upload_id, "parts": parts}).encode(), sock=sock)
     seconds = time.monotonic() - began
+    completion = time.monotonic() - completing
     if status != 200:
-        return None, False
+        return None, False, None
     last = size - 1
     status, _, tail = request(relay, "GET", f"/file/{key}", token=False, extra=f"Range: bytes={last - 99}-{last}\r\n",
                               sock=sock)
     expected = part[:(last % PART) + 1][-100:]
     request(relay, "DELETE", f"/file/{key}", sock=sock)
     sock.close()
-    return seconds, status == 206 and tail == expected
+    return seconds, status == 206 and tail == expected, completion
 
 
 def sign_in_works(relay, flood=0):
@@ -209,7 +215,7 @@ class Report:
         self.failed += not held
 
 
-def run(relay, short, report):
+def run(relay, short, report, upload_mib=None):
     rounds = 1 if short else 3
     limit_mib = 64
 
@@ -264,10 +270,11 @@ def run(relay, short, report):
                      peak < limit_mib, f"VmHWM {peak:.1f} MiB")
 
     # Slow and idle connections must not slow a real upload or the sign-in.
-    size = (20 if short else 100) * MIB
-    alone, intact = upload(relay, size)
+    size = (upload_mib or (20 if short else 100)) * MIB
+    alone, intact, completion = upload(relay, size)
     report.check("upload alone", alone is not None and intact,
-                 f"{size // MIB} MiB in {alone:.2f} s, {size / MIB / alone:.0f} MiB/s" if alone else "failed")
+                 f"{size // MIB} MiB in {alone:.2f} s, {size / MIB / alone:.0f} MiB/s, "
+                 f"completed in {completion * 1000:.1f} ms" if alone else "failed")
 
     status, _, body = request(relay, "POST", "/upload/init",
                               json.dumps({"filename": "public.mp4", "contentType": "video/mp4"}).encode())
@@ -279,7 +286,7 @@ def run(relay, short, report):
     crowd_size = 200 if short else 1000
     crowd = SlowCrowd(relay, crowd_size, file["key"])
     time.sleep(1.5)
-    loaded, intact = upload(relay, size)
+    loaded, intact, _ = upload(relay, size)
     signed_in = sign_in_works(relay)
     held_open = crowd.open_count()
     crowd.close()
@@ -305,6 +312,7 @@ def main():
     parser.add_argument("--pid", type=int, help="process id of that relay, to read its memory")
     parser.add_argument("--start", metavar="EXECUTABLE", help="start this relay on a free port instead")
     parser.add_argument("--short", action="store_true", help="smaller loads, for CI")
+    parser.add_argument("--upload-mib", type=int, help="size of the real uploads (default 100, short 20)")
     args = parser.parse_args()
 
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
@@ -314,7 +322,7 @@ def main():
         token = os.environ.get("VELLOMAR_RELAY_TOKEN", "")
         if not args.port or not token:
             parser.error("give --port and VELLOMAR_RELAY_TOKEN, or --start")
-        run(Relay(args.port, token, args.pid), args.short, report)
+        run(Relay(args.port, token, args.pid), args.short, report, args.upload_mib)
         return 1 if report.failed else 0
 
     token = secrets.token_hex(32)
@@ -332,7 +340,7 @@ def main():
                 except OSError:
                     time.sleep(0.05)
             relay = Relay(port, token, relay_process.pid)
-            run(relay, args.short, report)
+            run(relay, args.short, report, args.upload_mib)
 
             second = subprocess.run(command, env=environment, capture_output=True, text=True, timeout=20)
             report.check("a second relay on the taken port exits with a clear error",
