@@ -37,6 +37,10 @@ struct RelayConfig {
     std::size_t minBytesPerSecond = 1024;
     std::chrono::milliseconds paceSlack{20'000};
     int threads = 4;
+    // Kernel memory per connection for answers on their way: a thousand clients that never
+    // read must not push the host into socket-memory pressure, which slows every transfer.
+    // Behind a front end on the same host this still fills the link.
+    int sendBufferBytes = 256 * 1024;
 
     // Open uploads are dropped after this long without a part; stored files after this age.
     std::chrono::seconds uploadExpiry{std::chrono::hours(1)};

@@ -72,6 +72,7 @@ void RelayConnection::begin() {
     beast::error_code ignored;
     // Answers go out at once instead of waiting for the client's acknowledgement.
     socket_.set_option(tcp::no_delay(true), ignored);
+    socket_.set_option(asio::socket_base::send_buffer_size(config_.sendBufferBytes), ignored);
     socket_.native_non_blocking(true, ignored);
     deadline_ = Clock::now() + config_.idleTimeout;
     timer_.expires_at(deadline_);

@@ -285,7 +285,7 @@ def run(relay, short, report, upload_mib=None):
         {"key": file["key"], "uploadId": file["uploadId"], "parts": [{"part": 1, "etag": json.loads(body)["etag"]}]}).encode())
     crowd_size = 200 if short else 1000
     crowd = SlowCrowd(relay, crowd_size, file["key"])
-    time.sleep(1.5)
+    time.sleep(1.5 if short else 5)  # lets the slow readers fill their buffers first
     loaded, intact, _ = upload(relay, size)
     signed_in = sign_in_works(relay)
     held_open = crowd.open_count()
