@@ -76,12 +76,18 @@ TEST(RelayCommandLine, ReadsOptionsAndRefusesAMissingOrWeakToken) {
         std::string host;
         int port;
         std::string publicUrl;
+        long long uploadExpiryMinutes = 60;
+        long long fileExpiryHours = 24;
     } rows[] = {
         {{"--help"}, {}, O::help, "", 0, ""},
         {{"--storage", storage}, withToken, O::run, "127.0.0.1", 8787, ""},
         {{"--storage", storage, "--listen", "[::1]:9000", "--public-url", "https://relay.example.com"},
          withToken, O::run, "::1", 9000, "https://relay.example.com"},
         {{"--storage", storage, "--token-file", tokenFile, "--listen", "0.0.0.0:0"}, {}, O::run, "0.0.0.0", 0, ""},
+        {{"--storage", storage, "--upload-expiry", "5", "--file-expiry", "2"}, withToken, O::run, "127.0.0.1", 8787, "", 5, 2},
+        {{"--storage", storage, "--upload-expiry", "0"}, withToken, O::error, "", 0, ""},
+        {{"--storage", storage, "--file-expiry", "x"}, withToken, O::error, "", 0, ""},
+        {{"--storage", storage, "--max-connections", "-3"}, withToken, O::error, "", 0, ""},
         {{}, withToken, O::error, "", 0, ""},
         {{"--storage", storage, "--listen", "8787"}, withToken, O::error, "", 0, ""},
         {{"--storage", storage, "--public-url", "ftp://relay.example.com"}, withToken, O::error, "", 0, ""},
@@ -99,10 +105,13 @@ TEST(RelayCommandLine, ReadsOptionsAndRefusesAMissingOrWeakToken) {
             EXPECT_EQ(line.config.port, row.port) << label;
             EXPECT_EQ(line.config.publicUrl, row.publicUrl) << label;
             EXPECT_EQ(line.config.token, token.toStdString()) << label;
+            EXPECT_EQ(line.config.uploadExpiry, std::chrono::minutes(row.uploadExpiryMinutes)) << label;
+            EXPECT_EQ(line.config.fileExpiry, std::chrono::hours(row.fileExpiryHours)) << label;
         }
     }
     const auto help = RelayCommandLine::parse({QStringLiteral("vellomar-relay"), QStringLiteral("--help")}, {});
-    for (const char* word : {"--listen", "--storage", "--public-url", "--token-file", "VELLOMAR_RELAY_TOKEN", "HTTPS"}) {
+    for (const char* word : {"--listen", "--storage", "--public-url", "--token-file", "--upload-expiry", "--file-expiry",
+                             "--max-connections", "VELLOMAR_RELAY_TOKEN", "HTTPS"}) {
         EXPECT_TRUE(help.message.contains(QLatin1String(word))) << word;
     }
     const auto fromFile = RelayCommandLine::parse({QStringLiteral("vellomar-relay"), QStringLiteral("--storage"), storage,

@@ -155,20 +155,38 @@ TEST(RelayServer, HandsASignInCodeOutOnceToThePollOfItsPlatform) {
     EXPECT_EQ(poll("/fb/poll?state=S-1"), std::make_pair(200, QJsonObject{{"pending", true}}));
 }
 
-TEST(SignInCodes, ForgetsCodesAfterTheirLifetimeAndStopsAtItsCapacity) {
+TEST(SignInCodes, ForgetsCodesAfterTheirLifetimeAndAFloodCannotPushOutAPolledSignIn) {
     auto now = SignInCodes::Clock::time_point();
-    SignInCodes codes(std::chrono::seconds(600), 2, [&] { return now; });
+    SignInCodes codes(std::chrono::seconds(600), 10, 2, [&] { return now; });
 
-    EXPECT_TRUE(codes.keep("fb", "a", "code-a"));
-    EXPECT_TRUE(codes.keep("ig", "a", "code-b"));
-    EXPECT_FALSE(codes.keep("fb", "c", "code-c"));
-    EXPECT_TRUE(codes.keep("fb", "a", "newer-a"));  // the same sign-in again replaces its code
+    // The app polls for "real" before its callback comes; "early" comes before its first poll.
+    EXPECT_EQ(codes.take("fb", "real"), std::nullopt);
+    codes.keep("ig", "early", "code-early");
+    codes.keep("fb", "real", "code-real");
+    // Invented states: they only push out each other, and the oldest unclaimed code.
+    for (int i = 0; i < 100; ++i) {
+        codes.keep("fb", "flood-" + std::to_string(i), "x");
+    }
+    EXPECT_EQ(codes.take("fb", "real"), std::optional<std::string>("code-real"));
+    EXPECT_EQ(codes.take("fb", "real"), std::nullopt);
+    EXPECT_EQ(codes.take("ig", "early"), std::nullopt);
+    EXPECT_EQ(codes.take("fb", "flood-99"), std::optional<std::string>("x"));
 
+    codes.keep("fb", "a", "code-a");
+    codes.keep("fb", "a", "newer-a");  // the same sign-in again replaces its code
+    codes.keep("ig", "a", "code-b");
     now += std::chrono::seconds(599);
     EXPECT_EQ(codes.take("fb", "a"), std::optional<std::string>("newer-a"));
     now += std::chrono::seconds(1);
     EXPECT_EQ(codes.take("ig", "a"), std::nullopt);
-    EXPECT_TRUE(codes.keep("fb", "c", "code-c"));
+
+    // A poll's registration lapses after the lifetime too, and the code then goes to the small table.
+    EXPECT_EQ(codes.take("fb", "slow"), std::nullopt);
+    now += std::chrono::seconds(600);
+    codes.keep("fb", "slow", "code-slow");
+    codes.keep("fb", "other-1", "x");
+    codes.keep("fb", "other-2", "x");
+    EXPECT_EQ(codes.take("fb", "slow"), std::nullopt);
 }
 
 TEST(RelayStorage, StartsWithoutTheOpenUploadsOfAnEarlierRun) {
@@ -176,15 +194,16 @@ TEST(RelayStorage, StartsWithoutTheOpenUploadsOfAnEarlierRun) {
     const std::filesystem::path root = folder.filePath(QStringLiteral("storage")).toStdString();
     std::string key;
     {
-        RelayStorage storage(root);
+        RelayStorage storage(root, {});
         const auto started = storage.begin("a.mp4", "video/mp4");
         key = started.key;
         std::unique_ptr<RelayStorage::PartWriter> writer;
         ASSERT_EQ(storage.openPart(started.key, started.uploadId, 1, writer).status, RelayStorage::Status::ok);
         ASSERT_TRUE(writer->write("abc", 3));
-        ASSERT_EQ(storage.commitPart(*writer).status, RelayStorage::Status::ok);
+        std::string etag;
+        ASSERT_EQ(writer->finish(etag).status, RelayStorage::Status::ok);
     }
-    RelayStorage restarted(root);
+    RelayStorage restarted(root, {});
     EXPECT_TRUE(QDir(QString::fromStdString((root / "parts").string())).isEmpty());
     EXPECT_EQ(restarted.storedFile(key), std::nullopt);
 }

@@ -22,8 +22,6 @@ using vellomar::testing::RunningRelay;
 
 namespace {
 
-constexpr std::int64_t partSize = 5'242'880;
-
 struct PartAnswer {
     long status = 0;
     QString etag;
@@ -77,9 +75,16 @@ QString relayMessage(const std::function<void()>& call) {
     return QStringLiteral("<no RelayError>");
 }
 
+// Parts of 1000 bytes keep the files small; the app's 5 MiB is only a default.
+RelayConfig smallParts() {
+    RelayConfig config;
+    config.partBytes = 1000;
+    return config;
+}
+
 class RelayUploaderTest : public ::testing::Test {
 protected:
-    RunningRelay relay;
+    RunningRelay relay{smallParts()};
     RelayUploader uploader{relay.base(), QString::fromLatin1(RunningRelay::token)};
     RelayUploader::Session session;
     QTemporaryDir folder;
@@ -165,18 +170,13 @@ TEST_F(RelayUploaderTest, WrongTokenIsRefusedWithTheAuthorisationMessage) {
     EXPECT_EQ(putPart(relay, started, 1, {path, 0, 10}).status, 200);
 }
 
-TEST_F(RelayUploaderTest, PartLargerThanThePartSizeAndItsMarginIsRefused) {
-    const RelayConfig defaults;
-    ASSERT_GT(defaults.maxPartBytes, static_cast<std::size_t>(partSize));
-    const QString path = folder.filePath(QStringLiteral("sparse.bin"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.resize(static_cast<qint64>(defaults.maxPartBytes) + 1));
-    file.close();
+TEST_F(RelayUploaderTest, PartLargerThanThePartSizeIsRefused) {
+    const std::int64_t partBytes = smallParts().partBytes;
+    const QString path = writeFile(folder, QStringLiteral("a.bin"), patterned(static_cast<int>(partBytes) + 1));
     const auto started = uploader.initMultipart(session, QStringLiteral("a.mp4"), QStringLiteral("video/mp4"));
 
-    EXPECT_EQ(putPart(relay, started, 1, {path, 0, partSize}).status, 200);
-    const PartAnswer tooLarge = putPart(relay, started, 2, {path, 0, static_cast<std::int64_t>(defaults.maxPartBytes) + 1});
+    EXPECT_EQ(putPart(relay, started, 1, {path, 0, partBytes}).status, 200);
+    const PartAnswer tooLarge = putPart(relay, started, 2, {path, 0, partBytes + 1});
     EXPECT_EQ(tooLarge.status, 413);
     EXPECT_EQ(RelayUploader::errorMessage(static_cast<int>(tooLarge.status), QStringLiteral("upload")),
               QStringLiteral("File is too large for the relay. (413)"));

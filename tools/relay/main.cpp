@@ -5,6 +5,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <exception>
@@ -30,6 +31,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vellomar-relay: warning: %s\n", qPrintable(warning));
     }
 
+    // Every open connection holds a descriptor: allow as many as the hard limit does.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+
     // SIGINT and SIGTERM go to one waiting thread, which stops the server cleanly.
     ::signal(SIGPIPE, SIG_IGN);
     sigset_t stopSignals;
@@ -41,7 +49,8 @@ int main(int argc, char** argv) {
     try {
         RelayServer server(line.config);
         if (!server.bind()) {
-            std::fprintf(stderr, "vellomar-relay: cannot listen on %s:%d\n", line.config.host.c_str(), line.config.port);
+            std::fprintf(stderr, "vellomar-relay: cannot listen on %s:%d: %s\n", line.config.host.c_str(),
+                         line.config.port, server.bindError().c_str());
             return 1;
         }
         server.setLogger([](const std::string& entry) { std::fprintf(stderr, "%s\n", entry.c_str()); });

@@ -22,7 +22,7 @@ const char* const description =
     "  GET /fb/callback, /ig/callback (browser)   GET /fb/poll, /ig/poll?state=...\n"
     "\n"
     "Serve it to the internet only behind an HTTPS front end, and pass that address as\n"
-    "--public-url.";
+    "--public-url. Stored files and quiet uploads are removed after the expiry times below.";
 
 RelayCommandLine failure(QString message) {
     RelayCommandLine result;
@@ -70,7 +70,19 @@ RelayCommandLine RelayCommandLine::parse(const QStringList& arguments, const QPr
     const QCommandLineOption tokenFile(QStringLiteral("token-file"),
                                        QStringLiteral("File holding the bearer token (else VELLOMAR_RELAY_TOKEN)."),
                                        QStringLiteral("FILE"));
-    parser.addOptions({listen, storage, publicUrl, tokenFile});
+    const QCommandLineOption uploadExpiry(QStringLiteral("upload-expiry"),
+                                          QStringLiteral("Minutes an open upload may go without a part before it is "
+                                                         "dropped (default 60)."),
+                                          QStringLiteral("MINUTES"), QStringLiteral("60"));
+    const QCommandLineOption fileExpiry(QStringLiteral("file-expiry"),
+                                        QStringLiteral("Hours a stored file is kept when the app does not delete it "
+                                                       "(default 24)."),
+                                        QStringLiteral("HOURS"), QStringLiteral("24"));
+    const QCommandLineOption maxConnections(QStringLiteral("max-connections"),
+                                            QStringLiteral("Open connections at most; idle ones are closed first "
+                                                           "(default 1000)."),
+                                            QStringLiteral("COUNT"), QStringLiteral("1000"));
+    parser.addOptions({listen, storage, publicUrl, tokenFile, uploadExpiry, fileExpiry, maxConnections});
 
     if (!parser.parse(arguments)) {
         return failure(parser.errorText());
@@ -94,6 +106,22 @@ RelayCommandLine RelayCommandLine::parse(const QStringList& arguments, const QPr
         return failure(QStringLiteral("--storage DIR is required."));
     }
     result.config.storage = parser.value(storage).toStdString();
+
+    const auto positive = [&](const QCommandLineOption& option, int limit) {
+        bool ok = false;
+        const int value = parser.value(option).toInt(&ok);
+        return ok && value >= 1 && value <= limit ? value : 0;
+    };
+    const int uploadMinutes = positive(uploadExpiry, 7 * 24 * 60);
+    const int fileHours = positive(fileExpiry, 365 * 24);
+    const int connections = positive(maxConnections, 100000);
+    if (uploadMinutes == 0 || fileHours == 0 || connections == 0) {
+        return failure(QStringLiteral("--upload-expiry, --file-expiry and --max-connections want a whole number "
+                                      "from 1 (a week, a year, 100000 at most)."));
+    }
+    result.config.uploadExpiry = std::chrono::minutes(uploadMinutes);
+    result.config.fileExpiry = std::chrono::hours(fileHours);
+    result.config.maxConnections = static_cast<std::size_t>(connections);
 
     if (parser.isSet(publicUrl)) {
         const QUrl url(parser.value(publicUrl), QUrl::StrictMode);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -14,11 +15,43 @@ struct RelayConfig {
     // The address platforms fetch stored files from; empty: http://host:port.
     std::string publicUrl;
     std::string token;
-    // The app sends 5 MiB parts; the margin leaves room for a client with a slightly larger size.
-    std::size_t maxPartBytes = 5'242'880 + 1'048'576;
+
+    // Part n lands at (n - 1) * partBytes in the file: every part but the last has exactly this size.
+    std::int64_t partBytes = 5'242'880;
+    // Bodies of the JSON calls (a complete call lists up to 10,000 parts).
+    std::size_t maxJsonBytes = 1'048'576;
+    // Part bytes gathered in memory before one write to disk.
+    std::size_t writeBufferBytes = 1'048'576;
+
+    // What one request may send before anything is checked.
+    std::size_t maxHeaderBytes = 8192;
+    std::size_t maxHeaderFields = 64;
+
+    // Open connections; above this the idle ones, then the ones still sending headers, are closed first.
+    std::size_t maxConnections = 1000;
+    // A connection waiting for its next request.
+    std::chrono::milliseconds idleTimeout{30'000};
+    // From the first byte of a request to the end of its headers.
+    std::chrono::milliseconds headerTimeout{10'000};
+    // Bodies and answers must move at least this fast on average, with this much slack.
+    std::size_t minBytesPerSecond = 1024;
+    std::chrono::milliseconds paceSlack{20'000};
+    int threads = 4;
+    // Kernel memory per connection for answers on their way: a thousand clients that never
+    // read must not push the host into socket-memory pressure, which slows every transfer.
+    // Behind a front end on the same host this still fills the link.
+    int sendBufferBytes = 256 * 1024;
+
+    // Open uploads are dropped after this long without a part; stored files after this age.
+    std::chrono::seconds uploadExpiry{std::chrono::hours(1)};
+    std::chrono::seconds fileExpiry{std::chrono::hours(24)};
+    std::chrono::milliseconds sweepInterval{60'000};
+
     std::chrono::seconds codeLifetime{600};
-    std::size_t maxWaitingCodes = 1000;
-    std::chrono::seconds ioTimeout{60};
+    // Sign-ins the app is polling for.
+    std::size_t maxAwaitedSignIns = 1000;
+    // Callbacks for states no poll asked for yet: the oldest make way.
+    std::size_t maxUnclaimedCodes = 64;
 
     static constexpr std::size_t minimumTokenLength = 32;
 };

@@ -2,61 +2,71 @@
 
 #include "relay/byte_range.h"
 #include "relay/constant_time.h"
+#include "relay/request_target.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace vellomar {
 namespace {
 
-using httplib::Request;
-using httplib::Response;
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
 
 constexpr std::size_t maxStateLength = 256;
 constexpr std::size_t maxCodeLength = 4096;
-constexpr std::size_t fileChunk = 256 * 1024;
 
 const char* const signedInPage =
     "<!doctype html><html><head><meta charset=\"utf-8\"><title>Vellomar</title></head>"
     "<body><p>Signed in. You can close this window and return to Vellomar.</p></body></html>";
 
-void sendJson(Response& response, int status, const QJsonObject& object) {
-    response.status = status;
-    response.set_content(QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+Reply jsonReply(int status, const QJsonObject& object) {
+    Reply reply;
+    reply.status = status;
+    reply.contentType = "application/json";
+    reply.body = QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+    return reply;
 }
 
-void sendError(Response& response, int status, const char* message) {
-    sendJson(response, status, {{QStringLiteral("error"), QString::fromUtf8(message)}});
-}
-
-void sendRefusal(Response& response, const RelayStorage::Result& result) {
+Reply refusalReply(const RelayStorage::Result& result) {
     static constexpr std::pair<RelayStorage::Status, int> statuses[] = {
-        {RelayStorage::Status::unknown, 404},
-        {RelayStorage::Status::busy, 409},
-        {RelayStorage::Status::invalid, 400},
+        {RelayStorage::Status::unknown, 404}, {RelayStorage::Status::busy, 409},
+        {RelayStorage::Status::invalid, 400}, {RelayStorage::Status::tooLarge, 413},
         {RelayStorage::Status::failed, 500},
     };
     int status = 500;
     for (const auto& [kind, code] : statuses) {
         if (kind == result.status) status = code;
     }
-    sendError(response, status, result.message.c_str());
+    return errorReply(status, result.message);
+}
+
+Plan answer(Reply reply, bool trusted = false) {
+    Plan plan;
+    plan.reply = std::move(reply);
+    plan.trusted = trusted;
+    return plan;
 }
 
 // The request's body as a JSON object; absent when it is anything else.
-std::optional<QJsonObject> jsonBody(const Request& request) {
+std::optional<QJsonObject> jsonBody(const std::string& body) {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(request.body), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(body), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         return std::nullopt;
     }
@@ -87,29 +97,6 @@ std::optional<long long> positiveNumber(const std::string& text, long long limit
     return value;
 }
 
-// A body we did not read would be taken for the next request on this connection.
-void closeAfter(Response& response) { response.set_header("Connection", "close"); }
-
-struct OpenFile {
-    explicit OpenFile(int descriptor) : fd(descriptor) {}
-    ~OpenFile() { ::close(fd); }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    const int fd;
-};
-
-const char* errorTextFor(int status) {
-    switch (status) {
-    case 400: return "bad request";
-    case 401: return "unauthorised";
-    case 404: return "not found";
-    case 405: return "method not allowed";
-    case 413: return "request too large";
-    case 416: return "range not satisfiable";
-    default: return status >= 500 ? "server error" : "request refused";
-    }
-}
-
 // Refuses a configuration the relay must not run with, before anything touches the disk.
 RelayConfig checked(RelayConfig config) {
     if (config.token.size() < RelayConfig::minimumTokenLength) {
@@ -119,62 +106,95 @@ RelayConfig checked(RelayConfig config) {
     if (config.storage.empty()) {
         throw std::runtime_error("a storage folder is required");
     }
+    if (config.partBytes < 1 || config.minBytesPerSecond < 1 || config.maxConnections < 1 || config.threads < 1) {
+        throw std::runtime_error("the relay's limits must be positive");
+    }
     return config;
 }
 
+RelayStorage::Limits storageLimits(const RelayConfig& config) {
+    RelayStorage::Limits limits;
+    limits.partBytes = config.partBytes;
+    limits.writeBufferBytes = config.writeBufferBytes;
+    limits.uploadExpiry = config.uploadExpiry;
+    limits.fileExpiry = config.fileExpiry;
+    return limits;
+}
+
+// A part's body, written to its place in the upload's file as it arrives.
+class PartSink : public BodySink {
+public:
+    explicit PartSink(std::unique_ptr<RelayStorage::PartWriter> writer) : writer_(std::move(writer)) {}
+
+    bool write(const char* data, std::size_t length) override { return writer_->write(data, length); }
+    Reply finish() override {
+        std::string etag;
+        if (const auto result = writer_->finish(etag); result.status != RelayStorage::Status::ok) {
+            return refusalReply(result);
+        }
+        return jsonReply(200, {{QStringLiteral("etag"), QString::fromStdString(etag)}});
+    }
+    Reply refusal() override { return refusalReply(writer_->failure()); }
+
+private:
+    std::unique_ptr<RelayStorage::PartWriter> writer_;
+};
+
+enum class Route { none, init, part, complete, abort, callback, poll };
+
+struct RouteRow {
+    std::string_view path;
+    std::string_view method;
+    Route route;
+};
+constexpr std::array<RouteRow, 8> routes{{
+    {"/upload/init", "POST", Route::init},
+    {"/upload/part", "PUT", Route::part},
+    {"/upload/complete", "POST", Route::complete},
+    {"/upload/abort", "POST", Route::abort},
+    {"/fb/callback", "GET", Route::callback},
+    {"/ig/callback", "GET", Route::callback},
+    {"/fb/poll", "GET", Route::poll},
+    {"/ig/poll", "GET", Route::poll},
+}};
+
 }  // namespace
 
-RelayServer::RelayServer(RelayConfig config)
+RelayServer::RelayServer(RelayConfig config, std::function<RelayStorage::Clock::time_point()> now)
     : config_(checked(std::move(config))),
       expectedAuthorization_("Bearer " + config_.token),
-      storage_(config_.storage),
-      codes_(config_.codeLifetime, config_.maxWaitingCodes) {
-    server_.set_payload_max_length(config_.maxPartBytes);
-    server_.set_read_timeout(config_.ioTimeout);
-    server_.set_write_timeout(config_.ioTimeout);
-    installRoutes();
-}
+      storage_(config_.storage, storageLimits(config_), now ? std::move(now) : &RelayStorage::Clock::now),
+      codes_(config_.codeLifetime, config_.maxAwaitedSignIns, config_.maxUnclaimedCodes),
+      registry_(config_.maxConnections),
+      acceptor_(io_),
+      sweepTimer_(io_),
+      acceptPause_(io_) {}
 
 RelayServer::~RelayServer() { stop(); }
 
-void RelayServer::installRoutes() {
-    // This httplib slices every answer to the request's Range after the handler
-    // ran, without checking the bounds; ranges are served by fetchFile alone.
-    server_.set_pre_routing_handler([](const Request& request, Response&) {
-        const_cast<Request&>(request).ranges.clear();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    server_.set_error_handler(httplib::Server::HandlerWithResponse([](const Request&, Response& response) {
-        if (!response.body.empty()) {
-            return httplib::Server::HandlerResponse::Unhandled;
-        }
-        sendError(response, response.status, errorTextFor(response.status));
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    server_.set_exception_handler([](const Request&, Response& response, std::exception_ptr) {
-        sendError(response, 500, "server error");
-    });
-
-    server_.Post("/upload/init", [this](const Request& q, Response& r) { uploadInit(q, r); });
-    server_.Put("/upload/part",
-                [this](const Request& q, Response& r, const httplib::ContentReader& reader) { uploadPart(q, r, reader); });
-    server_.Post("/upload/complete", [this](const Request& q, Response& r) { uploadComplete(q, r); });
-    server_.Post("/upload/abort", [this](const Request& q, Response& r) { uploadAbort(q, r); });
-    server_.Get("/file/(.*)", [this](const Request& q, Response& r) { fetchFile(q, r); });
-    server_.Delete("/file/(.*)", [this](const Request& q, Response& r) { deleteFile(q, r); });
-    server_.Get("/(fb|ig)/callback", [this](const Request& q, Response& r) { signInCallback(q, r); });
-    server_.Get("/(fb|ig)/poll", [this](const Request& q, Response& r) { signInPoll(q, r); });
-}
-
 bool RelayServer::bind() {
-    if (config_.port == 0) {
-        port_ = server_.bind_to_any_port(config_.host);
-        if (port_ <= 0) return false;
-    } else if (server_.bind_to_port(config_.host, config_.port)) {
-        port_ = config_.port;
-    } else {
+    boost::system::error_code ec;
+    tcp::resolver resolver(io_);
+    const auto found = resolver.resolve(config_.host, std::to_string(config_.port),
+                                        tcp::resolver::numeric_service | tcp::resolver::passive, ec);
+    if (ec || found.empty()) {
+        bindError_ = "cannot resolve " + config_.host;
         return false;
     }
+    const tcp::endpoint endpoint = found.begin()->endpoint();
+    acceptor_.open(endpoint.protocol(), ec);
+    // Lets a restart bind while old connections linger; unlike port sharing,
+    // it never lets a second server listen on an address that is in use.
+    if (!ec) acceptor_.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor_.bind(endpoint, ec);
+    if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        bindError_ = ec.message();
+        boost::system::error_code ignored;
+        acceptor_.close(ignored);
+        return false;
+    }
+    port_ = acceptor_.local_endpoint().port();
     publicUrl_ = config_.publicUrl;
     if (publicUrl_.empty()) {
         const bool ipv6 = config_.host.find(':') != std::string::npos;
@@ -186,224 +206,303 @@ bool RelayServer::bind() {
     return true;
 }
 
-bool RelayServer::listen() { return server_.listen_after_bind(); }
+bool RelayServer::listen() {
+    if (!acceptor_.is_open() || stopped_) {
+        return false;
+    }
+    accept();
+    scheduleSweep();
+    running_ = true;
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < config_.threads; ++i) {
+        helpers.emplace_back([this] { io_.run(); });
+    }
+    io_.run();
+    for (auto& helper : helpers) {
+        helper.join();
+    }
+    running_ = false;
+    return true;
+}
 
-void RelayServer::stop() { server_.stop(); }
+void RelayServer::stop() {
+    stopped_ = true;
+    registry_.closeAll();
+    io_.stop();
+}
 
-void RelayServer::setLogger(std::function<void(const std::string&)> log) {
-    server_.set_logger([log = std::move(log)](const Request& request, const Response& response) {
-        log(request.method + ' ' + request.path + ' ' + std::to_string(response.status));
+void RelayServer::accept() {
+    acceptor_.async_accept(asio::make_strand(io_), [this](boost::system::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted || !acceptor_.is_open()) {
+            return;
+        }
+        if (ec) {
+            // Out of descriptors, say: wait a moment instead of spinning.
+            acceptPause_.expires_after(std::chrono::milliseconds(100));
+            acceptPause_.async_wait([this](boost::system::error_code waited) {
+                if (!waited) accept();
+            });
+            return;
+        }
+        auto connection = std::make_shared<RelayConnection>(std::move(socket), config_, static_cast<RequestHandler&>(*this), registry_);
+        if (const std::uint64_t id = registry_.admit(connection)) {
+            connection->start(id);
+        }
+        accept();
     });
 }
 
-bool RelayServer::authorised(const Request& request, Response& response) const {
-    if (constantTimeEquals(request.get_header_value("Authorization"), expectedAuthorization_)) {
-        return true;
-    }
-    response.set_header("WWW-Authenticate", "Bearer");
-    sendError(response, 401, "unauthorised");
-    return false;
+void RelayServer::scheduleSweep() {
+    sweepTimer_.expires_after(config_.sweepInterval);
+    sweepTimer_.async_wait([this](boost::system::error_code ec) {
+        if (ec) return;
+        storage_.sweep();
+        scheduleSweep();
+    });
 }
 
-void RelayServer::uploadInit(const Request& request, Response& response) {
-    if (!authorised(request, response)) return;
-    const auto body = jsonBody(request);
-    const auto filename = body ? stringField(*body, "filename") : std::nullopt;
-    const auto contentType = body ? stringField(*body, "contentType") : std::nullopt;
-    if (!filename || !contentType) {
-        sendError(response, 400, "filename and contentType are required");
-        return;
-    }
-    const auto started = storage_.begin(*filename, *contentType);
-    sendJson(response, 200, {{QStringLiteral("key"), QString::fromStdString(started.key)},
-                             {QStringLiteral("uploadId"), QString::fromStdString(started.uploadId)}});
+void RelayServer::setLogger(std::function<void(const std::string&)> log) {
+    std::lock_guard lock(logMutex_);
+    log_ = std::move(log);
 }
 
-void RelayServer::uploadPart(const Request& request, Response& response, const httplib::ContentReader& reader) {
-    if (!authorised(request, response)) {
-        closeAfter(response);
-        return;
+void RelayServer::served(const RequestHead& head, int status) {
+    std::lock_guard lock(logMutex_);
+    if (!log_) return;
+    const std::string path = head.target.substr(0, head.target.find('?'));
+    log_((head.method.empty() ? "-" : head.method) + ' ' + (path.empty() ? "-" : path) + ' ' + std::to_string(status));
+}
+
+bool RelayServer::authorised(const RequestHead& head) const {
+    return constantTimeEquals(head.authorization, expectedAuthorization_);
+}
+
+Plan RelayServer::plan(const RequestHead& head) {
+    const RequestTarget target = RequestTarget::split(head.target);
+    const std::string& method = head.method;
+    if (target.path.starts_with("/file/")) {
+        const std::string key = target.path.substr(6);
+        if (method == "GET" || method == "HEAD") {
+            return answer(fetchFile(head, key));
+        }
+        if (method != "DELETE") {
+            return answer(errorReply(405, "method not allowed"));
+        }
+        if (!authorised(head)) {
+            Reply refusal = errorReply(401, "unauthorised");
+            refusal.headers.emplace_back("WWW-Authenticate", "Bearer");
+            return answer(std::move(refusal));
+        }
+        return answer(deleteFile(key), true);
     }
-    const std::string key = request.get_param_value("key");
-    const std::string uploadId = request.get_param_value("uploadId");
-    const auto number = positiveNumber(request.get_param_value("part"), RelayStorage::maxPartNumber);
+    Route route = Route::none;
+    bool pathKnown = false;
+    for (const auto& row : routes) {
+        if (row.path == target.path) {
+            pathKnown = true;
+            if (row.method == method) route = row.route;
+        }
+    }
+    if (route == Route::none) {
+        return answer(pathKnown ? errorReply(405, "method not allowed") : errorReply(404, "not found"));
+    }
+    const std::string platform = target.path.substr(1, 2);
+    if (route == Route::callback) {
+        return answer(signInCallback(platform, target.query));
+    }
+    if (!authorised(head)) {
+        Reply refusal = errorReply(401, "unauthorised");
+        refusal.headers.emplace_back("WWW-Authenticate", "Bearer");
+        return answer(std::move(refusal));
+    }
+    switch (route) {
+    case Route::init: return uploadInit();
+    case Route::part: return uploadPart(head, target.query);
+    case Route::complete: return uploadComplete();
+    case Route::abort: return uploadAbort();
+    default: return answer(signInPoll(platform, target.query), true);
+    }
+}
+
+namespace {
+
+Plan jsonCall(std::size_t limit, std::function<Reply(const QJsonObject*)> call) {
+    Plan plan;
+    plan.kind = Plan::Kind::readBody;
+    plan.bodyLimit = limit;
+    plan.trusted = true;
+    plan.onBody = [call = std::move(call)](const std::string& body) {
+        const auto object = jsonBody(body);
+        return call(object ? &*object : nullptr);
+    };
+    return plan;
+}
+
+}  // namespace
+
+Plan RelayServer::uploadInit() {
+    return jsonCall(config_.maxJsonBytes, [this](const QJsonObject* body) {
+        const auto filename = body ? stringField(*body, "filename") : std::nullopt;
+        const auto contentType = body ? stringField(*body, "contentType") : std::nullopt;
+        if (!filename || !contentType) {
+            return errorReply(400, "filename and contentType are required");
+        }
+        try {
+            const auto started = storage_.begin(*filename, *contentType);
+            return jsonReply(200, {{QStringLiteral("key"), QString::fromStdString(started.key)},
+                                   {QStringLiteral("uploadId"), QString::fromStdString(started.uploadId)}});
+        } catch (const std::exception&) {
+            return errorReply(500, "could not start the upload");
+        }
+    });
+}
+
+Plan RelayServer::uploadPart(const RequestHead& head, const std::string& query) {
+    const RequestTarget target{{}, query};
+    const std::string key = target.parameter("key");
+    const std::string uploadId = target.parameter("uploadId");
+    const auto number = positiveNumber(target.parameter("part"), RelayStorage::maxPartNumber);
     if (key.empty() || uploadId.empty() || !number) {
-        closeAfter(response);
-        sendError(response, 400, "key, uploadId and a part number from 1 to 10000 are required");
-        return;
+        return answer(errorReply(400, "key, uploadId and a part number from 1 to 10000 are required"), true);
     }
-    if (request.has_header("Content-Length")
-        && request.get_header_value<std::uint64_t>("Content-Length") > config_.maxPartBytes) {
-        closeAfter(response);
-        sendError(response, 413, "part too large");
-        return;
+    if (head.contentLength && *head.contentLength > static_cast<std::uint64_t>(config_.partBytes)) {
+        return answer(errorReply(413, "part too large"), true);
+    }
+    if (!head.hasBody) {
+        return answer(errorReply(400, "the part is empty"), true);
     }
     std::unique_ptr<RelayStorage::PartWriter> writer;
     if (const auto refusal = storage_.openPart(key, uploadId, static_cast<int>(*number), writer);
         refusal.status != RelayStorage::Status::ok) {
-        closeAfter(response);
-        sendRefusal(response, refusal);
-        return;
+        return answer(refusalReply(refusal), true);
     }
-    bool tooLarge = false;
-    bool writeFailed = false;
-    const bool received = reader([&](const char* data, std::size_t length) {
-        if (static_cast<std::size_t>(writer->size()) + length > config_.maxPartBytes) {
-            tooLarge = true;
-            return false;
+    Plan plan;
+    plan.kind = Plan::Kind::streamBody;
+    plan.sink = std::make_unique<PartSink>(std::move(writer));
+    plan.trusted = true;
+    return plan;
+}
+
+Plan RelayServer::uploadComplete() {
+    return jsonCall(config_.maxJsonBytes, [this](const QJsonObject* body) {
+        const auto key = body ? stringField(*body, "key") : std::nullopt;
+        const auto uploadId = body ? stringField(*body, "uploadId") : std::nullopt;
+        const QJsonValue list = body ? body->value(QStringLiteral("parts")) : QJsonValue();
+        if (!key || !uploadId || !list.isArray()) {
+            return errorReply(400, "key, uploadId and parts are required");
         }
-        writeFailed = !writer->write(data, length);
-        return !writeFailed;
+        std::vector<RelayStorage::ListedPart> parts;
+        for (const QJsonValue& entry : list.toArray()) {
+            const QJsonValue number = entry.toObject().value(QStringLiteral("part"));
+            const QJsonValue etag = entry.toObject().value(QStringLiteral("etag"));
+            const double value = number.toDouble();
+            if (!entry.isObject() || !number.isDouble() || !etag.isString() || value != std::floor(value) || value < 1
+                || value > RelayStorage::maxPartNumber) {
+                return errorReply(400, "each part needs a part number and an etag");
+            }
+            parts.push_back({static_cast<long long>(value), etag.toString().toStdString()});
+        }
+        if (const auto result = storage_.complete(*key, *uploadId, parts); result.status != RelayStorage::Status::ok) {
+            return refusalReply(result);
+        }
+        return jsonReply(200, {{QStringLiteral("url"), QString::fromStdString(publicUrl_ + "/file/" + *key)},
+                               {QStringLiteral("key"), QString::fromStdString(*key)}});
     });
-    if (tooLarge) {
-        closeAfter(response);
-        sendError(response, 413, "part too large");
-    } else if (writeFailed) {
-        closeAfter(response);
-        sendError(response, 500, "could not store the part");
-    } else if (!received) {
-        closeAfter(response);
-        sendError(response, 400, "the part arrived incomplete");
-    } else if (writer->size() == 0) {
-        sendError(response, 400, "the part is empty");
-    } else if (const auto result = storage_.commitPart(*writer); result.status != RelayStorage::Status::ok) {
-        sendRefusal(response, result);
-    } else {
-        sendJson(response, 200, {{QStringLiteral("etag"), QString::fromStdString(writer->etag())}});
-    }
 }
 
-void RelayServer::uploadComplete(const Request& request, Response& response) {
-    if (!authorised(request, response)) return;
-    const auto body = jsonBody(request);
-    const auto key = body ? stringField(*body, "key") : std::nullopt;
-    const auto uploadId = body ? stringField(*body, "uploadId") : std::nullopt;
-    const QJsonValue list = body ? body->value(QStringLiteral("parts")) : QJsonValue();
-    if (!key || !uploadId || !list.isArray()) {
-        sendError(response, 400, "key, uploadId and parts are required");
-        return;
-    }
-    std::vector<RelayStorage::ListedPart> parts;
-    for (const QJsonValue& entry : list.toArray()) {
-        const QJsonValue number = entry.toObject().value(QStringLiteral("part"));
-        const QJsonValue etag = entry.toObject().value(QStringLiteral("etag"));
-        const double value = number.toDouble();
-        if (!entry.isObject() || !number.isDouble() || !etag.isString() || value != std::floor(value) || value < 1
-            || value > RelayStorage::maxPartNumber) {
-            sendError(response, 400, "each part needs a part number and an etag");
-            return;
+Plan RelayServer::uploadAbort() {
+    return jsonCall(config_.maxJsonBytes, [this](const QJsonObject* body) {
+        const auto key = body ? stringField(*body, "key") : std::nullopt;
+        const auto uploadId = body ? stringField(*body, "uploadId") : std::nullopt;
+        if (!key || !uploadId) {
+            return errorReply(400, "key and uploadId are required");
         }
-        parts.push_back({static_cast<long long>(value), etag.toString().toStdString()});
-    }
-    if (const auto result = storage_.complete(*key, *uploadId, parts); result.status != RelayStorage::Status::ok) {
-        sendRefusal(response, result);
-        return;
-    }
-    sendJson(response, 200, {{QStringLiteral("url"), QString::fromStdString(publicUrl_ + "/file/" + *key)},
-                             {QStringLiteral("key"), QString::fromStdString(*key)}});
+        if (const auto result = storage_.abort(*key, *uploadId); result.status != RelayStorage::Status::ok) {
+            return refusalReply(result);
+        }
+        return jsonReply(200, {{QStringLiteral("aborted"), true}});
+    });
 }
 
-void RelayServer::uploadAbort(const Request& request, Response& response) {
-    if (!authorised(request, response)) return;
-    const auto body = jsonBody(request);
-    const auto key = body ? stringField(*body, "key") : std::nullopt;
-    const auto uploadId = body ? stringField(*body, "uploadId") : std::nullopt;
-    if (!key || !uploadId) {
-        sendError(response, 400, "key and uploadId are required");
-        return;
-    }
-    if (const auto result = storage_.abort(*key, *uploadId); result.status != RelayStorage::Status::ok) {
-        sendRefusal(response, result);
-        return;
-    }
-    sendJson(response, 200, {{QStringLiteral("aborted"), true}});
-}
-
-void RelayServer::fetchFile(const Request& request, Response& response) {
-    const auto path = storage_.storedFile(request.matches[1]);
+Reply RelayServer::fetchFile(const RequestHead& head, const std::string& key) {
+    const auto path = storage_.storedFile(key);
     const int fd = path ? ::open(path->c_str(), O_RDONLY | O_CLOEXEC) : -1;
     if (fd < 0) {
-        sendError(response, 404, "not found");
-        return;
+        return errorReply(404, "not found");
     }
-    auto file = std::make_shared<OpenFile>(fd);
+    auto file = std::make_shared<FileSlice>(fd);
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        sendError(response, 500, "server error");
-        return;
+        return errorReply(500, "server error");
     }
     const std::int64_t size = info.st_size;
-    const ByteRange range = ByteRange::parse(request.get_header_value("Range"), size);
-    response.set_header("Accept-Ranges", "bytes");
+    // A Range header that cannot be read is ignored: the whole file.
+    const ByteRange range = ByteRange::parse(head.range, size);
+    Reply reply;
+    reply.headers.emplace_back("Accept-Ranges", "bytes");
     if (range.kind == ByteRange::Kind::unsatisfiable) {
-        response.set_header("Content-Range", "bytes */" + std::to_string(size));
-        sendError(response, 416, "range not satisfiable");
-        return;
+        Reply refusal = errorReply(416, "range not satisfiable");
+        refusal.headers = {{"Accept-Ranges", "bytes"}, {"Content-Range", "bytes */" + std::to_string(size)}};
+        return refusal;
     }
-    std::int64_t first = 0;
-    std::int64_t length = size;
-    response.status = 200;
+    file->length = size;
     if (range.kind == ByteRange::Kind::partial) {
-        first = range.first;
-        length = range.length;
-        response.status = 206;
-        response.set_header("Content-Range", "bytes " + std::to_string(range.first) + '-' + std::to_string(range.last())
-                                                 + '/' + std::to_string(size));
+        file->first = range.first;
+        file->length = range.length;
+        reply.status = 206;
+        reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + '-'
+                                                        + std::to_string(range.last()) + '/' + std::to_string(size));
     }
-    // Read in bounded chunks on demand: a stored video may be many gigabytes.
-    response.set_content_provider(
-        static_cast<std::size_t>(length), RelayStorage::contentTypeFor(request.matches[1].str()),
-        [file, first](std::size_t offset, std::size_t wanted, httplib::DataSink& sink) {
-            std::vector<char> buffer(std::min(wanted, fileChunk));
-            const ssize_t got = ::pread(file->fd, buffer.data(), buffer.size(), static_cast<off_t>(first + offset));
-            return got > 0 && sink.write(buffer.data(), static_cast<std::size_t>(got));
-        });
+    reply.contentType = RelayStorage::contentTypeFor(key);
+    reply.file = std::move(file);
+    reply.headOnly = head.method == "HEAD";
+    return reply;
 }
 
-void RelayServer::deleteFile(const Request& request, Response& response) {
-    if (!authorised(request, response)) return;
-    if (const auto result = storage_.remove(request.matches[1]); result.status != RelayStorage::Status::ok) {
-        sendRefusal(response, result);
-        return;
+Reply RelayServer::deleteFile(const std::string& key) {
+    if (const auto result = storage_.remove(key); result.status != RelayStorage::Status::ok) {
+        return refusalReply(result);
     }
-    sendJson(response, 200, {{QStringLiteral("deleted"), true}});
+    return jsonReply(200, {{QStringLiteral("deleted"), true}});
 }
 
-void RelayServer::signInCallback(const Request& request, Response& response) {
-    const std::string code = request.get_param_value("code");
-    const std::string state = request.get_param_value("state");
+Reply RelayServer::signInCallback(const std::string& platform, const std::string& query) {
+    const RequestTarget target{{}, query};
+    const std::string code = target.parameter("code");
+    const std::string state = target.parameter("state");
     if (code.empty() || state.empty()) {
-        sendError(response, 400, "code and state are required");
-        return;
+        return errorReply(400, "code and state are required");
     }
     if (code.size() > maxCodeLength || state.size() > maxStateLength) {
-        sendError(response, 400, "code or state too long");
-        return;
+        return errorReply(400, "code or state too long");
     }
-    if (!codes_.keep(request.matches[1], state, code)) {
-        sendError(response, 503, "too many sign-ins waiting");
-        return;
-    }
+    codes_.keep(platform, state, code);
+    Reply reply;
     // The address carries the code: keep it out of caches and referrers.
-    response.set_header("Cache-Control", "no-store");
-    response.set_header("Referrer-Policy", "no-referrer");
-    response.set_header("Content-Security-Policy", "default-src 'none'");
-    response.set_content(signedInPage, "text/html; charset=utf-8");
+    reply.headers = {{"Cache-Control", "no-store"},
+                     {"Referrer-Policy", "no-referrer"},
+                     {"Content-Security-Policy", "default-src 'none'"}};
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = signedInPage;
+    return reply;
 }
 
-void RelayServer::signInPoll(const Request& request, Response& response) {
-    if (!authorised(request, response)) return;
-    const std::string state = request.get_param_value("state");
+Reply RelayServer::signInPoll(const std::string& platform, const std::string& query) {
+    const std::string state = RequestTarget{{}, query}.parameter("state");
     if (state.empty()) {
-        sendError(response, 400, "state is required");
-        return;
+        return errorReply(400, "state is required");
     }
-    response.set_header("Cache-Control", "no-store");
-    if (const auto code = codes_.take(request.matches[1], state)) {
-        sendJson(response, 200, {{QStringLiteral("code"), QString::fromStdString(*code)}});
-        return;
+    if (state.size() > maxStateLength) {
+        return errorReply(400, "state too long");
     }
-    sendJson(response, 200, {{QStringLiteral("pending"), true}});
+    Reply reply = [&] {
+        if (const auto code = codes_.take(platform, state)) {
+            return jsonReply(200, {{QStringLiteral("code"), QString::fromStdString(*code)}});
+        }
+        return jsonReply(200, {{QStringLiteral("pending"), true}});
+    }();
+    reply.headers.emplace_back("Cache-Control", "no-store");
+    return reply;
 }
 
 }  // namespace vellomar

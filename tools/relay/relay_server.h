@@ -1,12 +1,18 @@
 #pragma once
 
+#include "relay/connection_registry.h"
 #include "relay/relay_config.h"
+#include "relay/relay_connection.h"
 #include "relay/relay_storage.h"
 #include "relay/sign_in_codes.h"
 
-#include <httplib.h>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace vellomar {
@@ -14,46 +20,65 @@ namespace vellomar {
 // The relay: multipart uploads into its storage folder, public fetch of the
 // stored files (with byte ranges), deletion, and the Meta sign-in callbacks
 // with the polls that hand their codes to the app. Every call but the public
-// fetch and the callbacks needs the bearer token.
-class RelayServer {
+// fetch and the callbacks needs the bearer token, checked before any body is read.
+class RelayServer : private RequestHandler {
 public:
     // Throws std::runtime_error (or a filesystem error) when it cannot start.
-    explicit RelayServer(RelayConfig config);
-    ~RelayServer();
+    explicit RelayServer(RelayConfig config, std::function<RelayStorage::Clock::time_point()> now = {});
+    ~RelayServer() override;
     RelayServer(const RelayServer&) = delete;
     RelayServer& operator=(const RelayServer&) = delete;
 
-    // False when the address cannot be bound.
+    // False when the address cannot be bound (bindError() says why), such as when another server holds it.
     bool bind();
+    const std::string& bindError() const { return bindError_; }
     int port() const { return port_; }
     const std::string& publicUrl() const { return publicUrl_; }
     // Serves until stop(); call bind() first.
     bool listen();
-    bool isRunning() const { return server_.is_running(); }
+    bool isRunning() const { return running_; }
+    // Safe from any thread, a signal waiter included.
     void stop();
 
     // One line per request: method, path (never the query, which may carry a code) and status.
     void setLogger(std::function<void(const std::string&)> log);
 
+    std::size_t openConnections() const { return registry_.size(); }
+    RelayStorage& storage() { return storage_; }
+
 private:
-    void installRoutes();
-    bool authorised(const httplib::Request& request, httplib::Response& response) const;
-    void uploadInit(const httplib::Request& request, httplib::Response& response);
-    void uploadPart(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader);
-    void uploadComplete(const httplib::Request& request, httplib::Response& response);
-    void uploadAbort(const httplib::Request& request, httplib::Response& response);
-    void fetchFile(const httplib::Request& request, httplib::Response& response);
-    void deleteFile(const httplib::Request& request, httplib::Response& response);
-    void signInCallback(const httplib::Request& request, httplib::Response& response);
-    void signInPoll(const httplib::Request& request, httplib::Response& response);
+    Plan plan(const RequestHead& head) override;
+    void served(const RequestHead& head, int status) override;
+
+    void accept();
+    void scheduleSweep();
+    bool authorised(const RequestHead& head) const;
+    Plan uploadInit();
+    Plan uploadPart(const RequestHead& head, const std::string& query);
+    Plan uploadComplete();
+    Plan uploadAbort();
+    Reply fetchFile(const RequestHead& head, const std::string& key);
+    Reply deleteFile(const std::string& key);
+    Reply signInCallback(const std::string& platform, const std::string& query);
+    Reply signInPoll(const std::string& platform, const std::string& query);
 
     RelayConfig config_;
     std::string expectedAuthorization_;
     RelayStorage storage_;
     SignInCodes codes_;
-    httplib::Server server_;
+    ConnectionRegistry registry_;
+    std::mutex logMutex_;
+    std::function<void(const std::string&)> log_;
     int port_ = 0;
     std::string publicUrl_;
+    std::string bindError_;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> stopped_{false};
+    // Last, so that the handlers it still holds go before everything they use.
+    boost::asio::io_context io_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    boost::asio::steady_timer sweepTimer_;
+    boost::asio::steady_timer acceptPause_;
 };
 
 }  // namespace vellomar

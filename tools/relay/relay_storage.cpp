@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <stdexcept>
+#include <system_error>
 
 namespace vellomar {
 namespace {
@@ -74,88 +75,158 @@ std::string_view extensionFor(const std::string& filename, const std::string& co
     return "bin";
 }
 
-bool writeAll(int fd, const char* data, std::size_t length) {
+bool writeAllAt(int fd, const char* data, std::size_t length, std::int64_t offset) {
     while (length > 0) {
-        const ssize_t written = ::write(fd, data, length);
+        const ssize_t written = ::pwrite(fd, data, length, static_cast<off_t>(offset));
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
         }
         data += written;
+        offset += written;
         length -= static_cast<std::size_t>(written);
     }
     return true;
 }
 
-// Appends the whole of one file to another, in the kernel where it can.
-bool appendFile(int out, const fs::path& source) {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        return false;
-    }
-    bool ok = true;
-    while (true) {
-        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, 8 << 20, 0);
-        if (copied == 0) break;
-        if (copied > 0) continue;
-        if (errno == EINTR) continue;
-        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
-            ok = false;
-            break;
-        }
-        // No kernel copy between these files: bounded chunks through memory.
-        std::array<char, 256 * 1024> buffer{};
-        while (true) {
-            const ssize_t got = ::read(in, buffer.data(), buffer.size());
-            if (got == 0) break;
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                ok = false;
-                break;
-            }
-            if (!writeAll(out, buffer.data(), static_cast<std::size_t>(got))) {
-                ok = false;
-                break;
-            }
-        }
-        break;
-    }
-    ::close(in);
-    return ok;
+RelayStorage::Clock::time_point modified(const struct stat& info) {
+    return RelayStorage::Clock::time_point(std::chrono::duration_cast<RelayStorage::Clock::duration>(
+        std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
 }
 
 }  // namespace
 
-RelayStorage::PartWriter::~PartWriter() {
-    if (fd_ >= 0) {
-        ::close(fd_);
+struct RelayStorage::StoredPart {
+    std::string etag;
+    std::int64_t size = 0;
+};
+
+struct RelayStorage::Upload {
+    enum class State { open, completing, gone };
+
+    ~Upload() {
+        if (fd >= 0) ::close(fd);
     }
-    if (!committed_) {
-        std::error_code ignored;
-        fs::remove(temporary_, ignored);
+
+    std::string key;
+    fs::path path;
+    int fd = -1;
+    std::mutex mutex;
+    State state = State::open;
+    std::map<int, StoredPart> parts;
+    // The writer that owns each part being received: a newer copy of a part takes it over.
+    std::map<int, std::uint64_t> writing;
+    std::uint64_t generations = 0;
+    Clock::time_point lastActivity;
+};
+
+RelayStorage::PartWriter::~PartWriter() {
+    if (!upload_) return;
+    std::lock_guard lock(upload_->mutex);
+    if (const auto owner = upload_->writing.find(number_); owner != upload_->writing.end() && owner->second == generation_) {
+        upload_->writing.erase(owner);
     }
 }
 
 bool RelayStorage::PartWriter::write(const char* data, std::size_t length) {
-    if (fd_ < 0 || !writeAll(fd_, data, length)) {
+    if (failed_ || tooLarge_) {
         return false;
     }
-    hash_.addData(QByteArrayView(data, static_cast<qsizetype>(length)));
+    if (size_ + static_cast<std::int64_t>(length) > storage_->limits_.partBytes) {
+        tooLarge_ = true;
+        return false;
+    }
     size_ += static_cast<std::int64_t>(length);
+    while (length > 0) {
+        const std::size_t room = buffer_.capacity() - buffer_.size();
+        const std::size_t taken = std::min(room, length);
+        buffer_.insert(buffer_.end(), data, data + taken);
+        data += taken;
+        length -= taken;
+        if (buffer_.size() == buffer_.capacity() && !flush()) {
+            return false;
+        }
+    }
     return true;
 }
 
-RelayStorage::RelayStorage(const fs::path& root) {
+bool RelayStorage::PartWriter::flush() {
+    if (buffer_.empty()) {
+        return !failed_;
+    }
+    std::lock_guard lock(upload_->mutex);
+    const auto owner = upload_->writing.find(number_);
+    failed_ = failed_ || upload_->state != Upload::State::open || owner == upload_->writing.end()
+              || owner->second != generation_
+              || !writeAllAt(upload_->fd, buffer_.data(), buffer_.size(), offset_ + flushed_);
+    flushed_ += static_cast<std::int64_t>(buffer_.size());
+    buffer_.clear();
+    upload_->lastActivity = storage_->now_();
+    return !failed_;
+}
+
+RelayStorage::Result RelayStorage::PartWriter::finish(std::string& etag) {
+    if (size_ == 0) {
+        return {Status::invalid, "the part is empty"};
+    }
+    if (!flush()) {
+        return failure();
+    }
+    std::lock_guard lock(upload_->mutex);
+    const auto owner = upload_->writing.find(number_);
+    if (upload_->state != Upload::State::open || owner == upload_->writing.end() || owner->second != generation_) {
+        return {Status::busy, "the part was sent again meanwhile"};
+    }
+    upload_->writing.erase(owner);
+    // Any value unique to this copy of the part lets "complete" know it arrived whole.
+    etag = randomId();
+    upload_->parts[number_] = {etag, size_};
+    upload_->lastActivity = storage_->now_();
+    return {};
+}
+
+RelayStorage::Result RelayStorage::PartWriter::failure() const {
+    if (tooLarge_) {
+        return {Status::tooLarge, "part too large"};
+    }
+    std::lock_guard lock(upload_->mutex);
+    if (upload_->state != Upload::State::open) {
+        return {Status::unknown, "unknown upload"};
+    }
+    const auto owner = upload_->writing.find(number_);
+    if (owner == upload_->writing.end() || owner->second != generation_) {
+        return {Status::busy, "the part was sent again meanwhile"};
+    }
+    return {Status::failed, "could not store the part"};
+}
+
+RelayStorage::RelayStorage(const fs::path& root, Limits limits, std::function<Clock::time_point()> now)
+    : limits_(limits), now_(std::move(now)) {
     fs::create_directories(root);
     root_ = fs::canonical(root);
     files_ = root_ / "files";
     parts_ = root_ / "parts";
     fs::create_directories(files_);
-    // Parts of uploads from an earlier run can never be completed: nobody holds their ids any more.
-    fs::remove_all(parts_);
+    removeLeftovers();
     fs::create_directories(parts_);
     for (const auto& folder : {root_, files_, parts_}) {
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    }
+    sweep();
+}
+
+RelayStorage::~RelayStorage() = default;
+
+void RelayStorage::removeLeftovers() {
+    // Uploads of an earlier run can never be completed: nobody holds their ids any more.
+    fs::remove_all(parts_);
+    // Half-written files of an earlier version's completion.
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(files_, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 4 && name.ends_with(".tmp")) {
+            fs::remove(entry.path(), error);
+        }
     }
 }
 
@@ -181,150 +252,155 @@ std::string RelayStorage::contentTypeFor(std::string_view key) {
 
 RelayStorage::Started RelayStorage::begin(const std::string& filename, const std::string& contentType) {
     Started started{randomId() + '.' + std::string(extensionFor(filename, contentType)), randomId()};
-    fs::create_directory(parts_ / started.uploadId);
-    fs::permissions(parts_ / started.uploadId, fs::perms::owner_all, fs::perm_options::replace);
+    auto upload = std::make_shared<Upload>();
+    upload->key = started.key;
+    upload->path = parts_ / started.uploadId;
+    upload->fd = ::open(upload->path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (upload->fd < 0) {
+        throw std::system_error(errno, std::generic_category(), "could not create the upload's file");
+    }
+    upload->lastActivity = now_();
     std::lock_guard lock(mutex_);
-    uploads_[started.uploadId] = Upload{started.key, {}, false};
+    uploads_[started.uploadId] = std::move(upload);
     return started;
 }
 
-RelayStorage::Upload* RelayStorage::find(const std::string& key, const std::string& uploadId, Result& refusal) {
+std::shared_ptr<RelayStorage::Upload> RelayStorage::find(const std::string& key, const std::string& uploadId,
+                                                         Result& refusal) const {
     const auto found = uploads_.find(uploadId);
-    if (found == uploads_.end() || found->second.key != key) {
+    if (found == uploads_.end() || found->second->key != key) {
         refusal = {Status::unknown, "unknown upload"};
         return nullptr;
     }
-    if (found->second.completing) {
-        refusal = {Status::busy, "upload is being completed"};
-        return nullptr;
-    }
-    return &found->second;
+    return found->second;
 }
 
 RelayStorage::Result RelayStorage::openPart(const std::string& key, const std::string& uploadId, int number,
                                             std::unique_ptr<PartWriter>& writer) {
-    Result refusal;
-    {
-        std::lock_guard lock(mutex_);
-        if (find(key, uploadId, refusal) == nullptr) {
-            return refusal;
-        }
+    if (number < 1 || number > maxPartNumber) {
+        return {Status::invalid, "part numbers run from 1 to 10000"};
     }
-    writer.reset(new PartWriter());
-    writer->key_ = key;
-    writer->uploadId_ = uploadId;
-    writer->number_ = number;
-    writer->temporary_ = parts_ / uploadId / (std::to_string(number) + '.' + randomId() + ".tmp");
-    writer->fd_ = ::open(writer->temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (writer->fd_ < 0) {
-        // The upload was aborted meanwhile, or the disk refuses.
-        writer.reset();
-        return {Status::unknown, "unknown upload"};
-    }
-    return {};
-}
-
-RelayStorage::Result RelayStorage::commitPart(PartWriter& writer) {
-    const int fd = writer.fd_;
-    writer.fd_ = -1;
-    if (::close(fd) != 0) {
-        return {Status::failed, "could not store the part"};
-    }
-    writer.etag_ = writer.hash_.result().toHex().toStdString();
     Result refusal;
     std::lock_guard lock(mutex_);
-    Upload* upload = find(writer.key_, writer.uploadId_, refusal);
-    if (upload == nullptr) {
+    const std::shared_ptr<Upload> upload = find(key, uploadId, refusal);
+    if (!upload) {
         return refusal;
     }
-    std::error_code error;
-    fs::rename(writer.temporary_, parts_ / writer.uploadId_ / std::to_string(writer.number_), error);
-    if (error) {
-        return {Status::failed, "could not store the part"};
+    std::lock_guard uploadLock(upload->mutex);
+    if (upload->state != Upload::State::open) {
+        return {Status::busy, "upload is being completed"};
     }
-    writer.committed_ = true;
-    upload->parts[writer.number_] = {writer.etag_, writer.size_};
+    writer.reset(new PartWriter());
+    writer->upload_ = upload;
+    writer->storage_ = this;
+    writer->number_ = number;
+    writer->generation_ = ++upload->generations;
+    writer->offset_ = static_cast<std::int64_t>(number - 1) * limits_.partBytes;
+    writer->buffer_.reserve(std::min<std::size_t>(limits_.writeBufferBytes, static_cast<std::size_t>(limits_.partBytes)));
+    // The part's bytes are about to be overwritten: an earlier copy no longer counts.
+    upload->writing[number] = writer->generation_;
+    upload->parts.erase(number);
+    upload->lastActivity = now_();
     return {};
-}
-
-bool RelayStorage::assemble(const std::vector<ListedPart>& parts, const fs::path& uploadFolder,
-                            const fs::path& target) {
-    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) {
-        return false;
-    }
-    bool ok = true;
-    for (const auto& part : parts) {
-        if (!appendFile(out, uploadFolder / std::to_string(part.number))) {
-            ok = false;
-            break;
-        }
-    }
-    ok = (::close(out) == 0) && ok;
-    return ok;
 }
 
 RelayStorage::Result RelayStorage::complete(const std::string& key, const std::string& uploadId,
                                             const std::vector<ListedPart>& parts) {
+    std::shared_ptr<Upload> upload;
+    std::int64_t size = 0;
     {
         std::lock_guard lock(mutex_);
         Result refusal;
-        Upload* upload = find(key, uploadId, refusal);
-        if (upload == nullptr) {
+        upload = find(key, uploadId, refusal);
+        if (!upload) {
             return refusal;
+        }
+        std::lock_guard uploadLock(upload->mutex);
+        if (upload->state != Upload::State::open) {
+            return {Status::busy, "upload is being completed"};
         }
         if (parts.empty()) {
             return {Status::invalid, "parts must not be empty"};
         }
-        long long previous = 0;
+        long long expected = 1;
         for (const auto& part : parts) {
-            if (part.number <= previous) {
+            if (part.number < expected) {
                 return {Status::invalid, "parts must be listed in ascending order"};
             }
-            previous = part.number;
-            const auto stored = part.number <= maxPartNumber ? upload->parts.find(static_cast<int>(part.number))
-                                                             : upload->parts.end();
+            if (part.number > expected) {
+                return {Status::invalid, "part " + std::to_string(expected) + " is missing"};
+            }
+            const auto stored = upload->parts.find(static_cast<int>(part.number));
             if (stored == upload->parts.end() || stored->second.etag != part.etag) {
                 return {Status::invalid, "part " + std::to_string(part.number) + " is missing or its etag differs"};
             }
+            const bool last = part.number == static_cast<long long>(parts.size());
+            if (!last && stored->second.size != limits_.partBytes) {
+                return {Status::invalid, "part " + std::to_string(part.number) + " is shorter than the part size"};
+            }
+            size = (part.number - 1) * limits_.partBytes + stored->second.size;
+            ++expected;
         }
-        // Claimed: parts and aborts for this upload are refused until it is done.
-        upload->completing = true;
+        // Claimed: parts and aborts for this upload are refused from here on.
+        upload->state = Upload::State::completing;
     }
 
-    const fs::path folder = parts_ / uploadId;
-    const fs::path temporary = files_ / (key + '.' + randomId() + ".tmp");
+    // Every part is already in place: trim what unlisted parts may have added, and rename.
+    // The file's age counts from now, on the storage's clock.
+    const auto since = now_().time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+    const timespec times[2] = {
+        {static_cast<time_t>(seconds.count()),
+         static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())},
+        {static_cast<time_t>(seconds.count()),
+         static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())},
+    };
     std::error_code error;
-    if (assemble(parts, folder, temporary)) {
-        fs::rename(temporary, files_ / key, error);
-    } else {
-        error = std::make_error_code(std::errc::io_error);
+    if (::ftruncate(upload->fd, static_cast<off_t>(size)) != 0 || ::futimens(upload->fd, times) != 0
+        || ::close(upload->fd) != 0) {
+        error = std::error_code(errno, std::generic_category());
     }
+    upload->fd = -1;
+    if (!error) {
+        fs::rename(upload->path, files_ / key, error);
+    }
+    std::lock_guard lock(mutex_);
+    uploads_.erase(uploadId);
+    std::lock_guard uploadLock(upload->mutex);
+    upload->state = Upload::State::gone;
     if (error) {
-        fs::remove(temporary, error);
-        std::lock_guard lock(mutex_);
-        uploads_[uploadId].completing = false;
+        fs::remove(upload->path, error);
         return {Status::failed, "could not store the file"};
     }
-    {
-        std::lock_guard lock(mutex_);
-        uploads_.erase(uploadId);
-    }
-    fs::remove_all(folder, error);
     return {};
 }
 
-RelayStorage::Result RelayStorage::abort(const std::string& key, const std::string& uploadId) {
-    {
-        std::lock_guard lock(mutex_);
-        Result refusal;
-        if (find(key, uploadId, refusal) == nullptr) {
-            return refusal;
-        }
-        uploads_.erase(uploadId);
+void RelayStorage::discard(const std::string& uploadId, Upload& upload) {
+    uploads_.erase(uploadId);
+    std::lock_guard uploadLock(upload.mutex);
+    upload.state = Upload::State::gone;
+    if (upload.fd >= 0) {
+        ::close(upload.fd);
+        upload.fd = -1;
     }
     std::error_code ignored;
-    fs::remove_all(parts_ / uploadId, ignored);
+    fs::remove(upload.path, ignored);
+}
+
+RelayStorage::Result RelayStorage::abort(const std::string& key, const std::string& uploadId) {
+    std::lock_guard lock(mutex_);
+    Result refusal;
+    const std::shared_ptr<Upload> upload = find(key, uploadId, refusal);
+    if (!upload) {
+        return refusal;
+    }
+    {
+        std::lock_guard uploadLock(upload->mutex);
+        if (upload->state != Upload::State::open) {
+            return {Status::busy, "upload is being completed"};
+        }
+    }
+    discard(uploadId, *upload);
     return {};
 }
 
@@ -349,6 +425,38 @@ std::optional<fs::path> RelayStorage::storedFile(const std::string& key) const {
         return std::nullopt;
     }
     return path;
+}
+
+void RelayStorage::sweep() {
+    const Clock::time_point now = now_();
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<std::pair<std::string, std::shared_ptr<Upload>>> quiet;
+        for (const auto& [uploadId, upload] : uploads_) {
+            std::lock_guard uploadLock(upload->mutex);
+            if (upload->state == Upload::State::open && upload->writing.empty()
+                && now - upload->lastActivity >= limits_.uploadExpiry) {
+                quiet.emplace_back(uploadId, upload);
+            }
+        }
+        for (const auto& [uploadId, upload] : quiet) {
+            discard(uploadId, *upload);
+        }
+    }
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(files_, error)) {
+        struct stat info {};
+        if (isKey(entry.path().filename().string()) && ::lstat(entry.path().c_str(), &info) == 0
+            && now - modified(info) >= limits_.fileExpiry) {
+            std::error_code ignored;
+            fs::remove(entry.path(), ignored);
+        }
+    }
+}
+
+std::size_t RelayStorage::openUploads() const {
+    std::lock_guard lock(mutex_);
+    return uploads_.size();
 }
 
 }  // namespace vellomar

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QCryptographicHash>
-
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,12 +15,18 @@
 namespace vellomar {
 
 // The relay's files on disk and its open multipart uploads. Every name it puts
-// on disk is one it generated (random hex, a part number), never one a client
-// sent, so nothing is ever written outside its folder. Open uploads live in
-// memory; their parts left over from an earlier run are removed at start.
+// on disk is one it generated (random hex), never one a client sent, so
+// nothing is ever written outside its folder.
+//
+// An open upload is one sparse file: part n is written at (n - 1) * partBytes
+// as it arrives, and completing checks the part list, trims the file to its
+// size and renames it into place. Open uploads live in memory; whatever an
+// earlier run left half-done is removed at start.
 class RelayStorage {
 public:
-    enum class Status { ok, unknown, busy, invalid, failed };
+    using Clock = std::chrono::system_clock;
+
+    enum class Status { ok, unknown, busy, invalid, tooLarge, failed };
     struct Result {
         Status status = Status::ok;
         std::string message;
@@ -33,75 +39,92 @@ public:
         long long number = 0;
         std::string etag;
     };
+    struct Limits {
+        std::int64_t partBytes = 5'242'880;
+        std::size_t writeBufferBytes = 1'048'576;
+        // Without a part for this long, an open upload is dropped.
+        Clock::duration uploadExpiry = std::chrono::hours(1);
+        // Stored files older than this are deleted.
+        Clock::duration fileExpiry = std::chrono::hours(24);
+    };
 
     static constexpr int maxPartNumber = 10000;
 
-    // One part streamed to a temporary file; dropped uncommitted, it leaves nothing behind.
+    struct Upload;
+    struct StoredPart;
+
+    // One part on its way to its place in the upload's file. A newer copy of
+    // the same part, an abort or a completion stops it; dropped unfinished,
+    // it leaves the part unrecorded.
     class PartWriter {
     public:
         ~PartWriter();
         PartWriter(const PartWriter&) = delete;
         PartWriter& operator=(const PartWriter&) = delete;
 
+        // False when the part outgrows the part size (see tooLarge()) or the write fails.
         bool write(const char* data, std::size_t length);
+        bool tooLarge() const { return tooLarge_; }
         std::int64_t size() const { return size_; }
-        const std::string& etag() const { return etag_; }
+        // Writes what is left and records the part; its etag on success.
+        Result finish(std::string& etag);
+        // Why write() or finish() failed.
+        Result failure() const;
 
     private:
         friend class RelayStorage;
         PartWriter() = default;
+        bool flush();
 
-        std::string key_;
-        std::string uploadId_;
+        std::shared_ptr<Upload> upload_;
+        const RelayStorage* storage_ = nullptr;
         int number_ = 0;
-        std::filesystem::path temporary_;
-        int fd_ = -1;
-        QCryptographicHash hash_{QCryptographicHash::Md5};
+        std::uint64_t generation_ = 0;
+        std::int64_t offset_ = 0;
         std::int64_t size_ = 0;
-        std::string etag_;
-        bool committed_ = false;
+        std::int64_t flushed_ = 0;
+        std::vector<char> buffer_;
+        bool tooLarge_ = false;
+        bool failed_ = false;
     };
 
     // Throws std::filesystem::filesystem_error when the folder cannot be prepared.
-    explicit RelayStorage(const std::filesystem::path& root);
+    RelayStorage(const std::filesystem::path& root, Limits limits, std::function<Clock::time_point()> now = &Clock::now);
+    ~RelayStorage();
 
     static bool isKey(std::string_view text);
     static bool isUploadId(std::string_view text);
     // The type a stored file is served with, from its key's extension.
     static std::string contentTypeFor(std::string_view key);
 
+    // Throws std::runtime_error when the upload's file cannot be created.
     Started begin(const std::string& filename, const std::string& contentType);
     Result openPart(const std::string& key, const std::string& uploadId, int number,
                     std::unique_ptr<PartWriter>& writer);
-    Result commitPart(PartWriter& writer);
     Result complete(const std::string& key, const std::string& uploadId, const std::vector<ListedPart>& parts);
     Result abort(const std::string& key, const std::string& uploadId);
     Result remove(const std::string& key);
     std::optional<std::filesystem::path> storedFile(const std::string& key) const;
 
+    // Drops open uploads that went quiet and stored files past their age.
+    void sweep();
+    std::size_t openUploads() const;
+
     const std::filesystem::path& root() const { return root_; }
+    const Limits& limits() const { return limits_; }
 
 private:
-    struct StoredPart {
-        std::string etag;
-        std::int64_t size = 0;
-    };
-    struct Upload {
-        std::string key;
-        std::map<int, StoredPart> parts;
-        bool completing = false;
-    };
-
-    // The upload when it exists under that key; else the refusal to send.
-    Upload* find(const std::string& key, const std::string& uploadId, Result& refusal);
-    bool assemble(const std::vector<ListedPart>& parts, const std::filesystem::path& uploadFolder,
-                  const std::filesystem::path& target);
+    std::shared_ptr<Upload> find(const std::string& key, const std::string& uploadId, Result& refusal) const;
+    void removeLeftovers();
+    void discard(const std::string& uploadId, Upload& upload);
 
     std::filesystem::path root_;
     std::filesystem::path files_;
     std::filesystem::path parts_;
-    std::mutex mutex_;
-    std::map<std::string, Upload> uploads_;
+    const Limits limits_;
+    const std::function<Clock::time_point()> now_;
+    mutable std::mutex mutex_;
+    std::map<std::string, std::shared_ptr<Upload>> uploads_;
 };
 
 }  // namespace vellomar

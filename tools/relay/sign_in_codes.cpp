@@ -1,5 +1,7 @@
 #include "relay/sign_in_codes.h"
 
+#include <algorithm>
+
 namespace vellomar {
 namespace {
 
@@ -7,36 +9,73 @@ std::string entryKey(const std::string& platform, const std::string& state) { re
 
 }  // namespace
 
-SignInCodes::SignInCodes(std::chrono::seconds lifetime, std::size_t capacity, std::function<Clock::time_point()> now)
-    : lifetime_(lifetime), capacity_(capacity), now_(std::move(now)) {}
+SignInCodes::SignInCodes(std::chrono::seconds lifetime, std::size_t maxAwaited, std::size_t maxUnclaimed,
+                         std::function<Clock::time_point()> now)
+    : lifetime_(lifetime),
+      maxAwaited_(std::max<std::size_t>(maxAwaited, 1)),
+      maxUnclaimed_(std::max<std::size_t>(maxUnclaimed, 1)),
+      now_(std::move(now)) {}
 
 void SignInCodes::forgetExpired(Clock::time_point now) {
-    std::erase_if(entries_, [&](const auto& entry) { return now - entry.second.arrived >= lifetime_; });
+    std::erase_if(unclaimed_, [&](const auto& entry) { return now - entry.second.arrived >= lifetime_; });
+    for (auto& [key, awaited] : awaited_) {
+        if (awaited.code && now - awaited.arrived >= lifetime_) {
+            awaited.code.reset();
+        }
+    }
+    std::erase_if(awaited_, [&](const auto& entry) {
+        return !entry.second.code && now - entry.second.polled >= lifetime_;
+    });
 }
 
-bool SignInCodes::keep(const std::string& platform, const std::string& state, const std::string& code) {
+template <typename Map, typename Age>
+void SignInCodes::dropOldest(Map& map, Age age) {
+    const auto oldest = std::min_element(map.begin(), map.end(),
+                                         [&](const auto& a, const auto& b) { return age(a.second) < age(b.second); });
+    if (oldest != map.end()) {
+        map.erase(oldest);
+    }
+}
+
+void SignInCodes::keep(const std::string& platform, const std::string& state, const std::string& code) {
     const auto now = now_();
     std::lock_guard lock(mutex_);
     forgetExpired(now);
     const std::string key = entryKey(platform, state);
-    if (entries_.size() >= capacity_ && !entries_.contains(key)) {
-        return false;
+    if (const auto awaited = awaited_.find(key); awaited != awaited_.end()) {
+        awaited->second.code = code;
+        awaited->second.arrived = now;
+        return;
     }
-    entries_[key] = {code, now};
-    return true;
+    // A callback may come before the app's first poll: keep it, in the small table.
+    if (!unclaimed_.contains(key) && unclaimed_.size() >= maxUnclaimed_) {
+        dropOldest(unclaimed_, [](const Unclaimed& entry) { return entry.order; });
+    }
+    unclaimed_[key] = {code, now, ++arrivals_};
 }
 
 std::optional<std::string> SignInCodes::take(const std::string& platform, const std::string& state) {
     const auto now = now_();
     std::lock_guard lock(mutex_);
     forgetExpired(now);
-    const auto found = entries_.find(entryKey(platform, state));
-    if (found == entries_.end()) {
-        return std::nullopt;
+    const std::string key = entryKey(platform, state);
+    if (const auto awaited = awaited_.find(key); awaited != awaited_.end() && awaited->second.code) {
+        std::optional<std::string> code = std::move(awaited->second.code);
+        awaited_.erase(awaited);
+        unclaimed_.erase(key);
+        return code;
     }
-    std::string code = std::move(found->second.code);
-    entries_.erase(found);
-    return code;
+    if (const auto unclaimed = unclaimed_.find(key); unclaimed != unclaimed_.end()) {
+        std::string code = std::move(unclaimed->second.code);
+        unclaimed_.erase(unclaimed);
+        awaited_.erase(key);
+        return code;
+    }
+    if (!awaited_.contains(key) && awaited_.size() >= maxAwaited_) {
+        dropOldest(awaited_, [](const Awaited& entry) { return entry.polled; });
+    }
+    awaited_[key].polled = now;
+    return std::nullopt;
 }
 
 }  // namespace vellomar

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+namespace vellomar::testing {
+
+// A bare TCP client on 127.0.0.1, for requests no HTTP library would send.
+class RawClient {
+public:
+    explicit RawClient(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawClient() { ::close(fd_); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool connected() const { return connected_; }
+    // A small receive buffer, so that a reader that never reads is felt soon.
+    void shrinkReceiveBuffer() {
+        const int size = 4096;
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    }
+    bool send(const std::string& bytes) {
+        std::size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    // Everything until the server closes, or until the limit passes.
+    std::string readUntilClosed(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        std::string all;
+        closed_ = false;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd entry{fd_, POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (::poll(&entry, 1, static_cast<int>(std::max<long long>(left.count(), 1))) <= 0) break;
+            char chunk[65536];
+            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (n <= 0) {
+                closed_ = true;
+                break;
+            }
+            all.append(chunk, static_cast<std::size_t>(n));
+        }
+        return all;
+    }
+    // What arrives until it contains `marker` (or the limit passes).
+    std::string readUntil(const std::string& marker, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        std::string all;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (all.find(marker) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd entry{fd_, POLLIN, 0};
+            if (::poll(&entry, 1, 20) <= 0) continue;
+            char chunk[4096];
+            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (n <= 0) {
+                closed_ = true;
+                break;
+            }
+            all.append(chunk, static_cast<std::size_t>(n));
+        }
+        return all;
+    }
+    // True once the server closed the connection (after a read saw it).
+    bool closedByServer() const { return closed_; }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace vellomar::testing

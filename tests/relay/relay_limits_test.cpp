@@ -1,0 +1,205 @@
+#include "fakes/eventually.h"
+#include "raw_client.h"
+#include "running_relay.h"
+
+#include <httplib.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace vellomar;
+using namespace std::chrono_literals;
+using vellomar::testing::RawClient;
+using vellomar::testing::RunningRelay;
+
+namespace {
+
+const std::string bearer = std::string("Authorization: Bearer ") + RunningRelay::token + "\r\n";
+const httplib::Headers withToken{{"Authorization", std::string("Bearer ") + RunningRelay::token}};
+
+int statusOf(const std::string& answer) {
+    return answer.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(answer.c_str() + 9) : 0;
+}
+
+struct Upload {
+    std::string key;
+    std::string uploadId;
+    std::string part(int number) const {
+        return "/upload/part?key=" + key + "&uploadId=" + uploadId + "&part=" + std::to_string(number);
+    }
+};
+
+Upload begin(int port) {
+    httplib::Client client("127.0.0.1", port);
+    const auto result = client.Post("/upload/init", withToken, R"({"filename":"a.mp4","contentType":"video/mp4"})",
+                                    "application/json");
+    const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object();
+    return {answer.value(QStringLiteral("key")).toString().toStdString(),
+            answer.value(QStringLiteral("uploadId")).toString().toStdString()};
+}
+
+// Short deadlines and a pace no slow client keeps.
+RelayConfig impatient() {
+    RelayConfig config;
+    config.idleTimeout = 300ms;
+    config.headerTimeout = 200ms;
+    config.paceSlack = 300ms;
+    config.minBytesPerSecond = 1'000'000;
+    return config;
+}
+
+}  // namespace
+
+TEST(RelayLimits, RefusesEncodedBodiesHeaderFloodsAndAmbiguousFramingAndCloses) {
+    RunningRelay relay;
+    std::string manyLines;
+    for (int i = 0; i < 100; ++i) manyLines += "X-Filler-" + std::to_string(i) + ": 1\r\n";
+    const std::string init = "POST /upload/init HTTP/1.1\r\nHost: relay\r\n";
+    const struct {
+        const char* name;
+        std::string request;
+        int status;
+    } rows[] = {
+        {"gzip body with the token", init + bearer + "Content-Encoding: gzip\r\nContent-Length: 4\r\n\r\nabcd", 415},
+        {"gzip body anywhere", "PUT /x HTTP/1.1\r\nContent-Encoding: deflate\r\nContent-Length: 4\r\n\r\nabcd", 415},
+        {"header lines", "GET /fb/poll HTTP/1.1\r\n" + manyLines + "\r\n", 431},
+        {"header bytes", "GET /fb/poll HTTP/1.1\r\nX-Big: " + std::string(9000, 'a') + "\r\n\r\n", 431},
+        {"length and chunked", init + bearer + "Content-Length: 4\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
+        {"chunked and length", init + bearer + "Transfer-Encoding: chunked\r\nContent-Length: 4\r\n\r\n0\r\n\r\n", 400},
+        {"empty length", init + bearer + "Content-Length: \r\n\r\n", 400},
+        {"length list", init + bearer + "Content-Length: 2, 2\r\n\r\n{}", 400},
+        {"two lengths", init + bearer + "Content-Length: 2\r\nContent-Length: 2\r\n\r\n{}", 400},
+        {"signed length", init + bearer + "Content-Length: +2\r\n\r\n{}", 400},
+        {"other coding", init + bearer + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", 400},
+        {"chunked twice", init + bearer + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
+        {"bad chunk size", init + bearer + "Transfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n", 400},
+        {"two tokens", "GET /fb/poll?state=s HTTP/1.1\r\n" + bearer + bearer + "\r\n", 400},
+        {"no request line", "HELLO\r\n\r\n", 400},
+        // The bytes behind a refused request are never taken for a second one.
+        {"smuggled", "GET /fb/callback HTTP/1.1\r\nContent-Length: 0\r\nTransfer-Encoding: chunked\r\n\r\n"
+                     "0\r\n\r\nGET /ig/callback?code=c&state=s HTTP/1.1\r\n\r\n", 400},
+    };
+    for (const auto& row : rows) {
+        RawClient client(relay.server().port());
+        ASSERT_TRUE(client.send(row.request)) << row.name;
+        const std::string answer = client.readUntilClosed();
+        EXPECT_EQ(statusOf(answer), row.status) << row.name << ": " << answer;
+        EXPECT_TRUE(client.closedByServer()) << row.name;
+        EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << row.name << " got a second answer";
+    }
+    httplib::Client client("127.0.0.1", relay.server().port());
+    EXPECT_EQ(client.Get("/fb/poll?state=s", withToken)->status, 200);
+}
+
+TEST(RelayLimits, ClosesConnectionsThatAreIdleOrTooSlow) {
+    RunningRelay relay(impatient());
+    const int port = relay.server().port();
+    const auto closesSoon = [](RawClient& client) {
+        const auto started = std::chrono::steady_clock::now();
+        const std::string answer = client.readUntilClosed(5s);
+        return client.closedByServer() && answer.empty() && std::chrono::steady_clock::now() - started < 3s;
+    };
+
+    RawClient idle(port);
+    EXPECT_TRUE(closesSoon(idle));
+    RawClient slowHeaders(port);
+    slowHeaders.send("GET /fb/poll?state=s HTTP/1.1\r\nHost: relay\r\n");
+    EXPECT_TRUE(closesSoon(slowHeaders));
+
+    const Upload upload = begin(port);
+    RawClient slowBody(port);
+    slowBody.send("PUT " + upload.part(1) + " HTTP/1.1\r\n" + bearer + "Content-Length: 1000\r\n\r\n0123456789");
+    EXPECT_TRUE(closesSoon(slowBody));
+    httplib::Client client("127.0.0.1", port);
+    const std::string complete = R"({"key":")" + upload.key + R"(","uploadId":")" + upload.uploadId
+                                 + R"(","parts":[{"part":1,"etag":"x"}]})";
+    EXPECT_EQ(client.Post("/upload/complete", withToken, complete, "application/json")->status, 400);
+
+    // A public file that the client asks for and never reads.
+    const QString stored = relay.storage() + QStringLiteral("/files/0123456789abcdef0123456789abcdef.mp4");
+    {
+        QFile file(stored);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(64 << 20));
+    }
+    RawClient slowReader(port);
+    slowReader.shrinkReceiveBuffer();
+    slowReader.send("GET /file/0123456789abcdef0123456789abcdef.mp4 HTTP/1.1\r\nHost: relay\r\n\r\n");
+    EXPECT_TRUE(vellomar::testing::eventually([&] { return relay.server().openConnections() == 0; }, 5s));
+}
+
+TEST(RelayLimits, AnswersPipelinedRequestsInOrder) {
+    RunningRelay relay;
+    const std::string body = R"({"filename":"a.mp4","contentType":"video/mp4"})";
+    RawClient client(relay.server().port());
+    client.send("GET /fb/poll?state=s HTTP/1.1\r\n" + bearer + "\r\n"
+                "POST /upload/init HTTP/1.1\r\n" + bearer + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n"
+                + body + "GET /file/missing HTTP/1.1\r\n\r\n"
+                "GET /ig/callback?code=c&state=s HTTP/1.1\r\nConnection: close\r\n\r\n");
+    const std::string answers = client.readUntilClosed();
+    std::size_t at = 0;
+    for (const char* expected : {"HTTP/1.1 200", "pending", "HTTP/1.1 200", "uploadId", "HTTP/1.1 404", "HTTP/1.1 200",
+                                 "Signed in"}) {
+        const std::size_t found = answers.find(expected, at);
+        ASSERT_NE(found, std::string::npos) << expected << " in " << answers;
+        at = found + 1;
+    }
+    EXPECT_TRUE(client.closedByServer());
+}
+
+TEST(RelayLimits, AsksForTheBodyOnlyAfterTheTokenCheck) {
+    RunningRelay relay;
+    const Upload upload = begin(relay.server().port());
+    const std::string head = "PUT " + upload.part(1) + " HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 4\r\n";
+
+    RawClient stranger(relay.server().port());
+    stranger.send(head + "\r\n");
+    const std::string refused = stranger.readUntilClosed();
+    EXPECT_EQ(statusOf(refused), 401) << refused;
+    EXPECT_EQ(refused.find("100 Continue"), std::string::npos);
+
+    RawClient owner(relay.server().port());
+    owner.send(head + bearer + "\r\n");
+    EXPECT_EQ(statusOf(owner.readUntil("\r\n\r\n")), 100);
+    owner.send("abcd");
+    EXPECT_EQ(statusOf(owner.readUntil("}")), 200);
+}
+
+TEST(RelayLimits, ClosesTheOldestIdleConnectionsWhenFull) {
+    RelayConfig config;
+    config.maxConnections = 3;
+    RunningRelay relay(config);
+    RawClient first(relay.server().port());
+    RawClient second(relay.server().port());
+    RawClient third(relay.server().port());
+    ASSERT_TRUE(vellomar::testing::eventually([&] { return relay.server().openConnections() == 3; }));
+
+    httplib::Client client("127.0.0.1", relay.server().port());
+    EXPECT_EQ(client.Get("/fb/poll?state=s", withToken)->status, 200);
+    first.readUntilClosed(2s);
+    EXPECT_TRUE(first.closedByServer());
+    EXPECT_LE(relay.server().openConnections(), 3u);
+}
+
+TEST(RelayLimits, ACallbackFloodDoesNotLockOutAPolledSignIn) {
+    RelayConfig config;
+    config.maxUnclaimedCodes = 8;
+    RunningRelay relay(config);
+    httplib::Client client("127.0.0.1", relay.server().port());
+    const auto poll = [&] {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(client.Get("/fb/poll?state=real", withToken)->body))
+            .object();
+    };
+    EXPECT_EQ(poll(), (QJsonObject{{"pending", true}}));
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(client.Get("/fb/callback?code=forged&state=flood-" + std::to_string(i))->status, 200);
+    }
+    ASSERT_EQ(client.Get("/fb/callback?code=real-code&state=real")->status, 200);
+    for (int i = 100; i < 200; ++i) {
+        ASSERT_EQ(client.Get("/fb/callback?code=forged&state=flood-" + std::to_string(i))->status, 200);
+    }
+    EXPECT_EQ(poll(), (QJsonObject{{"code", "real-code"}}));
+}

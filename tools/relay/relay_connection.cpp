@@ -1,0 +1,408 @@
+#include "relay/relay_connection.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/status.hpp>
+
+#include <sys/sendfile.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+
+namespace vellomar {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+constexpr std::size_t bodyReadBytes = 65536;
+constexpr std::int64_t sendfileStep = 1 << 20;
+// After this much in one go a file answer lets the other connections of its thread run.
+constexpr std::size_t sendfileBurst = 8 << 20;
+// What a refused client may still send before its connection is cut.
+constexpr std::size_t lingerBytes = 1 << 20;
+constexpr std::chrono::milliseconds lingerTime{2000};
+
+bool isParseError(const beast::error_code& ec) {
+    return ec.category() == http::make_error_code(http::error::bad_method).category()
+           && ec != http::error::end_of_stream && ec != http::error::partial_message
+           && ec != http::error::need_more;
+}
+
+}  // namespace
+
+FileSlice::~FileSlice() { ::close(fd); }
+
+Reply errorReply(int status, std::string_view message) {
+    Reply reply;
+    reply.status = status;
+    reply.contentType = "application/json";
+    reply.body = "{\"error\":\"";
+    for (const char c : message) {
+        if (c == '"' || c == '\\') reply.body += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) reply.body += c;
+    }
+    reply.body += "\"}";
+    return reply;
+}
+
+RelayConnection::RelayConnection(tcp::socket socket, const RelayConfig& config, RequestHandler& handler,
+                                 ConnectionRegistry& registry)
+    : socket_(std::move(socket)), timer_(socket_.get_executor()), config_(config), handler_(handler),
+      registry_(registry) {}
+
+RelayConnection::~RelayConnection() {
+    if (id_ != 0) registry_.remove(id_);
+}
+
+void RelayConnection::start(std::uint64_t id) {
+    id_ = id;
+    // Everything the connection does runs on its strand, its start included.
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->begin(); });
+}
+
+void RelayConnection::begin() {
+    if (closed_) return;
+    beast::error_code ignored;
+    // Answers go out at once instead of waiting for the client's acknowledgement.
+    socket_.set_option(tcp::no_delay(true), ignored);
+    socket_.set_option(asio::socket_base::send_buffer_size(config_.sendBufferBytes), ignored);
+    socket_.native_non_blocking(true, ignored);
+    deadline_ = Clock::now() + config_.idleTimeout;
+    timer_.expires_at(deadline_);
+    watchDeadline();
+    waitForRequest();
+}
+
+void RelayConnection::close() {
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->closeSocket(); });
+}
+
+void RelayConnection::closeSocket() {
+    if (closed_) return;
+    closed_ = true;
+    beast::error_code ignored;
+    socket_.close(ignored);
+    timer_.cancel();
+}
+
+void RelayConnection::setDeadline(Clock::time_point deadline) {
+    deadline_ = deadline;
+    // A later deadline is picked up when the timer fires; only an earlier one needs it moved.
+    if (deadline < timer_.expiry()) {
+        timer_.expires_at(deadline);
+    }
+}
+
+void RelayConnection::watchDeadline() {
+    timer_.async_wait([self = shared_from_this()](beast::error_code) {
+        if (self->closed_) return;
+        if (Clock::now() >= self->deadline_) {
+            self->closeSocket();
+            return;
+        }
+        self->timer_.expires_at(self->deadline_);
+        self->watchDeadline();
+    });
+}
+
+void RelayConnection::startPace() { setDeadline(Clock::now() + config_.paceSlack); }
+
+void RelayConnection::credit(std::size_t bytes) {
+    const auto earned = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(bytes) / static_cast<double>(config_.minBytesPerSecond)));
+    setDeadline(std::min(deadline_ + earned, Clock::now() + config_.paceSlack));
+}
+
+void RelayConnection::waitForRequest() {
+    stage_ = ConnectionStage::idle;
+    parser_.reset();
+    plan_ = Plan();
+    reply_ = Reply();
+    head_ = RequestHead();
+    if (buffer_.size() > 0) {
+        readHeader();  // a pipelined request is already here
+        return;
+    }
+    // Waiting costs no buffer: it is only taken once bytes arrive.
+    buffer_.shrink_to_fit();
+    setDeadline(Clock::now() + config_.idleTimeout);
+    socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
+        if (self->closed_) return;
+        if (ec) {
+            self->closeSocket();
+            return;
+        }
+        self->readHeader();
+    });
+}
+
+void RelayConnection::readHeader() {
+    stage_ = ConnectionStage::readingHeaders;
+    setDeadline(Clock::now() + config_.headerTimeout);
+    parser_.emplace(config_.maxHeaderFields);
+    parser_->header_limit(static_cast<std::uint32_t>(config_.maxHeaderBytes));
+    // Each route bounds its own body. (No limit must be said as a number: this Beast
+    // compares the length against an empty optional as if it were the smallest value.)
+    parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
+    buffer_.max_size(std::max(config_.maxHeaderBytes + 512, buffer_.size()));
+    http::async_read_header(socket_, buffer_, *parser_,
+                            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
+}
+
+void RelayConnection::onHeader(beast::error_code ec) {
+    if (closed_) return;
+    if (ec) {
+        int status = 0;
+        switch (parser_->refusal()) {
+        case RequestParser::Refusal::tooManyFields: status = 431; break;
+        case RequestParser::Refusal::encodedBody: status = 415; break;
+        case RequestParser::Refusal::badFraming:
+        case RequestParser::Refusal::duplicateField: status = 400; break;
+        case RequestParser::Refusal::none:
+            if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
+                status = 431;
+            } else if (isParseError(ec)) {
+                status = 400;
+            }
+            break;
+        }
+        if (status == 0) {  // gone, or out of time
+            closeSocket();
+            return;
+        }
+        head_ = parser_->head();
+        const char* const text = status == 431 ? "request headers too large"
+                                 : status == 415 ? "encoded request bodies are not accepted"
+                                                 : "bad request";
+        Reply refusal = errorReply(status, text);
+        refusal.close = true;
+        send(std::move(refusal));
+        return;
+    }
+    head_ = parser_->head();
+    plan_ = handler_.plan(head_);
+    stage_ = plan_.trusted ? ConnectionStage::trusted : ConnectionStage::answering;
+    if (plan_.kind == Plan::Kind::reply) {
+        Reply reply = std::move(plan_.reply);
+        // A body left unread would be taken for the next request.
+        reply.close = reply.close || head_.hasBody;
+        send(std::move(reply));
+        return;
+    }
+    if (plan_.kind == Plan::Kind::readBody && head_.contentLength && *head_.contentLength > plan_.bodyLimit) {
+        Reply refusal = errorReply(413, "request too large");
+        refusal.close = true;
+        send(std::move(refusal));
+        return;
+    }
+    if (!head_.hasBody) {
+        finishBody();
+        return;
+    }
+    body_.clear();
+    bodyTooLarge_ = false;
+    if (plan_.kind == Plan::Kind::readBody) {
+        parser_->onBody([this](std::string_view data) {
+            if (body_.size() + data.size() > plan_.bodyLimit) {
+                return false;
+            }
+            body_.append(data);
+            return true;
+        });
+    } else {
+        parser_->onBody([this](std::string_view data) { return plan_.sink->write(data.data(), data.size()); });
+    }
+    parser_->eager(true);
+    if (head_.expectsContinue) {
+        sendContinue();
+        return;
+    }
+    startPace();
+    readBody();
+}
+
+void RelayConnection::sendContinue() {
+    // Only now, after the request was checked, is the client asked for its body.
+    outgoing_ = "HTTP/1.1 100 Continue\r\n\r\n";
+    startPace();
+    asio::async_write(socket_, asio::buffer(outgoing_),
+                      [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                          if (self->closed_) return;
+                          if (ec) {
+                              self->closeSocket();
+                              return;
+                          }
+                          self->readBody();
+                      });
+}
+
+void RelayConnection::readBody() {
+    buffer_.max_size(std::max(bodyReadBytes + 512, buffer_.size()));
+    buffer_.reserve(bodyReadBytes);
+    http::async_read_some(socket_, buffer_, *parser_,
+                          [self = shared_from_this()](beast::error_code ec, std::size_t bytes) {
+                              self->onBody(ec, bytes);
+                          });
+}
+
+void RelayConnection::onBody(beast::error_code ec, std::size_t bytes) {
+    if (closed_) return;
+    if (ec == http::error::body_limit) {
+        Reply refusal = plan_.kind == Plan::Kind::readBody ? errorReply(413, "request too large") : plan_.sink->refusal();
+        refusal.close = true;
+        send(std::move(refusal));
+        return;
+    }
+    if (ec) {
+        if (isParseError(ec)) {
+            Reply refusal = errorReply(400, "bad request");
+            refusal.close = true;
+            send(std::move(refusal));
+        } else {
+            closeSocket();
+        }
+        return;
+    }
+    credit(bytes);
+    if (parser_->is_done()) {
+        finishBody();
+        return;
+    }
+    readBody();
+}
+
+void RelayConnection::finishBody() {
+    Reply reply = plan_.kind == Plan::Kind::readBody ? plan_.onBody(body_) : plan_.sink->finish();
+    body_.clear();
+    body_.shrink_to_fit();
+    send(std::move(reply));
+}
+
+void RelayConnection::send(Reply reply) {
+    reply_ = std::move(reply);
+    handler_.served(head_, reply_.status);
+    reply_.close = reply_.close || !head_.keepAlive || head_.method.empty();
+    const std::int64_t length =
+        reply_.file ? reply_.file->length : static_cast<std::int64_t>(reply_.body.size());
+    outgoing_ = "HTTP/1.1 " + std::to_string(reply_.status) + ' ';
+    const auto reason = http::obsolete_reason(http::int_to_status(static_cast<unsigned>(reply_.status)));
+    outgoing_.append(reason.data(), reason.size());
+    outgoing_ += "\r\n";
+    for (const auto& [name, value] : reply_.headers) {
+        outgoing_ += name + ": " + value + "\r\n";
+    }
+    if (!reply_.contentType.empty()) {
+        outgoing_ += "Content-Type: " + reply_.contentType + "\r\n";
+    }
+    outgoing_ += "Content-Length: " + std::to_string(length) + "\r\n";
+    outgoing_ += reply_.close ? "Connection: close\r\n\r\n" : "\r\n";
+    const bool sendsFile = reply_.file && !reply_.headOnly;
+    if (!reply_.file && !reply_.headOnly) {
+        outgoing_ += reply_.body;
+    }
+    reply_.body.clear();
+    startPace();
+    asio::async_write(socket_, asio::buffer(outgoing_),
+                      [self = shared_from_this(), sendsFile](beast::error_code ec, std::size_t bytes) {
+                          if (self->closed_) return;
+                          if (ec) {
+                              self->closeSocket();
+                              return;
+                          }
+                          self->outgoing_.clear();
+                          self->outgoing_.shrink_to_fit();
+                          self->credit(bytes);
+                          if (sendsFile) {
+                              self->fileOffset_ = self->reply_.file->first;
+                              self->sendFile(0);
+                          } else {
+                              self->afterReply();
+                          }
+                      });
+}
+
+void RelayConnection::sendFile(std::size_t) {
+    const FileSlice& file = *reply_.file;
+    const std::int64_t end = file.first + file.length;
+    std::size_t burst = 0;
+    bool blocked = false;
+    // The kernel moves the bytes from the file to the socket: no buffer of ours holds them.
+    while (fileOffset_ < end && burst < sendfileBurst) {
+        off_t offset = static_cast<off_t>(fileOffset_);
+        const ssize_t sent = ::sendfile(socket_.native_handle(), file.fd, &offset,
+                                        static_cast<std::size_t>(std::min(end - fileOffset_, sendfileStep)));
+        if (sent > 0) {
+            fileOffset_ = offset;
+            burst += static_cast<std::size_t>(sent);
+            continue;
+        }
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            blocked = true;
+            break;
+        }
+        closeSocket();
+        return;
+    }
+    if (burst > 0) credit(burst);
+    if (fileOffset_ >= end) {
+        afterReply();
+        return;
+    }
+    if (!blocked) {
+        asio::post(socket_.get_executor(), [self = shared_from_this()] {
+            if (!self->closed_) self->sendFile(0);
+        });
+        return;
+    }
+    socket_.async_wait(tcp::socket::wait_write, [self = shared_from_this()](beast::error_code ec) {
+        if (self->closed_) return;
+        if (ec) {
+            self->closeSocket();
+            return;
+        }
+        self->sendFile(0);
+    });
+}
+
+void RelayConnection::afterReply() {
+    if (reply_.close) {
+        lingerAndClose();
+        return;
+    }
+    waitForRequest();
+}
+
+void RelayConnection::lingerAndClose() {
+    // Closing at once with unread bytes pending would reset the connection and could
+    // destroy the answer on its way; read and drop a bounded amount first.
+    stage_ = ConnectionStage::idle;
+    plan_ = Plan();
+    reply_ = Reply();
+    parser_.reset();
+    beast::error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    setDeadline(Clock::now() + std::min<std::chrono::milliseconds>(lingerTime, config_.paceSlack));
+    drain(0);
+}
+
+void RelayConnection::drain(std::size_t drained) {
+    socket_.async_read_some(asio::buffer(scrap_), [self = shared_from_this(), drained](beast::error_code ec,
+                                                                                       std::size_t bytes) {
+        if (self->closed_) return;
+        if (ec || drained + bytes > lingerBytes) {
+            self->closeSocket();
+            return;
+        }
+        self->drain(drained + bytes);
+    });
+}
+
+}  // namespace vellomar
