@@ -74,8 +74,14 @@ MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The form and the what's-new page stand on the window's blue.
+    QPalette blue = palette();
+    blue.setColor(QPalette::Window, theme::blue());
+    mainArea_->setPalette(blue);
+    mainArea_->setAutoFillBackground(true);
+    scroll->setPalette(blue);
+    scroll->viewport()->setPalette(blue);
+    scroll->viewport()->setAutoFillBackground(true);
     scroll->setWidget(new MainPanel(environment_, scroll));
     formPage_ = scroll;
     savedPage_ = new SavedDraftsPanel(environment_, mainArea_);

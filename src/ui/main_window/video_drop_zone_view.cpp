@@ -67,6 +67,34 @@ private:
     bool onDisc_;
 };
 
+// A file name on up to three lines, broken anywhere and cut in the middle when longer.
+class FileNameLabel : public QLabel {
+public:
+    FileNameLabel(const QString& name, QWidget* parent) : QLabel(parent), name_(name) {
+        setObjectName(QStringLiteral("video_file_name"));
+        setTextFormat(Qt::PlainText);
+        setText(name);
+        setFont(theme::font(12, QFont::DemiBold));
+        setFixedHeight(fontMetrics().lineSpacing() * 3);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(theme::hex(ink));
+        const QFontMetrics metrics(font());
+        // Three lines' worth, less a little for the breaks falling mid-glyph.
+        const int room = width() * 3 - metrics.averageCharWidth() * 3;
+        const QString shown = metrics.elidedText(name_, Qt::ElideMiddle, std::max(room, 0));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, shown);
+    }
+
+private:
+    QString name_;
+};
+
 QImage imageOf(const VideoFrame& frame) {
     return QImage(reinterpret_cast<const uchar*>(frame.rgba.constData()), frame.width, frame.height, frame.width * 4,
                   QImage::Format_RGBA8888)
@@ -217,6 +245,7 @@ QWidget* VideoDropZoneView::buildCardRow() {
     row->addWidget(symbolLabel(QStringLiteral("film.fill"), 20, theme::yellow(), page));
     auto* column = new QVBoxLayout();
     column->setSpacing(2);
+    column->addStretch(1);
     const QUrl video = view_.vm().videoURL().value_or(QUrl());
     auto* name = textLabel(QString(), theme::monospacedDigitsFont(12), theme::hex(ink), page);
     name->setObjectName(QStringLiteral("video_file_name"));
@@ -226,6 +255,7 @@ QWidget* VideoDropZoneView::buildCardRow() {
     auto* size = textLabel(VideoDropZone::fileSize(video), theme::font(10), palette().color(QPalette::PlaceholderText), page);
     size->setObjectName(QStringLiteral("video_file_size"));
     column->addWidget(size);
+    column->addStretch(1);
     row->addLayout(column, 1);
     if (!zone_.isLocked()) {
         row->addWidget(removeButton(theme::hex(QStringLiteral("#1a6a85")), false, page));
@@ -265,11 +295,7 @@ QWidget* VideoDropZoneView::buildCardWithThumbnail() {
     column->setContentsMargins(12, 12 + 32, 12, 12);
     column->setSpacing(6);
     const QUrl video = view_.vm().videoURL().value_or(QUrl());
-    auto* name = textLabel(video.fileName(), theme::font(12, QFont::DemiBold), theme::hex(ink), page);
-    name->setObjectName(QStringLiteral("video_file_name"));
-    name->setWordWrap(true);
-    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 3);
-    column->addWidget(name);
+    column->addWidget(new FileNameLabel(video.fileName(), page));
     auto* duration = new QWidget(page);
     auto* durationRow = new QHBoxLayout(duration);
     durationRow->setContentsMargins(0, 0, 0, 0);
