@@ -105,6 +105,8 @@ MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent)
 
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
+    // The views hold the window state; they go before it does.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 void MainWindow::followPanel() {
