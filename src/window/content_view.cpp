@@ -185,7 +185,16 @@ void ContentView::setPeakProgress(int value) {
     assign(this, peakProgress_, value, &ContentView::peakProgressChanged);
 }
 void ContentView::setUploadStartTime(const std::optional<QDateTime>& value) {
+    if (!value) {
+        // Without a start time there is no batch left to measure or to wait for.
+        closeBatch();
+    }
     assign(this, uploadStartTime_, value, &ContentView::uploadStartTimeChanged);
+}
+
+void ContentView::closeBatch() {
+    batch_.reset();
+    uploadEndTime_.reset();
 }
 void ContentView::setUploadResults(const QMap<Platform, UploadProgress>& value) {
     assign(this, uploadResults_, value, &ContentView::uploadResultsChanged);
@@ -308,6 +317,10 @@ PlatformService* ContentView::serviceFor(Platform platform) const {
 }
 
 QList<Platform> ContentView::batchPlatforms() const {
+    if (batch_) {
+        // Selection changes during a batch neither hold it open nor finish it early.
+        return batch_->platforms;
+    }
     QList<Platform> platforms;
     for (const Platform platform : vm_->selectedPlatforms()) {
         // A platform without a service is never started, so it can never hold a result.
@@ -450,11 +463,11 @@ bool ContentView::coverPhotoValidFormat() const {
 }
 
 QString ContentView::uploadDurationLabel() const {
-    return durationLabel(DurationOutcome::done, uploadStartTime_, now());
+    return durationLabel(DurationOutcome::done, uploadStartTime_, uploadEndTime_.value_or(now()));
 }
 
 QString ContentView::failedDurationLabel() const {
-    return durationLabel(DurationOutcome::failed, uploadStartTime_, now());
+    return durationLabel(DurationOutcome::failed, uploadStartTime_, uploadEndTime_.value_or(now()));
 }
 
 QString ContentView::tagsBinding() const {

@@ -6,6 +6,7 @@
 #include "stores/draft.h"
 #include "window/form_field.h"
 #include "window/scheduler.h"
+#include "window/upload_batch.h"
 #include "window/youtube_choices.h"
 
 #include <QDateTime>
@@ -131,6 +132,10 @@ public:
     void setPeakProgress(int value);
     const std::optional<QDateTime>& uploadStartTime() const { return uploadStartTime_; }
     void setUploadStartTime(const std::optional<QDateTime>& value);
+    // When the running batch got its last result; the duration labels stop there.
+    const std::optional<QDateTime>& uploadEndTime() const { return uploadEndTime_; }
+    // What the open batch started with; none before the first start and once its results are cleared.
+    const std::optional<UploadBatch>& batch() const { return batch_; }
     // The final state of each platform of the running batch.
     const QMap<Platform, UploadProgress>& uploadResults() const { return uploadResults_; }
     void setUploadResults(const QMap<Platform, UploadProgress>& value);
@@ -275,7 +280,8 @@ private:
     void handlePreferenceChange(const QString& key);
     void handleVisibilityPreferenceChange(Platform platform);
     QDateTime now() const;
-    void openBatch();
+    void openBatch(const QList<Platform>& started);
+    void closeBatch();
     void afterAutoSaveWait(bool cancelled);
     void afterAutoSaveBlink(bool cancelled);
     void waitForAutoSave(AutoSavePhase phase, std::chrono::milliseconds delay);
@@ -315,6 +321,8 @@ private:
     int displayedProgress_ = 0;
     int peakProgress_ = 0;
     std::optional<QDateTime> uploadStartTime_;
+    std::optional<QDateTime> uploadEndTime_;
+    std::optional<UploadBatch> batch_;
     QMap<Platform, UploadProgress> uploadResults_;
     bool didFinalizeUploadBatch_ = false;
     std::optional<FormField> focusedField_;

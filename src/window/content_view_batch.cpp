@@ -41,6 +41,7 @@ void ContentView::finalizeUploadBatch() {
         return;
     }
     setDidFinalizeUploadBatch(true);
+    uploadEndTime_ = now();
     if (allCancelled()) {
         // Nothing to record or announce; handleAllCancelled() takes care of the window.
         return;
@@ -78,9 +79,12 @@ void ContentView::finalizeUploadBatch() {
     const auto rawError = [&](Platform platform) {
         return rawErrors.contains(platform) ? std::optional<QString>(rawErrors.value(platform)) : std::nullopt;
     };
-    vm_->recordAnalytics(batch, link(Platform::youtube), link(Platform::instagram), link(Platform::facebook),
-                         link(Platform::linkedin), failed, cancelled, rawError(Platform::instagram),
-                         rawError(Platform::youtube), rawError(Platform::facebook), rawError(Platform::linkedin));
+    const UploadEvent outcome = vm_->makeHistoryEvent(
+        batch, link(Platform::youtube), link(Platform::instagram), link(Platform::facebook), link(Platform::linkedin),
+        failed, cancelled, rawError(Platform::instagram), rawError(Platform::youtube), rawError(Platform::facebook),
+        rawError(Platform::linkedin));
+    // The record describes the form that was sent, not what it was edited into meanwhile.
+    vm_->recordEvent(batch_ ? finishedBatchEvent(batch_->dispatched, outcome) : outcome);
     notifier_->notifyAllComplete(done, failed);
     setPeakProgress(0);
     resetUploadDisplayState();
@@ -89,9 +93,13 @@ void ContentView::finalizeUploadBatch() {
         // The results stay on the cards until the user clears them.
         return;
     }
-    if (currentDraftID_) {
-        drafts_->remove(*currentDraftID_);
-        setCurrentDraftID(std::nullopt);
+    // The draft that was sent is the one done with; a draft loaded meanwhile stays linked.
+    const std::optional<qint64> sentDraft = batch_ ? batch_->draftID : currentDraftID_;
+    if (sentDraft) {
+        drafts_->remove(*sentDraft);
+        if (currentDraftID_ == sentDraft) {
+            setCurrentDraftID(std::nullopt);
+        }
     }
     scheduleUploadChromeRevert(true);
 }
@@ -129,6 +137,10 @@ void ContentView::cancelPlatform(Platform platform) {
 void ContentView::resetProgress(Platform platform) {
     if (PlatformService* service = serviceFor(platform)) {
         service->setProgress(UploadProgress::idle());
+    }
+    // A dismissed platform no longer belongs to the batch it ran in.
+    if (batch_) {
+        batch_->platforms.removeAll(platform);
     }
     QMap<Platform, UploadProgress> results = uploadResults_;
     results.remove(platform);

@@ -42,10 +42,10 @@ void ContentView::startUpload() {
         return;
     }
 
-    openBatch();
-    const UploadMetadata metadata = vm_->buildMetadata();
     // The dispatch goes to the selection as it stands now, whatever changes meanwhile.
     const QList<Platform> selection = vm_->selectedPlatforms();
+    openBatch(selection);
+    const UploadMetadata metadata = vm_->buildMetadata();
     if (selection.contains(Platform::instagram)) {
         instagram_->upload(*video, metadata.caption, metadata.shareToFeed, metadata.coverURL);
     }
@@ -65,10 +65,21 @@ void ContentView::startUpload() {
     finalizeUploadBatch();
 }
 
-void ContentView::openBatch() {
+void ContentView::openBatch(const QList<Platform>& selection) {
     setIsUploading(true);
     setPeakProgress(1);
     setUploadStartTime(now());
+    uploadEndTime_.reset();
+    UploadBatch batch;
+    for (const Platform platform : selection) {
+        if (serviceFor(platform)) {
+            batch.platforms.append(platform);
+        }
+    }
+    batch.draftID = currentDraftID_;
+    batch.dispatched = vm_->makeHistoryEvent(batch.platforms, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                             {}, {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    batch_ = std::move(batch);
     setUploadResults({});
     setDidFinalizeUploadBatch(false);
     ++batchNumber_;

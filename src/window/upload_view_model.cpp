@@ -421,6 +421,10 @@ void UploadViewModel::recordAnalytics(const QList<Platform>& batchPlatforms, con
     const UploadEvent event =
         makeHistoryEvent(batchPlatforms, youtubeURL, instagramURL, facebookURL, linkedinURL, failedPlatforms,
                          cancelledPlatforms, instagramError, youtubeError, facebookError, linkedinError);
+    recordEvent(event);
+}
+
+void UploadViewModel::recordEvent(const UploadEvent& event) {
     UploadAnalyticsStore& history = dependencies_.history ? *dependencies_.history : UploadAnalyticsStore::shared();
     history.record(event);
 }

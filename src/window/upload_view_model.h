@@ -168,6 +168,8 @@ public:
                          const QList<Platform>& cancelledPlatforms, const std::optional<QString>& instagramError,
                          const std::optional<QString>& youtubeError, const std::optional<QString>& facebookError,
                          const std::optional<QString>& linkedinError);
+    // Stores an event built earlier in the upload history.
+    void recordEvent(const UploadEvent& event);
 
     // --- File pickers ---
     // Modal; on confirmation assigns the chosen file to videoURL / coverURL.

@@ -133,9 +133,11 @@ TEST_F(ContentViewBatchTest, PlatformStillUploadingIsNotRestarted) {
 }
 
 TEST_F(ContentViewBatchTest, FullSuccessRecordsOnceDeletesTheDraftAndRevertsAfterThreeSeconds) {
-    start({fb, ig, li, yt});
+    fixture.fillForm({fb, ig, li, yt});
     window().saveDraft(false);
     ASSERT_EQ(fixture.drafts.drafts().size(), 1);
+    window().startUpload();
+    fixture.settleStarts();
 
     fixture.report(ig, done("https://instagram.example/p/1"));
     fixture.report(yt, done("https://youtube.example/v/2"));
@@ -193,7 +195,8 @@ TEST_F(ContentViewBatchTest, PartialSuccessPostsTheSummaryBeforeTheLastFailureAn
     fixture.scheduler.advance(10s);
     EXPECT_EQ(window().uploadResults().size(), 2);
     EXPECT_EQ(window().progressFor(yt).kind(), UploadProgress::Kind::failed);
-    EXPECT_EQ(window().failedDurationLabel(), QStringLiteral("Failed \u00B7 10s"));
+    // Measured to the batch's end, so it does not grow while the results stay.
+    EXPECT_EQ(window().failedDurationLabel(), QStringLiteral("Failed \u00B7 0s"));
 
     // The main button on a finished batch clears it.
     window().resetAllPlatformProgress();

@@ -1,16 +1,171 @@
 #include "ui/main_window/main_window.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include "ui/form/main_panel.h"
+#include "ui/look/theme.h"
+#include "ui/main_window/cross_fade.h"
+#include "ui/main_window/sidebar.h"
+#include "ui/main_window/status_bar.h"
+#include "ui/panels/history_panel.h"
+#include "ui/panels/saved_drafts_panel.h"
+#include "ui/panels/stats_panel.h"
+#include "ui/panels/whats_new_panel.h"
+#include "window/content_view.h"
+#include "window/main_window_state.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollArea>
 
 namespace vellomar {
 
-MainWindow::MainWindow(const UiEnvironment&, QWidget* parent) : QWidget(parent) {
+namespace {
+
+constexpr int windowWidth = 800;
+constexpr int windowHeight = 600;
+constexpr int mainAreaWidth = 533;
+
+// Ctrl+U and Ctrl+O, whatever else claims them.
+enum class WindowKey { none, upload, openFile };
+
+WindowKey windowKeyOf(const QKeyEvent& event) {
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) {
+        return WindowKey::none;
+    }
+    if (event.key() == Qt::Key_U) {
+        return WindowKey::upload;
+    }
+    if (event.key() == Qt::Key_O) {
+        return WindowKey::openFile;
+    }
+    return WindowKey::none;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent)
+    : QWidget(parent), environment_(environment) {
     setObjectName(QStringLiteral("main_window"));
-    auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("Vellomar"), this);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
+    setFixedSize(windowWidth, windowHeight);
+    ContentView& view = *environment_.view;
+    Scheduler& scheduler = environment_.scheduler ? *environment_.scheduler : Scheduler::system();
+    state_ = std::make_unique<MainWindowState>(view, scheduler, [this] {
+        if (environment_.openSettings) {
+            environment_.openSettings();
+        }
+    });
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(new Sidebar(environment_, *state_, this));
+
+    mainArea_ = new CrossFadeStack(180, this);
+    mainArea_->setObjectName(QStringLiteral("main_area"));
+    mainArea_->setFixedWidth(mainAreaWidth);
+    auto* scroll = new QScrollArea(mainArea_);
+    scroll->setObjectName(QStringLiteral("main_panel_scroll"));
+    // The bars are hidden; the wheel still scrolls.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    // The form and the what's-new page stand on the window's blue.
+    QPalette blue = palette();
+    blue.setColor(QPalette::Window, theme::blue());
+    mainArea_->setPalette(blue);
+    mainArea_->setAutoFillBackground(true);
+    scroll->setPalette(blue);
+    scroll->viewport()->setPalette(blue);
+    scroll->viewport()->setAutoFillBackground(true);
+    scroll->setWidget(new MainPanel(environment_, scroll));
+    formPage_ = scroll;
+    savedPage_ = new SavedDraftsPanel(environment_, mainArea_);
+    statsPage_ = new StatsPanel(environment_, mainArea_);
+    historyPage_ = new HistoryPanel(environment_, mainArea_);
+    whatsNewPage_ = new WhatsNewPanel(environment_, mainArea_);
+    for (QWidget* page : {formPage_, savedPage_, statsPage_, historyPage_, whatsNewPage_}) {
+        mainArea_->addWidget(page);
+    }
+    row->addWidget(mainArea_);
+    column->addLayout(row, 1);
+    column->addWidget(new StatusBar(view, this));
+
+    connect(&view, &ContentView::activePanelTagChanged, this, &MainWindow::followPanel);
+    connect(state_.get(), &MainWindowState::windowTitleChanged, this, &MainWindow::followTitle);
+    followPanel();
+    followTitle();
+    // Ctrl+U and Ctrl+O must reach the window before a focused field claims them.
+    qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+    // The views hold the window state; they go before it does.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+void MainWindow::followPanel() {
+    const QString& tag = environment_.view->activePanelTag();
+    QWidget* page = formPage_;
+    if (tag == QLatin1String("saved")) {
+        page = savedPage_;
+    } else if (tag == QLatin1String("stats")) {
+        page = statsPage_;
+    } else if (tag == QLatin1String("history")) {
+        page = historyPage_;
+    } else if (tag == QLatin1String("whatsnew")) {
+        page = whatsNewPage_;
+    }
+    mainArea_->showPage(page);
+}
+
+void MainWindow::followTitle() {
+    setWindowTitle(state_->windowTitle());
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Runs once: the selection upkeep and the autosave start with the content.
+    environment_.view->contentShown();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) {
+        return QWidget::eventFilter(watched, event);
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    const WindowKey windowKey = windowKeyOf(*key);
+    if (windowKey == WindowKey::none) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (type == QEvent::ShortcutOverride) {
+        // Let the key press come through to this filter, whatever the focus.
+        event->accept();
+        return true;
+    }
+    if (!key->isAutoRepeat()) {
+        if (windowKey == WindowKey::upload) {
+            state_->uploadShortcut();
+        } else {
+            state_->openFileShortcut();
+        }
+    }
+    return true;
+}
+
+void MainWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), theme::blue());
 }
 
 }  // namespace vellomar

@@ -1,0 +1,103 @@
+#include "ui/main_window/overall_progress_bar.h"
+
+#include "ui/look/motion.h"
+#include "ui/look/symbols.h"
+#include "ui/look/theme.h"
+#include "window/content_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vellomar {
+
+OverallProgressBar::OverallProgressBar(ContentView& view, QWidget* parent) : QAbstractButton(parent), view_(view) {
+    setObjectName(QStringLiteral("overall_progress_bar"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(40);
+    connect(&fillAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        shown_ = value.toDouble();
+        update();
+    });
+    connect(&view_, &ContentView::displayedProgressChanged, this, &OverallProgressBar::follow);
+    connect(&view_, &ContentView::overallBarHoveredChanged, this, [this] {
+        updateAccessibleName();
+        update();
+    });
+    shown_ = lastTarget_ = view_.displayedProgress();
+    updateAccessibleName();
+}
+
+void OverallProgressBar::follow() {
+    const int target = view_.displayedProgress();
+    // Rising moves with the bar's own 0.5 s; a return to 0 takes 0.2 s.
+    const int duration = motion::duration(std::chrono::milliseconds(target >= lastTarget_ ? 500 : 200));
+    lastTarget_ = target;
+    fillAnimation_.stop();
+    if (duration <= 0) {
+        shown_ = target;
+        update();
+    } else {
+        fillAnimation_.setStartValue(shown_);
+        fillAnimation_.setEndValue(double(target));
+        fillAnimation_.setDuration(duration);
+        fillAnimation_.setEasingCurve(QEasingCurve::Linear);
+        fillAnimation_.start();
+    }
+    updateAccessibleName();
+}
+
+void OverallProgressBar::updateAccessibleName() {
+    setAccessibleName(QStringLiteral("Cancel all uploads, %1%").arg(view_.displayedProgress()));
+}
+
+void OverallProgressBar::enterEvent(QEnterEvent* event) {
+    QAbstractButton::enterEvent(event);
+    view_.setOverallBarHovered(true);
+}
+
+void OverallProgressBar::leaveEvent(QEvent* event) {
+    QAbstractButton::leaveEvent(event);
+    view_.setOverallBarHovered(false);
+}
+
+void OverallProgressBar::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void OverallProgressBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool hovered = view_.overallBarHovered();
+    const QRectF bounds = rect();
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, 8, 8);
+    painter.setClipPath(shape);
+    painter.fillPath(shape, theme::hex(hovered ? QStringLiteral("#7F1D1D") : QStringLiteral("#1a7a98")));
+    const double width = bounds.width() * std::clamp(shown_, 0.0, 100.0) / 100.0;
+    if (width > 0) {
+        QPainterPath fill;
+        fill.addRoundedRect(QRectF(0, 0, width, bounds.height()), 8, 8);
+        if (hovered) {
+            QLinearGradient gradient(bounds.topLeft(), bounds.bottomLeft());
+            gradient.setColorAt(0, theme::hex(QStringLiteral("#EF4444")));
+            gradient.setColorAt(1, theme::hex(QStringLiteral("#DC2626")));
+            painter.fillPath(fill, gradient);
+        } else {
+            painter.fillPath(fill, theme::amber());
+        }
+    }
+    const QColor ink = theme::hex(QStringLiteral("#0a2a35"));
+    if (hovered) {
+        symbols::paint(painter, QRectF(bounds.center().x() - 8, bounds.center().y() - 8, 16, 16),
+                       QStringLiteral("xmark.circle.fill"), theme::hex(QStringLiteral("#0a2a35"), 0.9));
+    } else {
+        painter.setFont(theme::monospacedDigitsFont(13, QFont::DemiBold));
+        painter.setPen(ink);
+        painter.drawText(bounds, Qt::AlignCenter, QStringLiteral("%1%").arg(view_.displayedProgress()));
+    }
+}
+
+}  // namespace vellomar

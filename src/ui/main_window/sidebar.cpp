@@ -1,0 +1,152 @@
+#include "ui/main_window/sidebar.h"
+
+#include "ui/look/symbols.h"
+#include "ui/look/theme.h"
+#include "ui/main_window/action_area.h"
+#include "ui/main_window/cross_fade.h"
+#include "ui/main_window/platform_rows.h"
+#include "ui/main_window/video_drop_zone_view.h"
+#include "ui/panels/side_menu.h"
+#include "window/content_view.h"
+#include "window/main_window_state.h"
+#include "window/video_drop_zone.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vellomar {
+
+namespace {
+
+// The gear: the side menu's switch, on a darker square while the menu is open.
+class MenuButton : public QAbstractButton {
+public:
+    MenuButton(ContentView& view, QWidget* parent) : QAbstractButton(parent), view_(view) {
+        setObjectName(QStringLiteral("menu_button"));
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(30, 30);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (view_.showSidebarMenu()) {
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(rect()), 7, 7);
+            painter.fillPath(shape, theme::hex(QStringLiteral("#1a7a98")));
+        }
+        symbols::paint(painter, QRectF(rect()).adjusted(7, 7, -7, -7), QStringLiteral("gearshape.fill"),
+                       theme::hex(QStringLiteral("#d4eaf2")));
+    }
+
+private:
+    ContentView& view_;
+};
+
+// The wordmark with its hard shadow.
+class Wordmark : public QWidget {
+public:
+    explicit Wordmark(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("wordmark"));
+        setAccessibleName(text());
+        const QFontMetrics metrics(theme::displayFont(20));
+        setFixedSize(metrics.horizontalAdvance(text()) + 4, metrics.height() + 4);
+    }
+    static QString text() { return QStringLiteral("VELLOMAR"); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(theme::displayFont(20));
+        const QRectF bounds = QRectF(rect()).adjusted(0, 0, -2, -2);
+        painter.setPen(QColor(0, 0, 0, 89));
+        painter.drawText(bounds.translated(2, 2), Qt::AlignLeft | Qt::AlignVCenter, text());
+        painter.setPen(theme::yellow());
+        painter.drawText(bounds, Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+};
+
+}  // namespace
+
+Sidebar::Sidebar(const UiEnvironment& environment, MainWindowState& state, QWidget* parent)
+    : QWidget(parent), state_(state) {
+    setObjectName(QStringLiteral("sidebar"));
+    setFixedWidth(columnWidth);
+    ContentView& view = state.view();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QHBoxLayout();
+    header->setContentsMargins(14, 14, 14, 0);
+    header->setSpacing(6);
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("header_icon"));
+    icon->setPixmap(symbols::pixmap(QStringLiteral("header_icon"), QSize(28, 28), QColor(), devicePixelRatioF()));
+    icon->setFixedSize(28, 28);
+    header->addWidget(icon);
+    header->addWidget(new Wordmark(this));
+    header->addStretch(1);
+    menuButton_ = new MenuButton(view, this);
+    connect(menuButton_, &QAbstractButton::clicked, this, [this] { state_.toggleMenu(); });
+    header->addWidget(menuButton_);
+    column->addLayout(header);
+
+    body_ = new CrossFadeStack(200, this);
+    normalBody_ = new QWidget(body_);
+    normalBody_->setObjectName(QStringLiteral("sidebar_body"));
+    auto* body = new QVBoxLayout(normalBody_);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    auto* zone = new VideoDropZone(view.vm(), normalBody_);
+    auto* zoneView = new VideoDropZoneView(state, *zone, normalBody_);
+    body->addSpacing(20);
+    auto* zoneRow = new QHBoxLayout();
+    zoneRow->setContentsMargins(14, 0, 14, 0);
+    zoneRow->addWidget(zoneView);
+    body->addLayout(zoneRow);
+    body->addStretch(1);
+    auto* rows = new PlatformRows(state, normalBody_);
+    auto* rowsRow = new QHBoxLayout();
+    rowsRow->setContentsMargins(14, 0, 14, 0);
+    rowsRow->addWidget(rows);
+    body->addLayout(rowsRow);
+    Scheduler& scheduler = environment.scheduler ? *environment.scheduler : Scheduler::system();
+    auto* actions = new ActionArea(state, scheduler, normalBody_);
+    auto* actionsRow = new QHBoxLayout();
+    // The action area keeps its buttons' shadow room inside the 14-point inset.
+    actionsRow->setContentsMargins(14 - 8, 8 - 6, 14 - 8, 14 - 12);
+    actionsRow->addWidget(actions);
+    body->addLayout(actionsRow);
+    body_->addWidget(normalBody_);
+
+    auto* menuPage = new QWidget(body_);
+    auto* menuLayout = new QVBoxLayout(menuPage);
+    menuLayout->setContentsMargins(14, 20, 14, 0);
+    menu_ = new SideMenu(environment, menuPage);
+    menuLayout->addWidget(menu_, 1);
+    body_->addWidget(menuPage);
+    column->addWidget(body_, 1);
+
+    connect(&view, &ContentView::showSidebarMenuChanged, this, &Sidebar::followMenu);
+    followMenu();
+}
+
+void Sidebar::followMenu() {
+    const bool open = state_.view().showSidebarMenu();
+    body_->showPage(open ? menu_->parentWidget() : normalBody_);
+    menuButton_->setAccessibleName(open ? QStringLiteral("Close menu") : QStringLiteral("Open menu"));
+    menuButton_->update();
+}
+
+void Sidebar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), theme::hex(QStringLiteral("#2ab4d8")));
+    painter.fillRect(QRect(width() - 1, 0, 1, height()), theme::hex(QStringLiteral("#1a7a98")));
+}
+
+}  // namespace vellomar

@@ -1,0 +1,325 @@
+#include "window/main_window_state.h"
+
+#include "core/services/facebook_service.h"
+#include "core/services/instagram_service.h"
+#include "core/services/linkedin_service.h"
+#include "core/services/youtube_service.h"
+#include "core/settings_navigator.h"
+#include "platform/in_process_notifications.h"
+#include "window/content_view.h"
+#include "window/row_reorder.h"
+#include "window/scheduler.h"
+#include "window/upload_view_model.h"
+
+#include <algorithm>
+
+namespace vellomar {
+
+namespace {
+
+constexpr std::chrono::milliseconds dragSettle{200};
+const QString savedPanel = QStringLiteral("saved");
+
+}  // namespace
+
+MainWindowState::MainWindowState(ContentView& view, Scheduler& scheduler, std::function<void()> openSettings,
+                                 QObject* parent)
+    : QObject(parent), view_(view), scheduler_(scheduler), openSettings_(std::move(openSettings)) {
+    const auto watch = [this](auto* source, auto signal) { connect(source, signal, this, &MainWindowState::refresh); };
+    for (PlatformService* service : std::initializer_list<PlatformService*>{&view.instagram(), &view.youtube(),
+                                                                            &view.facebook(), &view.linkedin()}) {
+        watch(service, &PlatformService::progressChanged);
+        watch(service, &PlatformService::configuredChanged);
+    }
+    watch(&view, &ContentView::isUploadingChanged);
+    watch(&view, &ContentView::uploadResultsChanged);
+    watch(&view, &ContentView::wasCancelledChanged);
+    watch(&view, &ContentView::peakProgressChanged);
+    watch(&view, &ContentView::platformDragOrderChanged);
+    watch(&view, &ContentView::draggedPlatformChanged);
+    watch(&view, &ContentView::dragLiveOffsetYChanged);
+    watch(&view, &ContentView::platformPreferencesChanged);
+    watch(&view, &ContentView::draftSavedIndicatorChanged);
+    watch(&view, &ContentView::uploadStartTimeChanged);
+    UploadViewModel& form = view.vm();
+    watch(&form, &UploadViewModel::selectedPlatformsChanged);
+    watch(&form, &UploadViewModel::appLevelErrorChanged);
+    watch(&form, &UploadViewModel::videoURLChanged);
+    watch(&form, &UploadViewModel::instagramVisibleChanged);
+    watch(&form, &UploadViewModel::youtubeVisibleChanged);
+    watch(&form, &UploadViewModel::facebookVisibleChanged);
+    watch(&form, &UploadViewModel::linkedinVisibleChanged);
+    watch(&form, &UploadViewModel::tiktokVisibleChanged);
+    connect(&InProcessNotifications::shared(), &InProcessNotifications::posted, this, [this](const QString& name) {
+        if (name == SettingsNavigator::openNotification && openSettings_) {
+            openSettings_();
+        }
+    });
+    lastOverall_ = overallProgress();
+    lastTitle_ = windowTitle();
+}
+
+void MainWindowState::refresh() {
+    const int overall = overallProgress();
+    if (overall != lastOverall_) {
+        lastOverall_ = overall;
+        view_.handleOverallProgressChange(overall);
+        Q_EMIT overallProgressChanged();
+    }
+    const QString title = windowTitle();
+    if (title != lastTitle_) {
+        lastTitle_ = title;
+        Q_EMIT windowTitleChanged();
+    }
+    Q_EMIT changed();
+}
+
+// --- Overall progress and title ----------------------------------------------
+
+int MainWindowState::overallProgress() const {
+    const QList<Platform>& selected = view_.vm().selectedPlatforms();
+    if (selected.isEmpty()) {
+        return 0;
+    }
+    int sum = 0;
+    for (const Platform platform : selected) {
+        if (platform == Platform::tiktok) {
+            continue;
+        }
+        const UploadProgress progress = view_.progressFor(platform);
+        switch (progress.kind()) {
+        case UploadProgress::Kind::uploading:
+            sum += progress.percent();
+            break;
+        case UploadProgress::Kind::idle:
+            break;
+        default:
+            sum += 100;
+            break;
+        }
+    }
+    return sum / static_cast<int>(selected.size());
+}
+
+QString MainWindowState::windowTitle() const {
+    const QString idle = QStringLiteral("Vellomar");
+    if (!view_.anyUploading()) {
+        return idle;
+    }
+    const int shown = std::max(overallProgress(), view_.peakProgress());
+    return shown >= 1 ? QStringLiteral("Uploading\u2026 %1%").arg(shown) : idle;
+}
+
+bool MainWindowState::showsOverallBar() const {
+    return view_.anyUploading();
+}
+
+void MainWindowState::cancelAll() {
+    // The selection as it is now; platforms selected later are not considered.
+    const QList<Platform> selection = view_.vm().selectedPlatforms();
+    for (const Platform platform : selection) {
+        if (platform != Platform::tiktok && view_.progressFor(platform).isUploading()) {
+            view_.cancelPlatform(platform);
+        }
+    }
+}
+
+// --- Main and save-draft buttons ---------------------------------------------
+
+bool MainWindowState::allSelectedDone() const {
+    const QList<Platform>& selected = view_.vm().selectedPlatforms();
+    return std::all_of(selected.begin(), selected.end(), [this](Platform platform) {
+        const auto found = view_.uploadResults().constFind(platform);
+        return found != view_.uploadResults().constEnd() && found->kind() == UploadProgress::Kind::done;
+    });
+}
+
+MainWindowState::MainButtonFace MainWindowState::mainButtonFace() const {
+    if (view_.wasCancelled()) {
+        return MainButtonFace::cancelled;
+    }
+    if (view_.allFailed()) {
+        return MainButtonFace::failed;
+    }
+    if (view_.partialSuccess()) {
+        return MainButtonFace::partial;
+    }
+    if (view_.allDone() && allSelectedDone()) {
+        return MainButtonFace::success;
+    }
+    return MainButtonFace::idle;
+}
+
+QString MainWindowState::mainButtonText() const {
+    switch (mainButtonFace()) {
+    case MainButtonFace::cancelled:
+        return QStringLiteral("Cancelled");
+    case MainButtonFace::failed:
+        return view_.failedDurationLabel();
+    case MainButtonFace::partial:
+    case MainButtonFace::success:
+        return view_.uploadDurationLabel();
+    case MainButtonFace::idle:
+        break;
+    }
+    return QStringLiteral("Upload");
+}
+
+QString MainWindowState::mainButtonSymbol() const {
+    if (!view_.allDone() && !view_.wasCancelled()) {
+        return QStringLiteral("arrow.up.circle.fill");
+    }
+    if (view_.allFailed()) {
+        return QStringLiteral("xmark.circle.fill");
+    }
+    if (view_.partialSuccess()) {
+        return QStringLiteral("exclamationmark.circle.fill");
+    }
+    if (view_.wasCancelled()) {
+        return QStringLiteral("xmark.circle.fill");
+    }
+    return QStringLiteral("checkmark.circle.fill");
+}
+
+bool MainWindowState::mainButtonEnabled() const {
+    return !view_.vm().selectedPlatforms().isEmpty() && !view_.isUploading();
+}
+
+void MainWindowState::pressMainButton() {
+    if (!mainButtonEnabled()) {
+        return;
+    }
+    if (view_.allDone()) {
+        view_.resetAllPlatformProgress();
+        view_.clearUploadBatchState();
+        return;
+    }
+    view_.startUpload();
+}
+
+void MainWindowState::uploadShortcut() {
+    if (!showsOverallBar()) {
+        pressMainButton();
+    }
+}
+
+bool MainWindowState::saveDraftEnabled() const {
+    return !view_.isUploading();
+}
+
+QString MainWindowState::saveDraftSymbol() const {
+    return view_.draftSavedIndicator() ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark");
+}
+
+void MainWindowState::pressSaveDraft() {
+    if (!saveDraftEnabled()) {
+        return;
+    }
+    if (!view_.formIsUnchanged() && !view_.vm().selectedPlatforms().isEmpty()) {
+        view_.saveDraft(false);
+        return;
+    }
+    view_.setShowSidebarMenu(true);
+    view_.setActivePanelTag(savedPanel);
+}
+
+void MainWindowState::toggleMenu() {
+    const bool open = !view_.showSidebarMenu();
+    view_.setShowSidebarMenu(open);
+    view_.setActivePanelTag(open ? savedPanel : QString());
+}
+
+bool MainWindowState::openFileAllowed() const {
+    return !view_.isUploading() && !view_.anyUploading();
+}
+
+void MainWindowState::openFileShortcut() {
+    if (openFileAllowed()) {
+        view_.vm().openFilePicker();
+    }
+}
+
+// --- Platform rows -----------------------------------------------------------
+
+QList<Platform> MainWindowState::rows() const {
+    return view_.platformDragOrder().value_or(view_.visiblePlatforms());
+}
+
+bool MainWindowState::rowsLocked() const {
+    return view_.isUploading() || view_.anyUploading();
+}
+
+void MainWindowState::setRowSelected(Platform platform, bool selected) {
+    if (view_.draggedPlatform() || view_.didDrag() || rowsLocked()) {
+        return;
+    }
+    if (!view_.platformIsConfigured(platform)) {
+        SettingsNavigator::open(SettingsNavigator::tabFor(platform));
+        return;
+    }
+    UploadViewModel& form = view_.vm();
+    if (!selected) {
+        form.removePlatform(platform);
+        return;
+    }
+    form.insertPlatform(platform);
+    const UploadProgress::Kind kind = view_.progressFor(platform).kind();
+    // A fresh selection never keeps a stale failure or cancellation; a done result stays.
+    if (kind == UploadProgress::Kind::failed || kind == UploadProgress::Kind::cancelled) {
+        view_.resetProgress(platform);
+    }
+}
+
+void MainWindowState::dragChanged(double startY, double translationY, const QMap<Platform, double>& rowHeights) {
+    if (rowsLocked()) {
+        return;
+    }
+    if (!view_.draggedPlatform()) {
+        const QList<Platform> start = rows();
+        const RowReorder rowsNow(start, rowHeights);
+        const int index = rowsNow.rowAt(startY);
+        if (index < 0) {
+            return;
+        }
+        view_.setPlatformDragOrder(start);
+        view_.setDragOffsetY(translationY);
+        view_.setDidDrag(true);
+        view_.setDraggedPlatform(start.at(index));
+    }
+    RowReorder order(*view_.platformDragOrder(), rowHeights);
+    const int index = static_cast<int>(order.order().indexOf(*view_.draggedPlatform()));
+    const double delta = translationY - view_.dragOffsetY();
+    if (index < 0) {
+        view_.setDragLiveOffsetY(delta);
+        return;
+    }
+    view_.setDragLiveOffsetY(std::clamp(delta, order.minOffset(index), order.maxOffset(index)));
+    const int last = static_cast<int>(order.order().size()) - 1;
+    int target = index;
+    if (delta > 0 && delta >= order.thresholdDown(index)) {
+        target = std::min(index + 1, last);
+    } else if (delta < 0 && -delta >= order.thresholdUp(index)) {
+        target = std::max(index - 1, 0);
+    }
+    if (target == index) {
+        return;
+    }
+    order.move(index, target);
+    view_.setPlatformDragOrder(order.order());
+    // Measured afresh from the new slot.
+    view_.setDragOffsetY(translationY);
+    view_.setDragLiveOffsetY(0);
+}
+
+void MainWindowState::dragEnded() {
+    if (const auto order = view_.platformDragOrder()) {
+        view_.savePlatformOrder(*order);
+    }
+    scheduler_.schedule(dragSettle, this, [this] { view_.setDidDrag(false); });
+    view_.setDraggedPlatform(std::nullopt);
+    view_.setPlatformDragOrder(std::nullopt);
+    view_.setDragOffsetY(0);
+    view_.setDragLiveOffsetY(0);
+}
+
+}  // namespace vellomar

@@ -1,0 +1,84 @@
+#include "window/status_chip.h"
+
+#include "window/upload_view_model.h"
+
+namespace vellomar {
+
+StatusChip StatusChip::of(bool configured, const UploadProgress& progress) {
+    const QString green = QStringLiteral("#4ADE80");
+    const QString grey = QStringLiteral("#4B5563");
+    const QString plain = QStringLiteral("#1a6a85");
+    const QString red = QStringLiteral("#EF4444");
+    StatusChip chip;
+    chip.pulses = progress.isUploading();
+    if (!configured) {
+        chip.label = QStringLiteral("Not connected");
+        chip.dotHex = grey;
+        chip.textHex = grey;
+        return chip;
+    }
+    switch (progress.kind()) {
+    case UploadProgress::Kind::uploading:
+        chip.label = QStringLiteral("%1%").arg(progress.percent());
+        chip.dotHex = green;
+        chip.textHex = plain;
+        break;
+    case UploadProgress::Kind::done:
+        chip.label = QStringLiteral("Done");
+        chip.dotHex = green;
+        chip.textHex = green;
+        chip.textOpacity = 0.9;
+        break;
+    case UploadProgress::Kind::failed:
+        chip.label = QStringLiteral("Failed");
+        chip.dotHex = red;
+        chip.textHex = red;
+        chip.textOpacity = 0.9;
+        break;
+    case UploadProgress::Kind::idle:
+        chip.label = QStringLiteral("Connected");
+        chip.dotHex = green;
+        chip.textHex = plain;
+        break;
+    case UploadProgress::Kind::cancelled:
+        chip.label = QStringLiteral("Cancelled");
+        chip.dotHex = grey;
+        chip.textHex = plain;
+        break;
+    }
+    return chip;
+}
+
+QString StatusChip::code(Platform platform) {
+    switch (platform) {
+    case Platform::facebook:
+        return QStringLiteral("FB");
+    case Platform::instagram:
+        return QStringLiteral("IG");
+    case Platform::linkedin:
+        return QStringLiteral("in");
+    case Platform::youtube:
+        return QStringLiteral("YT");
+    case Platform::tiktok:
+        return QStringLiteral("TT");
+    }
+    return {};
+}
+
+QList<Platform> StatusChip::shown(const UploadViewModel& form) {
+    QList<Platform> platforms;
+    if (form.facebookVisible()) {
+        platforms.append(Platform::facebook);
+    }
+    platforms.append(Platform::instagram);
+    if (form.linkedinVisible()) {
+        platforms.append(Platform::linkedin);
+    }
+    platforms.append(Platform::youtube);
+    if (form.tiktokVisible()) {
+        platforms.append(Platform::tiktok);
+    }
+    return platforms;
+}
+
+}  // namespace vellomar

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/models/platform.h"
+#include "core/models/upload_progress.h"
+
+#include <QList>
+#include <QString>
+
+namespace vellomar {
+
+class UploadViewModel;
+
+// One platform's chip in the status bar: its connection and upload at a glance.
+struct StatusChip {
+    QString label;
+    QString dotHex;
+    QString textHex;
+    double textOpacity = 1;
+    // The dot pulses while the platform uploads, connected or not.
+    bool pulses = false;
+
+    // A platform that is not connected reads "Not connected" whatever its progress.
+    static StatusChip of(bool configured, const UploadProgress& progress);
+    // "FB", "IG", "in", "YT", "TT".
+    static QString code(Platform platform);
+    // The chips shown, in their fixed order: Instagram and YouTube always,
+    // Facebook, LinkedIn and TikTok as the visibility flags say.
+    static QList<Platform> shown(const UploadViewModel& form);
+};
+
+}  // namespace vellomar

@@ -1,0 +1,194 @@
+#include "main_window_fixture.h"
+
+#include "platform/in_process_notifications.h"
+#include "ui/controls/styled_text_field.h"
+#include "ui/main_window/copy_button.h"
+#include "ui/main_window/cross_fade.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+
+namespace vellomar::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr Platform fb = Platform::facebook, ig = Platform::instagram, li = Platform::linkedin, yt = Platform::youtube;
+
+TEST_F(MainWindowTest, FixedFrameAndTheMainAreaByPanelTag) {
+    EXPECT_EQ(window->size(), QSize(800, 600));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_EQ(find(QStringLiteral("sidebar"))->width(), 267);
+    auto* area = find<QStackedWidget>(QStringLiteral("main_area"));
+    EXPECT_EQ(area->width(), 533);
+    EXPECT_EQ(find(QStringLiteral("status_bar"))->geometry().bottom(), 599);
+
+    const struct {
+        const char* tag;
+        const char* page;
+    } cases[] = {
+        {"saved", "vellomar::SavedDraftsPanel"}, {"stats", "vellomar::StatsPanel"},
+        {"history", "vellomar::HistoryPanel"},   {"whatsnew", "vellomar::WhatsNewPanel"},
+        {"Saved", "QScrollArea"},                {"", "QScrollArea"},
+    };
+    for (const auto& c : cases) {
+        view().setActivePanelTag(QString::fromLatin1(c.tag));
+        EXPECT_TRUE(area->currentWidget()->inherits(c.page)) << c.tag;
+    }
+    auto* scroll = find<QScrollArea>(QStringLiteral("main_panel_scroll"));
+    EXPECT_EQ(scroll->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+TEST_F(MainWindowTest, TitleFollowsTheBatch) {
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellomar"));
+    startUpload({ig, yt});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Uploading\u2026 1%"));
+    fixture.service(ig).setProgress(UploadProgress::uploading(40, QStringLiteral("m")));
+    fixture.service(yt).setProgress(UploadProgress::uploading(60, QStringLiteral("m")));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Uploading\u2026 50%"));
+    view().cancelPlatform(ig);
+    view().cancelPlatform(yt);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellomar"));
+}
+
+TEST_F(MainWindowTest, WindowShortcutsWinOverAFocusedTextField) {
+    auto* field = new StyledTextField(view(), FormField::title, QStringLiteral("Title"), window.get());
+    field->show();
+    field->setText(QStringLiteral("keep me"));
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+
+    fixture.picker.answers.append({true, fixture.makeFile(QStringLiteral("picked.mp4"))});
+    QTest::keyClick(field, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(form().videoURL());
+    EXPECT_EQ(form().videoURL()->fileName(), QStringLiteral("picked.mp4"));
+
+    form().setSelectedPlatforms({yt});
+    form().setTitle(QStringLiteral("T"));
+    QTest::keyClick(field, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_TRUE(view().ytUploading());
+    EXPECT_EQ(field->text(), QStringLiteral("keep me"));
+
+    // While uploading, Ctrl+O does not open the picker.
+    const auto asked = fixture.picker.requests.size();
+    QTest::keyClick(field, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(fixture.picker.requests.size(), asked);
+}
+
+TEST_F(MainWindowTest, DoubleClickOnUploadDoesNotCancelTheBatchItStarted) {
+    fixture.fillForm({yt});
+    QAbstractButton* upload = button(QStringLiteral("upload_button"));
+    const QPoint at = upload->rect().center();
+    const QPoint inWindow = upload->mapTo(window.get(), at);
+    QTest::mouseClick(upload, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(view().ytUploading());
+    // The second press of the double-click lands on whatever now stands there: the bar.
+    QWidget* now = window->childAt(inWindow);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->objectName(), QStringLiteral("overall_progress_bar"));
+    const QPoint local = now->mapFrom(window.get(), inWindow);
+    QTest::mouseDClick(now, Qt::LeftButton, {}, local);
+    EXPECT_TRUE(view().ytUploading());
+
+    // A plain click on the bar cancels.
+    QTest::mouseClick(now, Qt::LeftButton, {}, local);
+    EXPECT_EQ(view().progressFor(yt), UploadProgress::cancelled());
+}
+
+TEST_F(MainWindowTest, SettingsRequestReachesTheEnvironment) {
+    InProcessNotifications::shared().post(SettingsNavigator::openNotification);
+    EXPECT_EQ(fixture.settingsOpened, 1);
+}
+
+TEST_F(MainWindowTest, StatusChipsReadConnectionAndProgress) {
+    const auto label = [this](Platform platform) {
+        return find<QLabel>(QStringLiteral("status_chip_label_") + rawValue(platform))->text();
+    };
+    EXPECT_EQ(label(ig), QStringLiteral("Connected"));
+    EXPECT_EQ(label(yt), QStringLiteral("Not connected"));
+    fixture.service(ig).setProgress(UploadProgress::uploading(7, QStringLiteral("m")));
+    EXPECT_EQ(label(ig), QStringLiteral("7%"));
+    fixture.service(fb).setProgress(UploadProgress::cancelled());
+    EXPECT_EQ(label(fb), QStringLiteral("Cancelled"));
+    EXPECT_EQ(find(QStringLiteral("status_chip_instagram"))->accessibleName(), QStringLiteral("Instagram: 7%"));
+
+    // Hidden platforms leave the bar; Instagram and YouTube always stay.
+    fixture.preferences.setBool(QStringLiteral("platformVisible_facebook"), false);
+    fixture.preferences.setBool(QStringLiteral("platformVisible_linkedin"), false);
+    fixture.preferences.setBool(QStringLiteral("platformVisible_instagram"), false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("status_chip_facebook")));
+    EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("status_chip_linkedin")));
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("status_chip_instagram")));
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("status_chip_youtube")));
+}
+
+TEST_F(MainWindowTest, ErrorBannerShowsOutsideTextPlainAndCopiesIt) {
+    QWidget* banner = find(QStringLiteral("error_banner"));
+    EXPECT_FALSE(banner->isVisible());
+    const QString message = QStringLiteral("<b>bold</b> & gone");
+    form().setAppLevelError(message);
+    EXPECT_TRUE(banner->isVisible());
+    auto* text = find<QLabel>(QStringLiteral("error_banner_text"));
+    EXPECT_EQ(text->text(), message);
+    EXPECT_EQ(text->textFormat(), Qt::PlainText);
+
+    auto* copy = find<CopyButton>(QStringLiteral("error_banner_copy"));
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), message);
+    EXPECT_EQ(copy->text(), QStringLiteral("Copied!"));
+    fixture.scheduler.advance(1000ms);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    fixture.scheduler.advance(500ms);
+    EXPECT_EQ(copy->text(), QStringLiteral("Copy"));
+
+    form().setAppLevelError(std::nullopt);
+    EXPECT_FALSE(banner->isVisible());
+}
+
+TEST_F(MainWindowTest, ControlsCarryAccessibleNamesAndRoles) {
+    const struct {
+        const char* name;
+        QAccessible::Role role;
+        QString accessibleName;
+    } cases[] = {
+        {"upload_button", QAccessible::Button, QStringLiteral("Upload")},
+        {"save_draft_button", QAccessible::Button, QStringLiteral("Save draft")},
+        {"menu_button", QAccessible::Button, QStringLiteral("Open menu")},
+        {"video_drop_zone", QAccessible::Button, QStringLiteral("Drop video here, or Browse Files\u2026")},
+        {"platform_card_instagram", QAccessible::Button, QStringLiteral("Instagram, selected")},
+        {"platform_card_youtube", QAccessible::Button, QStringLiteral("YouTube, selected")},
+    };
+    for (const auto& c : cases) {
+        QWidget* widget = find(QString::fromLatin1(c.name));
+        ASSERT_TRUE(widget);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_TRUE(accessible) << c.name;
+        EXPECT_EQ(accessible->role(), c.role) << c.name;
+        EXPECT_EQ(accessible->text(QAccessible::Name), c.accessibleName) << c.name;
+    }
+    // Names follow what the controls show.
+    fixture.service(ig).setProgress(UploadProgress::uploading(42, QStringLiteral("m")));
+    EXPECT_EQ(find(QStringLiteral("platform_card_instagram"))->accessibleName(),
+              QStringLiteral("Instagram, uploading, 42%"));
+    QTest::mouseClick(button(QStringLiteral("menu_button")), Qt::LeftButton);
+    EXPECT_EQ(find(QStringLiteral("menu_button"))->accessibleName(), QStringLiteral("Close menu"));
+}
+
+TEST_F(MainWindowTest, MenuButtonSwapsTheSidebarBodyForTheMenu) {
+    QWidget* body = find(QStringLiteral("sidebar_body"));
+    QTest::mouseClick(button(QStringLiteral("menu_button")), Qt::LeftButton);
+    EXPECT_TRUE(view().showSidebarMenu());
+    EXPECT_EQ(view().activePanelTag(), QStringLiteral("saved"));
+    EXPECT_FALSE(body->isVisible());
+    QTest::mouseClick(button(QStringLiteral("menu_button")), Qt::LeftButton);
+    EXPECT_TRUE(body->isVisible());
+    EXPECT_EQ(view().activePanelTag(), QString());
+}
+
+}  // namespace
+}  // namespace vellomar::testing
