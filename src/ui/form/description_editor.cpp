@@ -10,6 +10,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBlock>
@@ -47,23 +48,42 @@ DescriptionEditor::DescriptionEditor(ContentView& view, QWidget* parent) : QPlai
     connect(&view, &ContentView::focusedFieldChanged, this, &DescriptionEditor::followFocusState);
 }
 
+void DescriptionEditor::editWithinLimit(const std::function<void()>& edit) {
+    QTextCursor block(document());
+    block.beginEditBlock();
+    edit();
+    cutOverflow();
+    block.endEditBlock();
+}
+
+void DescriptionEditor::cutOverflow() {
+    const std::optional<QString> kept = FormRules::cut(toPlainText(), FormRules::descriptionKept);
+    if (!kept) return;
+    // Removing the tail through the document leaves the cursor where it was, or at the new end.
+    QTextCursor tail(document());
+    tail.setPosition(kept->size());
+    tail.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    tail.removeSelectedText();
+}
+
+void DescriptionEditor::keyPressEvent(QKeyEvent* event) {
+    editWithinLimit([&] { QPlainTextEdit::keyPressEvent(event); });
+}
+
+void DescriptionEditor::inputMethodEvent(QInputMethodEvent* event) {
+    editWithinLimit([&] { QPlainTextEdit::inputMethodEvent(event); });
+}
+
+void DescriptionEditor::insertFromMimeData(const QMimeData* source) {
+    editWithinLimit([&] { QPlainTextEdit::insertFromMimeData(source); });
+}
+
 void DescriptionEditor::userEdited() {
-    const QString text = toPlainText();
-    if (const std::optional<QString> kept = FormRules::cut(text, FormRules::descriptionKept)) {
-        // Removed through the document and joined to the edit that overflowed,
-        // so one undo brings back the text from before it.
-        const int position = textCursor().position();
+    // Edits that came another way are cut on their own.
+    if (FormRules::cut(toPlainText(), FormRules::descriptionKept)) {
         showing_ = true;
-        QTextCursor tail(document());
-        tail.joinPreviousEditBlock();
-        tail.setPosition(kept->size());
-        tail.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        tail.removeSelectedText();
-        tail.endEditBlock();
+        cutOverflow();
         showing_ = false;
-        QTextCursor cursor = textCursor();
-        cursor.setPosition(std::min<int>(position, kept->size()));
-        setTextCursor(cursor);
     }
     view_.vm().setDescription(toPlainText());
 }

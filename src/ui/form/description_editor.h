@@ -4,6 +4,8 @@
 #include <QPlainTextEdit>
 #include <QVariantAnimation>
 
+#include <functional>
+
 namespace vellomar {
 
 class ContentView;
@@ -26,8 +28,14 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // Runs the user's edit and the cut it may need as one step, undone together.
+    void editWithinLimit(const std::function<void()>& edit);
+    void cutOverflow();
     void userEdited();
     void followDescription();
     void followFocusState();

@@ -35,7 +35,7 @@ QPushButton* smallAction(const QString& text, const char* name, QWidget* parent)
 MainPanel::MainPanel(const UiEnvironment& environment, QWidget* parent)
     : QWidget(parent), environment_(environment), view_(*environment.view) {
     setObjectName(QStringLiteral("main_panel"));
-    setFixedWidth(width);
+    setFixedWidth(panelWidth);
     setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, theme::toQColor(ContentView::mainBg()));

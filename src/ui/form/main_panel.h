@@ -15,7 +15,7 @@ class UploadForm;
 class MainPanel : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int width = 533;
+    static constexpr int panelWidth = 533;
 
     explicit MainPanel(const UiEnvironment& environment, QWidget* parent = nullptr);
 

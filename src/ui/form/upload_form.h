@@ -3,6 +3,7 @@
 #include "window/form_rules.h"
 
 #include <QList>
+#include <functional>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -27,15 +28,26 @@ private:
         int bottomPadding;
     };
 
-    AdvancedBox* addBox(FormItem kind, const QString& badge, bool (ContentView::*isOpen)() const,
-                        void (ContentView::*setOpen)(bool), void (ContentView::*openChanged)(),
+    // Whether a box is open: window state the box headers flip.
+    struct BoxFlag {
+        std::function<bool(const ContentView&)> get;
+        std::function<void(ContentView&, bool)> set;
+    };
+    struct Box {
+        AdvancedBox* box;
+        BoxFlag flag;
+    };
+
+    AdvancedBox* addBox(FormItem kind, const QString& badge, BoxFlag flag,
                         QList<QWidget*> (*makeContent)(ContentView&, QWidget*), const char* name);
+    void followBoxes();
     void followSelection();
     void followUploads();
 
     ContentView& view_;
     QVBoxLayout* layout_;
     QList<Item> items_;
+    QList<Box> boxes_;
 };
 
 }  // namespace vellomar
