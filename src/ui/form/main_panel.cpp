@@ -96,6 +96,7 @@ QWidget* MainPanel::makeFormFrame() {
     column->setSpacing(0);
 
     auto* heading = new QHBoxLayout;
+    heading->setSpacing(8);
     heading->addWidget(form_look::plainLabel(QStringLiteral("Video Details"), theme::font(18, QFont::Bold),
                                              form_look::ink(), frame));
     heading->addStretch(1);
