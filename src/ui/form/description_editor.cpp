@@ -67,6 +67,14 @@ void DescriptionEditor::cutOverflow() {
 }
 
 void DescriptionEditor::keyPressEvent(QKeyEvent* event) {
+    // Only keys that type something; undo, redo and moves stay steps of their own.
+    const QString typed = event->text();
+    const bool types = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                       (!typed.isEmpty() && typed.at(0).isPrint());
+    if (!types) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
     editWithinLimit([&] { QPlainTextEdit::keyPressEvent(event); });
 }
 

@@ -126,9 +126,19 @@ TEST_F(FormRowsTest, DescriptionCutKeepsTheCursorAndTheUndoHistory) {
     EXPECT_EQ(f.find<CounterLine>("description_counter")->counters().first(),
               (FormCounter{QStringLiteral("YT 5000/5000"), true}));
 
-    editor->undo();
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(editor->toPlainText(), before);
     EXPECT_EQ(f.form().description(), before);
+
+    // Typing at the limit in the middle drops the last character, the cursor stays after the new one.
+    f.form().setDescription(QStringLiteral("e").repeated(5000));
+    cursor.setPosition(1);
+    editor->setTextCursor(cursor);
+    QTest::keyClicks(editor, QStringLiteral("Q"));
+    EXPECT_EQ(f.form().description(), QStringLiteral("eQ") + QStringLiteral("e").repeated(4998));
+    EXPECT_EQ(editor->textCursor().position(), 2);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.form().description(), QStringLiteral("e").repeated(5000));
 }
 
 TEST_F(FormRowsTest, TypedTagsAreTheUsersWhileTagsTheModelWritesAreOnlyShown) {
