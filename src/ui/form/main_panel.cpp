@@ -1,16 +1,134 @@
 #include "ui/form/main_panel.h"
 
+#include "core/settings_navigator.h"
+#include "platform/preferences.h"
+#include "ui/form/form_look.h"
+#include "ui/form/upload_form.h"
+#include "ui/look/symbols.h"
+#include "ui/look/theme.h"
+#include "window/content_view.h"
+#include "window/form_reset.h"
+#include "window/upload_view_model.h"
+
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vellomar {
 
-MainPanel::MainPanel(const UiEnvironment&, QWidget* parent) : QWidget(parent) {
+namespace {
+
+// "Save as New" and "Reset": white on "#1a7a98", never disabled.
+QPushButton* smallAction(const QString& text, const char* name, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFont(theme::font(12, QFont::Medium));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; background: #1a7a98; border: none; border-radius: 7px; padding: 6px 10px; }"));
+    return button;
+}
+
+}  // namespace
+
+MainPanel::MainPanel(const UiEnvironment& environment, QWidget* parent)
+    : QWidget(parent), environment_(environment), view_(*environment.view) {
     setObjectName(QStringLiteral("main_panel"));
+    setFixedWidth(panelWidth);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, theme::toQColor(ContentView::mainBg()));
+    setPalette(colours);
+
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("Upload form"), this);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    emptyState_ = makeEmptyState();
+    formFrame_ = makeFormFrame();
+    layout->addWidget(emptyState_);
+    layout->addWidget(formFrame_);
+    layout->addStretch(1);
+
+    connect(&view_.vm(), &UploadViewModel::selectedPlatformsChanged, this, &MainPanel::followSelection);
+    followSelection();
+}
+
+QWidget* MainPanel::makeEmptyState() {
+    auto* empty = new QWidget(this);
+    empty->setObjectName(QStringLiteral("empty_state"));
+    auto* column = new QVBoxLayout(empty);
+    column->setContentsMargins(28, 120, 28, 0);
+    column->setSpacing(14);
+    auto* symbol = new QLabel(empty);
+    symbol->setPixmap(symbols::pixmap(QStringLiteral("square.stack.3d.up"), QSize(32, 32),
+                                      QColor(255, 255, 255, 102), devicePixelRatioF()));
+    symbol->setAlignment(Qt::AlignCenter);
+    auto* text = form_look::plainLabel(QStringLiteral("Connect a platform in Settings to get vellomaring."),
+                                       theme::font(13, QFont::Medium), form_look::ink(), empty);
+    text->setObjectName(QStringLiteral("empty_state_text"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    auto* open = new QPushButton(QStringLiteral("Open Settings"), empty);
+    open->setObjectName(QStringLiteral("open_settings"));
+    open->setFont(theme::font(13, QFont::DemiBold));
+    open->setFlat(true);
+    open->setCursor(Qt::PointingHandCursor);
+    open->setStyleSheet(QStringLiteral("QPushButton { color: #F5C800; border: none; background: transparent; }"));
+    column->addWidget(symbol);
+    column->addWidget(text);
+    column->addWidget(open, 0, Qt::AlignHCenter);
+    connect(open, &QPushButton::clicked, this, [this] {
+        // The settings window opens on its General tab.
+        if (environment_.preferences) {
+            environment_.preferences->setString(SettingsNavigator::selectedTabKey, SettingsNavigator::generalTab);
+        }
+        if (environment_.openSettings) environment_.openSettings();
+    });
+    return empty;
+}
+
+QWidget* MainPanel::makeFormFrame() {
+    auto* frame = new QWidget(this);
+    frame->setObjectName(QStringLiteral("form_frame"));
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(28, 28, 28, 28);
+    column->setSpacing(0);
+
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    heading->addWidget(form_look::plainLabel(QStringLiteral("Video Details"), theme::font(18, QFont::Bold),
+                                             form_look::ink(), frame));
+    heading->addStretch(1);
+    saveAsNew_ = smallAction(QStringLiteral("Save as New"), "save_as_new", frame);
+    auto* reset = smallAction(QStringLiteral("Reset"), "reset", frame);
+    heading->addWidget(saveAsNew_);
+    heading->addWidget(reset);
+    column->addLayout(heading);
+
+    column->addSpacing(12);
+    auto* rule = new QWidget(frame);
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    QPalette ruleColour = rule->palette();
+    ruleColour.setColor(QPalette::Window, theme::hex(QStringLiteral("#2ab4d8")));
+    rule->setPalette(ruleColour);
+    column->addWidget(rule);
+    column->addSpacing(20);
+    column->addWidget(new UploadForm(view_, frame));
+
+    connect(saveAsNew_, &QPushButton::clicked, this, [this] { view_.saveDraft(true); });
+    connect(reset, &QPushButton::clicked, this, [this] { resetForm(view_); });
+    const auto followDraft = [this] { saveAsNew_->setVisible(view_.currentDraftID().has_value()); };
+    connect(&view_, &ContentView::currentDraftIDChanged, this, followDraft);
+    followDraft();
+    return frame;
+}
+
+void MainPanel::followSelection() {
+    const bool none = view_.vm().selectedPlatforms().isEmpty();
+    emptyState_->setVisible(none);
+    formFrame_->setVisible(!none);
 }
 
 }  // namespace vellomar

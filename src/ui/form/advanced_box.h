@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace vellomar {
+
+// The header of an Advanced box: badge, "Advanced" and a chevron that turns down while open.
+class AdvancedHeader : public QAbstractButton {
+    Q_OBJECT
+public:
+    AdvancedHeader(const QString& badge, const QColor& badgeColour, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    void setOpen(bool open);
+    // Degrees the chevron is turned: 0 closed, 90 open.
+    double chevronAngle() const { return angle_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString badge_;
+    QColor badgeColour_;
+    double angle_ = 0;
+    QVariantAnimation turn_;
+};
+
+// A platform's collapsible box of options. Its controls exist only while it is
+// open: `makeContent` builds them, with the current values, each time it opens.
+class AdvancedBox : public QWidget {
+    Q_OBJECT
+public:
+    using ContentFactory = std::function<QList<QWidget*>(QWidget* parent)>;
+
+    AdvancedBox(const QString& badge, const QColor& badgeColour, ContentFactory makeContent,
+                QWidget* parent = nullptr);
+
+    AdvancedHeader* header() const { return header_; }
+    // Opens or closes the box; the caller keeps the flag.
+    void setOpen(bool open);
+    bool isOpen() const { return content_ != nullptr; }
+
+Q_SIGNALS:
+    // The header was clicked.
+    void toggleRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ContentFactory makeContent_;
+    AdvancedHeader* header_;
+    QVBoxLayout* layout_;
+    QPointer<QWidget> content_;
+};
+
+}  // namespace vellomar

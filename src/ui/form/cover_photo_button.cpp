@@ -1,0 +1,114 @@
+#include "ui/form/cover_photo_button.h"
+
+#include "ui/look/motion.h"
+#include "ui/look/theme.h"
+#include "window/content_view.h"
+#include "window/upload_view_model.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vellomar {
+
+CoverPhotoButton::CoverPhotoButton(ContentView& view, QWidget* parent) : QAbstractButton(parent), view_(view) {
+    setObjectName(QStringLiteral("cover_button"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setFont(theme::font(12, QFont::Medium));
+    const auto followCover = [this] {
+        setText(view_.vm().coverURL() ? QStringLiteral("Replace") : QStringLiteral("Choose"));
+        setAccessibleName(text() + QStringLiteral(" cover photo"));
+        updateGeometry();
+        update();
+    };
+    followCover();
+    connect(&view.vm(), &UploadViewModel::coverURLChanged, this, followCover);
+    connect(this, &QAbstractButton::clicked, this, [this] { view_.vm().openCoverPicker(); });
+    connect(&view, &ContentView::focusedFieldChanged, this, &CoverPhotoButton::followFocusState);
+    borderAnimation_.setEasingCurve(QEasingCurve::InOutQuad);
+    connect(&borderAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        border_ = value.value<QColor>();
+        update();
+    });
+    border_ = Qt::transparent;
+}
+
+QSize CoverPhotoButton::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(text()) + 20, metrics.height() + 12};
+}
+
+void CoverPhotoButton::followFocusState() {
+    const bool wanted = view_.focusedField() == FormField::coverPhoto;
+    if (wanted && !hasFocus()) setFocus(Qt::OtherFocusReason);
+    if (!wanted && hasFocus()) clearFocus();
+    animateBorder();
+}
+
+void CoverPhotoButton::animateBorder() {
+    const QColor target = view_.focusedField() == FormField::coverPhoto ? theme::amber() : QColor(Qt::transparent);
+    borderAnimation_.stop();
+    const int duration = motion::duration(std::chrono::milliseconds(150));
+    if (duration <= 0) {
+        border_ = target;
+        update();
+        return;
+    }
+    borderAnimation_.setStartValue(border_);
+    borderAnimation_.setEndValue(target);
+    borderAnimation_.setDuration(duration);
+    borderAnimation_.start();
+}
+
+void CoverPhotoButton::focusInEvent(QFocusEvent* event) {
+    QAbstractButton::focusInEvent(event);
+    view_.setFocusedField(FormField::coverPhoto);
+    animateBorder();
+}
+
+void CoverPhotoButton::focusOutEvent(QFocusEvent* event) {
+    QAbstractButton::focusOutEvent(event);
+    if (view_.focusedField() == FormField::coverPhoto && event->reason() != Qt::PopupFocusReason) {
+        view_.setFocusedField(std::nullopt);
+    }
+    animateBorder();
+}
+
+bool CoverPhotoButton::event(QEvent* event) {
+    // Tab and Return follow the form's order instead of Qt's focus chain.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            view_.setFocusedField(view_.nextFormField(FormField::coverPhoto));
+            event->accept();
+            return true;
+        }
+        if (key == Qt::Key_Backtab) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractButton::event(event);
+}
+
+void CoverPhotoButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(rect());
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, 6, 6);
+    painter.fillPath(shape, theme::hex(QStringLiteral("#0a2a35"), 0.25));
+    if (border_.alpha() > 0) {
+        QPainterPath border;
+        border.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 5.5, 5.5);
+        painter.setPen(QPen(border_, 1));
+        painter.drawPath(border);
+    }
+    painter.setPen(Qt::white);
+    painter.setFont(font());
+    painter.drawText(bounds, Qt::AlignCenter, text());
+}
+
+}  // namespace vellomar

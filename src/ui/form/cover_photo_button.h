@@ -1,0 +1,38 @@
+#pragma once
+
+#include "window/form_field.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QVariantAnimation>
+
+namespace vellomar {
+
+class ContentView;
+
+// "Choose" or "Replace": opens the cover picker. It takes part in the form's
+// focus order; Tab and Return hand the focus on.
+class CoverPhotoButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit CoverPhotoButton(ContentView& view, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QColor borderColor() const { return border_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void followFocusState();
+    void animateBorder();
+
+    ContentView& view_;
+    QColor border_;
+    QVariantAnimation borderAnimation_;
+};
+
+}  // namespace vellomar

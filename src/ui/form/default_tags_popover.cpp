@@ -1,0 +1,196 @@
+#include "ui/form/default_tags_popover.h"
+
+#include "ui/controls/toggle_pill.h"
+#include "ui/form/form_look.h"
+#include "ui/look/symbols.h"
+#include "ui/look/theme.h"
+#include "window/form_text.h"
+#include "window/upload_view_model.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vellomar {
+
+namespace {
+
+QString addButtonSheet(bool disabled) {
+    return disabled ? QStringLiteral("QPushButton { color: #1a5a70; background: #1a7a98; border: none;"
+                                     " border-radius: 5px; padding: 5px 10px; }")
+                    : QStringLiteral("QPushButton { color: black; background: #DAA800; border: none;"
+                                     " border-radius: 5px; padding: 5px 10px; }");
+}
+
+// One default tag: its text and a remove button.
+QWidget* tagLine(const QString& tag, UploadViewModel& form, QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("default_tag"));
+    line->setStyleSheet(QStringLiteral("#default_tag { background: rgba(10, 42, 53, 26); border-radius: 5px; }"));
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(8, 5, 8, 5);
+    auto* text = form_look::plainLabel(tag, theme::font(12), form_look::ink(), line);
+    text->setObjectName(QStringLiteral("default_tag_text"));
+    auto* remove = new QToolButton(line);
+    remove->setObjectName(QStringLiteral("default_tag_remove"));
+    remove->setAccessibleName(QStringLiteral("Remove ") + tag);
+    remove->setAutoRaise(true);
+    remove->setCursor(Qt::PointingHandCursor);
+    remove->setIcon(symbols::icon(QStringLiteral("xmark"), form_look::labelInk()));
+    remove->setIconSize(QSize(9, 9));
+    remove->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    layout->addWidget(text, 1);
+    layout->addWidget(remove);
+    // The line goes with the list rebuilt by the removal, after this click is done.
+    QObject::connect(remove, &QToolButton::clicked, line, [&form, tag] { form.removeDefaultTag(tag); });
+    return line;
+}
+
+}  // namespace
+
+DefaultTagsPopover::DefaultTagsPopover(UploadViewModel& form, QWidget* parent)
+    : QFrame(parent, Qt::Popup), form_(form) {
+    setObjectName(QStringLiteral("default_tags_popover"));
+    // A press outside closes the popup and goes no further, so the anchor does not reopen it.
+    setAttribute(Qt::WA_NoMouseReplay);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedWidth(260);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    header->addWidget(
+        form_look::plainLabel(QStringLiteral("Default Tags"), theme::font(12, QFont::DemiBold), form_look::ink(), this));
+    counter_ = form_look::plainLabel(QString(), theme::monospacedDigitsFont(10), form_look::labelInk(), this);
+    counter_->setObjectName(QStringLiteral("default_tags_counter"));
+    header->addWidget(counter_);
+    header->addStretch(1);
+    enabled_ = new TogglePill(QString(), this);
+    enabled_->setObjectName(QStringLiteral("default_tags_enabled"));
+    enabled_->setAccessibleName(QStringLiteral("Use default tags"));
+    header->addWidget(enabled_);
+    column->addLayout(header);
+
+    list_ = new QWidget(this);
+    listLayout_ = new QVBoxLayout(list_);
+    listLayout_->setContentsMargins(0, 0, 0, 0);
+    listLayout_->setSpacing(4);
+    column->addWidget(list_);
+
+    auto* divider = new QFrame(this);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: rgba(10, 42, 53, 60);"));
+    column->addWidget(divider);
+
+    auto* addLine = new QHBoxLayout;
+    addLine->setSpacing(6);
+    input_ = new QLineEdit(this);
+    input_->setObjectName(QStringLiteral("default_tags_input"));
+    input_->setPlaceholderText(QStringLiteral("Add tag\u2026"));
+    input_->setAccessibleName(QStringLiteral("Add tag"));
+    input_->setFont(theme::font(12));
+    input_->setStyleSheet(QStringLiteral(
+        "QLineEdit { color: #0a2a35; background: rgba(10, 42, 53, 38); border: 1px solid rgba(10, 42, 53, 64);"
+        " border-radius: 5px; padding: 4px 7px; }"));
+    add_ = new QPushButton(QStringLiteral("Add"), this);
+    add_->setObjectName(QStringLiteral("default_tags_add"));
+    add_->setFont(theme::font(11, QFont::Medium));
+    add_->setCursor(Qt::PointingHandCursor);
+    addLine->addWidget(input_, 1);
+    addLine->addWidget(add_);
+    column->addLayout(addLine);
+
+    auto* done = new QPushButton(QStringLiteral("Done"), this);
+    done->setObjectName(QStringLiteral("default_tags_done"));
+    done->setFont(theme::font(12, QFont::DemiBold));
+    done->setCursor(Qt::PointingHandCursor);
+    done->setStyleSheet(QStringLiteral(
+        "QPushButton { color: black; background: #DAA800; border: none; border-radius: 6px; padding: 7px; }"));
+    column->addWidget(done);
+
+    connect(enabled_, &QAbstractButton::clicked, this, [this](bool on) { form_.setDefaultTagsEnabled(on); });
+    connect(&form_, &UploadViewModel::defaultTagsEnabledChanged, this,
+            [this] { enabled_->setChecked(form_.defaultTagsEnabled()); });
+    connect(&form_, &UploadViewModel::defaultTagsChanged, this, &DefaultTagsPopover::followTags);
+    connect(input_, &QLineEdit::textChanged, this, &DefaultTagsPopover::followInput);
+    connect(input_, &QLineEdit::returnPressed, this, &DefaultTagsPopover::addTag);
+    connect(add_, &QPushButton::clicked, this, &DefaultTagsPopover::addTag);
+    connect(done, &QPushButton::clicked, this, &QWidget::close);
+    enabled_->setChecked(form_.defaultTagsEnabled());
+    followTags();
+}
+
+bool DefaultTagsPopover::addDisabled() const {
+    return form_text::trimSpacesAndTabs(input_->text()).isEmpty() ||
+           form_.defaultTags().size() >= UploadViewModel::maxDefaultTags;
+}
+
+void DefaultTagsPopover::addTag() {
+    const QString tag = form_text::trimSpacesAndTabs(input_->text());
+    if (tag.isEmpty() || form_.defaultTags().size() >= UploadViewModel::maxDefaultTags) return;
+    form_.addDefaultTag(tag);
+    input_->clear();
+}
+
+void DefaultTagsPopover::followTags() {
+    const QStringList& tags = form_.defaultTags();
+    counter_->setText(QString::number(tags.size()) + QStringLiteral("/10"));
+    while (QLayoutItem* item = listLayout_->takeAt(0)) {
+        if (QWidget* line = item->widget()) {
+            line->hide();
+            line->deleteLater();
+        }
+        delete item;
+    }
+    if (tags.isEmpty()) {
+        auto* none = form_look::plainLabel(QStringLiteral("No defaults set."), theme::font(11),
+                                           theme::hex(QStringLiteral("#1a5a70")), list_);
+        none->setObjectName(QStringLiteral("default_tags_none"));
+        listLayout_->addWidget(none);
+    }
+    for (const QString& tag : tags) listLayout_->addWidget(tagLine(tag, form_, list_));
+    input_->setEnabled(tags.size() < UploadViewModel::maxDefaultTags);
+    followInput();
+    adjustSize();
+}
+
+void DefaultTagsPopover::followInput() {
+    const bool disabled = addDisabled();
+    add_->setEnabled(!disabled);
+    add_->setStyleSheet(addButtonSheet(disabled));
+}
+
+void DefaultTagsPopover::popUpAt(const QWidget& anchor) {
+    adjustSize();
+    const QRect bounds(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
+    QPoint at(bounds.right() + 8, bounds.center().y() - height() / 2);
+    if (const QScreen* screen = anchor.screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - height())));
+    }
+    move(at);
+    show();
+    input_->setFocus(Qt::PopupFocusReason);
+}
+
+void DefaultTagsPopover::hideEvent(QHideEvent* event) {
+    QFrame::hideEvent(event);
+    Q_EMIT closed();
+}
+
+void DefaultTagsPopover::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), theme::hex(QStringLiteral("#2ab4d8")));
+}
+
+}  // namespace vellomar

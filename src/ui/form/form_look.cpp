@@ -1,0 +1,64 @@
+#include "ui/form/form_look.h"
+
+#include "ui/look/theme.h"
+#include "window/form_rules.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace vellomar::form_look {
+
+QColor ink() { return theme::hex(QStringLiteral("#0a2a35")); }
+QColor labelInk() { return theme::hex(QStringLiteral("#1a6a85")); }
+QColor errorInk() { return theme::hex(QStringLiteral("#FF4444")); }
+// The dark appearance's secondary label colour.
+QColor secondary() { return QColor(255, 255, 255, 140); }
+
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    setTextColour(label, colour);
+    return label;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    colours.setColor(QPalette::ButtonText, colour);
+    colours.setColor(QPalette::Text, colour);
+    widget->setPalette(colours);
+}
+
+void setDimmed(QWidget* widget, bool disabled) {
+    widget->setEnabled(!disabled);
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (!disabled) {
+        // No effect at full opacity: it would render the item through an offscreen pixmap for nothing.
+        if (effect) widget->setGraphicsEffect(nullptr);
+        return;
+    }
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(widget);
+        widget->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(0.5);
+}
+
+void showText(QLineEdit* field, const QString& text) {
+    if (field->text() == text) return;
+    const int position = field->cursorPosition();
+    field->setText(text);
+    field->setCursorPosition(std::min<int>(position, text.size()));
+}
+
+QString keepWithin(QLineEdit* field, int limit) {
+    if (const std::optional<QString> kept = FormRules::cut(field->text(), limit)) showText(field, *kept);
+    return field->text();
+}
+
+}  // namespace vellomar::form_look

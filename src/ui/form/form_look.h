@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace vellomar {
+
+// What the upload form's widgets share: its colours, plain-text labels, the
+// dimming of an inert item and the text handling of its line fields.
+namespace form_look {
+
+QColor ink();        // "#0a2a35": text on the light form
+QColor labelInk();   // "#1a6a85": row labels, the word Advanced, borders
+QColor errorInk();   // "#FF4444"
+QColor secondary();  // counters below their threshold
+
+// A label that shows its text as given, never as markup.
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent);
+void setTextColour(QWidget* widget, const QColor& colour);
+
+// Inert and at half opacity while `disabled`.
+void setDimmed(QWidget* widget, bool disabled);
+
+// Shows `text` unless the field already does; the cursor stays where it was, or at the new end.
+void showText(QLineEdit* field, const QString& text);
+// Cuts the user's text to `limit` characters as the user sees them, keeping the cursor; returns the text.
+QString keepWithin(QLineEdit* field, int limit);
+
+}  // namespace form_look
+}  // namespace vellomar

@@ -1,0 +1,108 @@
+#include "ui/form/upload_form.h"
+
+#include "core/services/platform_service.h"
+#include "core/services/facebook_service.h"
+#include "core/services/instagram_service.h"
+#include "core/services/linkedin_service.h"
+#include "core/services/youtube_service.h"
+#include "ui/form/advanced_box.h"
+#include "ui/form/caption_row.h"
+#include "ui/form/cover_photo_row.h"
+#include "ui/form/description_row.h"
+#include "ui/form/form_look.h"
+#include "ui/form/platform_options.h"
+#include "ui/form/tags_row.h"
+#include "ui/form/title_row.h"
+#include "ui/look/theme.h"
+#include "window/content_view.h"
+#include "window/upload_view_model.h"
+
+#include <QVBoxLayout>
+
+namespace vellomar {
+
+namespace {
+
+constexpr int itemSpacing = 10;
+
+}  // namespace
+
+UploadForm::UploadForm(ContentView& view, QWidget* parent) : QWidget(parent), view_(view) {
+    setObjectName(QStringLiteral("upload_form"));
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+
+    items_.append({FormItem::title, new TitleRow(view, this), 0, -6});
+    items_.append({FormItem::captionAndCover, new CaptionRow(view, this), 0, -6});
+    items_.append({FormItem::captionAndCover, new CoverPhotoRow(view, this), 0, 6});
+    items_.append({FormItem::descriptionAndTags, new DescriptionRow(view, this), 0, -6});
+    items_.append({FormItem::descriptionAndTags, new TagsRow(view, this), 0, -6});
+    const auto flag = [](bool (ContentView::*get)() const, void (ContentView::*set)(bool)) {
+        return BoxFlag{[get](const ContentView& v) { return (v.*get)(); }, [set](ContentView& v, bool open) { (v.*set)(open); }};
+    };
+    addBox(FormItem::facebookBox, QStringLiteral("FB"),
+           flag(&ContentView::showFacebookAdvanced, &ContentView::setShowFacebookAdvanced),
+           &platform_options::facebook, "facebook_box");
+    addBox(FormItem::instagramBox, QStringLiteral("IG"),
+           flag(&ContentView::showInstagramAdvanced, &ContentView::setShowInstagramAdvanced),
+           &platform_options::instagram, "instagram_box");
+    addBox(FormItem::linkedinBox, QStringLiteral("in"),
+           flag(&ContentView::showLinkedInAdvanced, &ContentView::setShowLinkedInAdvanced),
+           &platform_options::linkedin, "linkedin_box");
+    addBox(FormItem::youtubeBox, QStringLiteral("YT"),
+           flag(&ContentView::showYouTubeAdvanced, &ContentView::setShowYouTubeAdvanced),
+           &platform_options::youtube, "youtube_box");
+    for (void (ContentView::*changed)() :
+         {&ContentView::showFacebookAdvancedChanged, &ContentView::showInstagramAdvancedChanged,
+          &ContentView::showLinkedInAdvancedChanged, &ContentView::showYouTubeAdvancedChanged}) {
+        connect(&view, changed, this, &UploadForm::followBoxes);
+    }
+    followBoxes();
+
+    connect(&view.vm(), &UploadViewModel::selectedPlatformsChanged, this, &UploadForm::followSelection);
+    for (PlatformService* service : std::initializer_list<PlatformService*>{
+             &view.instagram(), &view.youtube(), &view.facebook(), &view.linkedin()}) {
+        connect(service, &PlatformService::progressChanged, this, &UploadForm::followUploads);
+    }
+    followSelection();
+}
+
+AdvancedBox* UploadForm::addBox(FormItem kind, const QString& badge, BoxFlag flag,
+                                QList<QWidget*> (*makeContent)(ContentView&, QWidget*), const char* name) {
+    auto* box = new AdvancedBox(
+        badge, theme::toQColor(ContentView::platformBadgeColor(badge)),
+        [this, makeContent](QWidget* parent) { return makeContent(view_, parent); }, this);
+    box->setObjectName(QString::fromLatin1(name));
+    connect(box, &AdvancedBox::toggleRequested, this, [this, flag] { flag.set(view_, !flag.get(view_)); });
+    boxes_.append({box, flag});
+    items_.append({kind, box, 4, 0});
+    return box;
+}
+
+void UploadForm::followBoxes() {
+    for (const Box& box : boxes_) box.box->setOpen(box.flag.get(view_));
+}
+
+void UploadForm::followSelection() {
+    const QList<Platform>& selected = view_.vm().selectedPlatforms();
+    while (QLayoutItem* item = layout_->takeAt(0)) delete item;
+    // A box or layout has no negative spacing: each gap is worked out from the items around it.
+    std::optional<int> previousBottom;
+    for (const Item& item : items_) {
+        const bool shown = FormRules::isShown(item.kind, selected);
+        item.widget->setVisible(shown);
+        if (!shown) continue;
+        const int gap = previousBottom ? itemSpacing + *previousBottom + item.topPadding : item.topPadding;
+        if (gap > 0) layout_->addSpacing(gap);
+        layout_->addWidget(item.widget);
+        previousBottom = item.bottomPadding;
+    }
+    followUploads();
+}
+
+void UploadForm::followUploads() {
+    for (const Item& item : items_) form_look::setDimmed(item.widget, FormRules::isDisabled(item.kind, view_));
+}
+
+}  // namespace vellomar

@@ -1,0 +1,33 @@
+#include "window/form_reset.h"
+
+#include "core/services/facebook_service.h"
+#include "core/services/instagram_service.h"
+#include "core/services/linkedin_service.h"
+#include "core/services/youtube_service.h"
+#include "window/content_view.h"
+#include "window/upload_view_model.h"
+
+namespace vellomar {
+
+void resetForm(ContentView& view) {
+    UploadViewModel& form = view.vm();
+    form.setVideoURL(std::nullopt);
+    form.setTitle(QString());
+    form.setCaption(QString());
+    form.setDescription(QString());
+    form.setTagsManuallyEdited(false);
+    // Set here: the default-tag sync does nothing while the defaults are off.
+    form.setTags(form.defaultTagsEnabled() ? form.defaultTags().join(QStringLiteral(", ")) : QString());
+    form.setCoverURL(std::nullopt);
+    form.setAppLevelError(std::nullopt);
+    view.setShowTitleError(false);
+    view.setShowCaptionError(false);
+    view.setShowVideoError(false);
+    for (PlatformService* service : std::initializer_list<PlatformService*>{
+             &view.instagram(), &view.youtube(), &view.facebook(), &view.linkedin()}) {
+        if (!service->progress().isUploading()) service->setProgress(UploadProgress::idle());
+    }
+    view.setCurrentDraftID(std::nullopt);
+}
+
+}  // namespace vellomar

@@ -1,0 +1,120 @@
+#include "window/form_rules.h"
+
+#include "core/graphemes.h"
+#include "window/content_view.h"
+#include "window/tags_counter.h"
+
+#include <algorithm>
+
+namespace vellomar::FormRules {
+
+namespace {
+
+bool anySelected(const QList<Platform>& selected, std::initializer_list<Platform> platforms) {
+    return std::any_of(platforms.begin(), platforms.end(),
+                       [&](Platform platform) { return selected.contains(platform); });
+}
+
+// "<prefix><count>/<limit>", warning from `threshold` on.
+FormCounter counter(const QString& prefix, qsizetype count, int limit, int threshold) {
+    return {prefix + QString::number(count) + QLatin1Char('/') + QString::number(limit), count >= threshold};
+}
+
+}  // namespace
+
+const QList<FormItem>& allItems() {
+    static const QList<FormItem> items{FormItem::title,       FormItem::captionAndCover, FormItem::descriptionAndTags,
+                                       FormItem::facebookBox, FormItem::instagramBox,    FormItem::linkedinBox,
+                                       FormItem::youtubeBox};
+    return items;
+}
+
+bool isShown(FormItem item, const QList<Platform>& selected) {
+    switch (item) {
+    case FormItem::title:
+        return anySelected(selected, {Platform::youtube, Platform::facebook});
+    case FormItem::captionAndCover:
+        return anySelected(selected, {Platform::instagram, Platform::facebook, Platform::linkedin});
+    case FormItem::descriptionAndTags:
+    case FormItem::youtubeBox:
+        return selected.contains(Platform::youtube);
+    case FormItem::facebookBox:
+        return selected.contains(Platform::facebook);
+    case FormItem::instagramBox:
+        return selected.contains(Platform::instagram);
+    case FormItem::linkedinBox:
+        return selected.contains(Platform::linkedin);
+    }
+    return false;
+}
+
+bool isDisabled(FormItem item, const ContentView& view) {
+    switch (item) {
+    case FormItem::title:
+        return view.ytUploading() || view.fbUploading();
+    case FormItem::captionAndCover:
+        return view.igUploading() || view.fbUploading() || view.lnUploading();
+    case FormItem::descriptionAndTags:
+    case FormItem::youtubeBox:
+        return view.ytUploading();
+    case FormItem::facebookBox:
+        return view.fbUploading();
+    case FormItem::instagramBox:
+        return view.igUploading();
+    case FormItem::linkedinBox:
+        return view.lnUploading();
+    }
+    return false;
+}
+
+QStringList titleBadges(const QList<Platform>& selected) {
+    QStringList badges;
+    if (selected.contains(Platform::facebook)) badges.append(QStringLiteral("FB"));
+    if (selected.contains(Platform::youtube)) badges.append(QStringLiteral("YT"));
+    return badges;
+}
+
+QStringList captionBadges(const QList<Platform>& selected) {
+    QStringList badges;
+    if (selected.contains(Platform::facebook)) badges.append(QStringLiteral("FB"));
+    if (selected.contains(Platform::instagram)) badges.append(QStringLiteral("IG"));
+    if (selected.contains(Platform::linkedin)) badges.append(QStringLiteral("in"));
+    return badges;
+}
+
+int captionLimit(const QList<Platform>& selected) {
+    return anySelected(selected, {Platform::instagram, Platform::facebook}) ? 2200 : 3000;
+}
+
+QList<FormCounter> titleCounters(const QList<Platform>& selected, const QString& title) {
+    const qsizetype count = graphemeCount(title);
+    QList<FormCounter> counters;
+    if (selected.contains(Platform::facebook)) counters.append(counter(QStringLiteral("FB "), count, 255, 229));
+    if (selected.contains(Platform::youtube)) counters.append(counter(QStringLiteral("YT "), count, 100, 90));
+    return counters;
+}
+
+QList<FormCounter> captionCounters(const QList<Platform>& selected, const QString& caption) {
+    const qsizetype count = graphemeCount(caption);
+    QList<FormCounter> counters;
+    if (anySelected(selected, {Platform::instagram, Platform::facebook})) {
+        counters.append(counter(QStringLiteral("IG/FB "), count, 2200, 1980));
+    }
+    if (selected.contains(Platform::linkedin)) counters.append(counter(QStringLiteral("in "), count, 3000, 2700));
+    return counters;
+}
+
+FormCounter descriptionCounter(const QString& description) {
+    return counter(QStringLiteral("YT "), graphemeCount(description), descriptionKept, 4500);
+}
+
+FormCounter tagsCounter(const QString& tags) {
+    return counter(QString(), TagsCounter::count(tags), tagsKept, 450);
+}
+
+std::optional<QString> cut(const QString& text, int limit) {
+    if (graphemeCount(text) <= limit) return std::nullopt;
+    return leadingGraphemes(text, limit);
+}
+
+}  // namespace vellomar::FormRules

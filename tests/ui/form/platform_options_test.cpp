@@ -1,0 +1,169 @@
+#include "panel_fixture.h"
+
+#include "ui/controls/styled_text_field.h"
+#include "ui/controls/toggle_pill.h"
+#include "ui/form/advanced_box.h"
+#include "ui/form/choice_picker.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace vellomar {
+namespace {
+
+using testing::PanelFixture;
+
+constexpr Platform fb = Platform::facebook, ig = Platform::instagram, li = Platform::linkedin, yt = Platform::youtube;
+
+class PlatformOptionsTest : public ::testing::Test {
+protected:
+    void openBoxes() {
+        for (const char* box : {"facebook_box", "instagram_box", "linkedin_box", "youtube_box"}) {
+            QTest::mouseClick(f.find<AdvancedBox>(box)->header(), Qt::LeftButton);
+        }
+    }
+
+    // What a user's choice in the list does.
+    void pick(const char* name, const QString& shown) {
+        auto* picker = f.find<ChoicePicker>(name);
+        const int index = picker->findText(shown);
+        ASSERT_GE(index, 0) << shown.toStdString();
+        picker->setCurrentIndex(index);
+        Q_EMIT picker->activated(index);
+    }
+
+    QString showing(const char* name) { return f.find<ChoicePicker>(name)->currentText(); }
+
+    PanelFixture f;
+};
+
+TEST_F(PlatformOptionsTest, BoxesOpenWithTheFormsValuesAndKeepTheirStateAcrossDeselection) {
+    f.open({fb, ig, li, yt});
+    auto* box = f.find<AdvancedBox>("youtube_box");
+    EXPECT_EQ(box->findChild<ChoicePicker*>(), nullptr);
+    EXPECT_EQ(box->header()->chevronAngle(), 0);
+    openBoxes();
+    EXPECT_TRUE(f.window().showYouTubeAdvanced());
+    EXPECT_EQ(box->header()->chevronAngle(), 90);
+
+    // A fresh window's values.
+    for (const char* on : {"facebook_post_to_feed", "instagram_share_to_feed", "youtube_embeddable"}) {
+        EXPECT_TRUE(f.find<TogglePill>(on)->isChecked()) << on;
+    }
+    for (const char* off : {"linkedin_disable_resharing", "youtube_made_for_kids", "youtube_age_restricted",
+                            "youtube_paid_promo", "youtube_contains_ai"}) {
+        EXPECT_FALSE(f.find<TogglePill>(off)->isChecked()) << off;
+    }
+    EXPECT_EQ(showing("linkedin_visibility"), QStringLiteral("Public"));
+    EXPECT_EQ(showing("youtube_category"), QStringLiteral("Entertainment"));
+    EXPECT_EQ(showing("youtube_privacy"), QStringLiteral("Public"));
+    EXPECT_EQ(showing("youtube_language"), QStringLiteral("Croatian"));
+    EXPECT_EQ(showing("youtube_title_language"), QStringLiteral("Croatian"));
+    EXPECT_EQ(showing("youtube_license"), QStringLiteral("Standard YouTube"));
+    EXPECT_EQ(f.find<QLineEdit>("youtube_location")->placeholderText(),
+              QStringLiteral("e.g. Zagreb, Croatia (optional)"));
+
+    f.form().removePlatform(yt);
+    f.form().insertPlatform(yt);
+    EXPECT_TRUE(box->isOpen());
+    QTest::mouseClick(box->header(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(box->isOpen());
+    EXPECT_EQ(box->findChild<ChoicePicker*>(), nullptr);
+}
+
+TEST_F(PlatformOptionsTest, EachControlWritesItsOwnField) {
+    f.open({fb, ig, li, yt});
+    openBoxes();
+    const UploadViewModel& form = f.form();
+    const struct {
+        const char* pill;
+        std::function<bool()> field;
+    } pills[] = {
+        {"facebook_post_to_feed", [&] { return form.facebookPostToFeed(); }},
+        {"instagram_share_to_feed", [&] { return form.shareToFeed(); }},
+        {"linkedin_disable_resharing", [&] { return form.linkedinDisableResharing(); }},
+        {"youtube_made_for_kids", [&] { return form.youtubeMadeForKids(); }},
+        {"youtube_age_restricted", [&] { return form.youtubeAgeRestricted(); }},
+        {"youtube_paid_promo", [&] { return form.youtubePaidPromo(); }},
+        {"youtube_contains_ai", [&] { return form.youtubeContainsAI(); }},
+        {"youtube_embeddable", [&] { return form.youtubeEmbeddable(); }},
+    };
+    for (const auto& c : pills) {
+        const bool before = c.field();
+        QTest::mouseClick(f.find<TogglePill>(c.pill), Qt::LeftButton);
+        EXPECT_EQ(c.field(), !before) << c.pill;
+    }
+
+    const struct {
+        const char* picker;
+        QString shown;
+        std::function<QString()> field;
+        QString stored;
+    } picks[] = {
+        {"linkedin_visibility", QStringLiteral("All LinkedIn members"), [&] { return form.linkedinVisibility(); },
+         QStringLiteral("LOGGED_IN")},
+        {"youtube_category", QStringLiteral("People & Blogs"), [&] { return form.category(); },
+         QStringLiteral("People & Blogs")},
+        {"youtube_privacy", QStringLiteral("Unlisted"), [&] { return rawValue(form.privacy()); },
+         QStringLiteral("unlisted")},
+        {"youtube_language", QStringLiteral("Not set"), [&] { return form.youtubeLanguage(); }, QString()},
+        {"youtube_title_language", QStringLiteral("German"), [&] { return form.youtubeTitleLanguage(); },
+         QStringLiteral("de")},
+        {"youtube_license", QStringLiteral("Creative Commons"), [&] { return form.youtubeLicense(); },
+         QStringLiteral("creativeCommon")},
+        {"youtube_license", QStringLiteral("Standard YouTube"), [&] { return form.youtubeLicense(); }, QString()},
+    };
+    for (const auto& c : picks) {
+        pick(c.picker, c.shown);
+        EXPECT_EQ(c.field(), c.stored) << c.picker;
+        EXPECT_EQ(showing(c.picker), c.shown);
+    }
+
+    QTest::keyClicks(f.find<QLineEdit>("youtube_location"), QStringLiteral("Split"));
+    QTest::keyClicks(f.find<QLineEdit>("youtube_playlist_id"), QStringLiteral("PL9"));
+    EXPECT_EQ(form.youtubeLocation(), QStringLiteral("Split"));
+    EXPECT_EQ(form.youtubePlaylistId(), QStringLiteral("PL9"));
+}
+
+TEST_F(PlatformOptionsTest, UnknownStoredChoicesShowNoSelectionAndSurviveAutosave) {
+    Draft draft;
+    draft.date = f.clockStart;
+    draft.platforms = {QStringLiteral("youtube")};
+    draft.title = QStringLiteral("Old");
+    draft.category = QStringLiteral("Pets & Animals");
+    draft.youtubeLanguage = QStringLiteral("xx");
+    draft.youtubeTitleLanguage = QStringLiteral("en");
+    f.open({yt});
+    const std::optional<qint64> id = f.drafts.save(draft);
+    ASSERT_TRUE(id);
+    draft.id = id;
+    f.window().loadDraft(draft);
+    QTest::mouseClick(f.find<AdvancedBox>("youtube_box")->header(), Qt::LeftButton);
+
+    EXPECT_EQ(f.find<ChoicePicker>("youtube_category")->currentIndex(), -1);
+    EXPECT_EQ(f.find<ChoicePicker>("youtube_language")->currentIndex(), -1);
+    EXPECT_EQ(showing("youtube_title_language"), QStringLiteral("English"));
+    pick("youtube_privacy", QStringLiteral("Private"));
+    EXPECT_EQ(f.form().category(), QStringLiteral("Pets & Animals"));
+    EXPECT_EQ(f.form().youtubeLanguage(), QStringLiteral("xx"));
+
+    f.window().contentShown();
+    f.scheduler.advance(30s);
+    f.scheduler.advance(500ms);
+    ASSERT_EQ(f.drafts.drafts().size(), 1);
+    const Draft saved = f.drafts.drafts().first();
+    EXPECT_EQ(saved.youtubePrivacy, QStringLiteral("private"));
+    EXPECT_EQ(saved.category, QStringLiteral("Pets & Animals"));
+    EXPECT_EQ(saved.youtubeLanguage, QStringLiteral("xx"));
+
+    // Only the user's pick replaces it.
+    pick("youtube_category", QStringLiteral("Music"));
+    EXPECT_EQ(f.form().category(), QStringLiteral("Music"));
+}
+
+}  // namespace
+}  // namespace vellomar
