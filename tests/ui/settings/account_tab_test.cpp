@@ -1,5 +1,6 @@
 #include "core/described_error.h"
 #include "settings_fixture.h"
+#include "ui/settings/settings_form.h"
 
 #include <QTest>
 
@@ -105,6 +106,7 @@ struct AccountTabTest : SettingsFixture, ::testing::Test {
     }
 
     QString message() { return shown(*tab, "connect_message") ? text(*tab, "connect_message") : QString(); }
+    QColor messageColour() { return child<QLabel>(*tab, "connect_message")->palette().color(QPalette::WindowText); }
 
     std::unique_ptr<AccountTab> tab;
 };
@@ -125,6 +127,7 @@ TEST_F(AccountTabTest, AFreshConnectSucceedsOnlyOnceItsSignInHasStoredTheAccount
         ASSERT_TRUE(connection().checkRunning());
         EXPECT_EQ(message(), waitingText(platform));
         EXPECT_EQ(connection().messageKind(), Kind::waiting);
+        EXPECT_EQ(messageColour(), settings_look::secondary());  // waiting is neither success nor failure
         EXPECT_FALSE(child<QAbstractButton>(shown, "connect_button")->isEnabled());
         EXPECT_TRUE(this->shown(shown, "connect_spinner"));
 
@@ -137,6 +140,7 @@ TEST_F(AccountTabTest, AFreshConnectSucceedsOnlyOnceItsSignInHasStoredTheAccount
         EXPECT_FALSE(connection().checkRunning());
         EXPECT_EQ(message(), displayName(platform) + QStringLiteral(" connected."));
         EXPECT_EQ(connection().messageKind(), Kind::success);
+        EXPECT_EQ(messageColour(), settings_look::green());
         EXPECT_TRUE(child<QAbstractButton>(shown, "connect_button")->isEnabled());
         EXPECT_FALSE(this->shown(shown, "connect_spinner"));
         EXPECT_EQ(text(shown, "token_status"), QStringLiteral("Token valid"));
@@ -178,6 +182,7 @@ TEST_F(AccountTabTest, AReconnectWithStillValidCredentialsWaitsForItsOwnSignIn) 
             EXPECT_FALSE(connection().busy());
             EXPECT_EQ(message(), c.message);
             EXPECT_EQ(connection().messageKind(), c.kind);
+            EXPECT_EQ(messageColour(), settings_look::red());  // even though the account reads connected
             // The old credentials still work: the account stays connected, the message red.
             EXPECT_EQ(text(*tab, "token_status"), QStringLiteral("Token valid"));
         }

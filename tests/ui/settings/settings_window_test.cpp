@@ -69,7 +69,14 @@ TEST_F(SettingsWindowTest, IsFixedWideAndAsTallAsTheSelectedTab) {
     window.findChild<QTabWidget*>(QStringLiteral("settings_tabs"))->setCurrentIndex(4);  // YouTube, not connected
     QCoreApplication::processEvents();
     EXPECT_EQ(window.width(), SettingsWindow::fixedWidth);
-    EXPECT_LT(window.height(), generalHeight);
+    const int disconnectedHeight = window.height();
+    EXPECT_LT(disconnectedHeight, generalHeight);
+
+    // Connected, the tab gains its Danger Zone and the window grows with it.
+    ON_CALL(*youtubeBackend, isConfigured()).WillByDefault(::testing::Return(true));
+    settled(youtube->refreshConfigured());
+    EXPECT_TRUE(processEventsUntil([&] { return window.height() > disconnectedHeight; }));
+    EXPECT_EQ(window.width(), SettingsWindow::fixedWidth);
 }
 
 TEST_F(SettingsWindowTest, CtrlCommaOpensSettingsFromTheGivenWindow) {
