@@ -3,7 +3,7 @@
 #include "core/models/platform.h"
 #include "core/updater/updater_controller.h"
 #include "platform/preferences.h"
-#include "ui/settings/build_info.h"
+#include "ui/settings/about_texts.h"
 #include "ui/settings/settings_form.h"
 #include "ui/settings/settings_switch.h"
 
@@ -38,9 +38,9 @@ GeneralSettingsTab::GeneralSettingsTab(const UiEnvironment& environment, QWidget
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         return label;
     };
-    about->addLabelledRow(QStringLiteral("Version"), value(build_info::versionText(), QStringLiteral("version")));
-    about->addLabelledRow(QStringLiteral("Build"), value(build_info::buildText(), QStringLiteral("build")));
-    about->addLabelledRow(QStringLiteral("Backend"), value(build_info::backendText(), QStringLiteral("backend")));
+    about->addLabelledRow(QStringLiteral("Version"), value(about_texts::versionText(), QStringLiteral("version")));
+    about->addLabelledRow(QStringLiteral("Build"), value(about_texts::buildText(), QStringLiteral("build")));
+    about->addLabelledRow(QStringLiteral("Backend"), value(about_texts::backendText(), QStringLiteral("backend")));
 
     SettingsSection* updates = form->addSection(QStringLiteral("Updates"), QStringLiteral("updates_section"));
     updateButton_ = new QPushButton(QStringLiteral("Check for Updates\u2026"));

@@ -5,7 +5,7 @@
 namespace vellomar {
 
 // The texts the General tab shows about the running program.
-namespace build_info {
+namespace about_texts {
 
 // The application version, or an em dash when none is set.
 QString versionText();
@@ -14,5 +14,5 @@ QString buildText();
 // What the application is made with.
 QString backendText();
 
-}  // namespace build_info
+}  // namespace about_texts
 }  // namespace vellomar

@@ -1,8 +1,8 @@
-#include "ui/settings/build_info.h"
+#include "ui/settings/about_texts.h"
 
 #include <QCoreApplication>
 
-namespace vellomar::build_info {
+namespace vellomar::about_texts {
 namespace {
 
 QString orDash(const QString& text) {
@@ -27,4 +27,4 @@ QString backendText() {
     return QStringLiteral("Native C++20 with Qt %1").arg(QString::fromLatin1(QT_VERSION_STR));
 }
 
-}  // namespace vellomar::build_info
+}  // namespace vellomar::about_texts
