@@ -31,6 +31,7 @@ public:
     std::optional<QUrl> oauthURL() override;
     void setup() override;
     void cancelSignIn() override { frame_.cancelSignIn(); }
+    SignInOutcome signInOutcome() const noexcept override { return frame_.signInOutcome(); }
 
 private:
     using Store = std::function<void(const QString& value, KeychainKey key)>;

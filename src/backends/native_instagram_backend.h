@@ -35,6 +35,7 @@ public:
     QUrl oauthURL() override;
     void setup() override;
     void cancelSignIn() override { frame_.cancelSignIn(); }
+    SignInOutcome signInOutcome() const noexcept override { return frame_.signInOutcome(); }
 
 private:
     void refreshTokenIfNeeded(const RequestSender& sender);

@@ -116,6 +116,7 @@ void NativeLinkedInBackend::startAuth() {
             // Only the current sign-in speaks: a replaced or cancelled one stays silent.
             const QString text = userText(error);
             task.ifCurrent([&] { lastAuthError_ = text; });
+            throw;  // the frame records the failed outcome too
         }
     });
 }

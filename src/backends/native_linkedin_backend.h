@@ -34,6 +34,7 @@ public:
     void startAuth() override;
     void disconnect() override;
     std::optional<QString> lastAuthError() noexcept override;
+    SignInOutcome signInOutcome() const noexcept override { return frame_.signInOutcome(); }
 
 private:
     void waitForPreviousListener();

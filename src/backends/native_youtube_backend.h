@@ -36,6 +36,7 @@ public:
     // opener is called on the calling thread.
     void startAuth() override;
     void cancelSignIn() override { frame_.cancelSignIn(); }
+    SignInOutcome signInOutcome() const noexcept override { return frame_.signInOutcome(); }
 
 private:
     UploadOutcome runUpload(const UploadRun& run, const QUrl& videoURL, const UploadMetadata& metadata);

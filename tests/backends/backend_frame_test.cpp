@@ -325,3 +325,52 @@ TEST(BackendFrame, ANewSignInOrACancelEndsTheWaitingOneAndSilencesIt) {
     ASSERT_TRUE(waitForLines(3));
     EXPECT_TRUE(wrote);
 }
+
+TEST(BackendFrame, TheSignInOutcomeIsThatOfTheCurrentSignInOnly) {
+    BackendFrame frame(BackendProfile::of(Platform::instagram));
+    const auto eventually = [&](const SignInOutcome& expected) {
+        for (int i = 0; i < 1000 && frame.signInOutcome() != expected; ++i) {
+            std::this_thread::sleep_for(5ms);
+        }
+        return frame.signInOutcome();
+    };
+    EXPECT_EQ(frame.signInOutcome(), SignInOutcome());
+
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    const auto waitForRelease = [&] {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return release; });
+    };
+    frame.startSignIn([&](const TaskContext&) {
+        waitForRelease();
+        throw FacebookError::apiError(QStringLiteral("Code expired"));
+    });
+    EXPECT_EQ(frame.signInOutcome(), SignInOutcome::waitingOne());
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    EXPECT_EQ(eventually(SignInOutcome::failedWith(QStringLiteral("Facebook API error: Code expired"))),
+              SignInOutcome::failedWith(QStringLiteral("Facebook API error: Code expired")));
+
+    frame.startSignIn([](const TaskContext&) {});
+    EXPECT_EQ(eventually(SignInOutcome::storedOne()), SignInOutcome::storedOne());
+
+    // A cancelled sign-in that still finishes its work reports nothing.
+    std::atomic_bool cancelled = false;
+    frame.startSignIn([&](const TaskContext& task) {
+        while (!task.stopRequested()) {
+            std::this_thread::sleep_for(1ms);
+        }
+        cancelled = true;
+    });
+    frame.cancelSignIn();
+    while (!cancelled) {
+        std::this_thread::sleep_for(1ms);
+    }
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(frame.signInOutcome(), SignInOutcome());
+}

@@ -93,10 +93,13 @@ protected:
     // Starts a sign-in and waits for it to store the member or to fail.
     std::optional<QString> signIn() {
         backend->startAuth();
-        EXPECT_TRUE(eventually([&] {
-            return keychain.load(KeychainKey::liPersonId).has_value() || backend->lastAuthError().has_value();
-        }));
-        return backend->lastAuthError();
+        EXPECT_TRUE(eventually([&] { return backend->signInOutcome().state != SignInOutcome::State::waiting; }));
+        const std::optional<QString> error = backend->lastAuthError();
+        // The outcome tells the same story as the member id and the error text.
+        EXPECT_EQ(backend->signInOutcome(),
+                  error ? SignInOutcome::failedWith(*error) : SignInOutcome::storedOne());
+        EXPECT_EQ(keychain.load(KeychainKey::liPersonId).has_value(), !error.has_value());
+        return error;
     }
 
     ScriptedBrowser browser;

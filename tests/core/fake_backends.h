@@ -23,6 +23,7 @@ public:
     MOCK_METHOD(std::optional<QUrl>, oauthURL, (), (override));
     MOCK_METHOD(void, setup, (), (override));
     MOCK_METHOD(void, cancelSignIn, (), (override));
+    MOCK_METHOD(SignInOutcome, signInOutcome, (), (const, noexcept, override));
 };
 
 class FakeInstagramBackend : public InstagramBackend {
@@ -35,6 +36,7 @@ public:
     MOCK_METHOD(QUrl, oauthURL, (), (override));
     MOCK_METHOD(void, setup, (), (override));
     MOCK_METHOD(void, cancelSignIn, (), (override));
+    MOCK_METHOD(SignInOutcome, signInOutcome, (), (const, noexcept, override));
 };
 
 class FakeLinkedInBackend : public LinkedInBackend {
@@ -49,6 +51,7 @@ public:
     MOCK_METHOD(void, startAuth, (), (override));
     MOCK_METHOD(void, disconnect, (), (override));
     MOCK_METHOD(std::optional<QString>, lastAuthError, (), (noexcept, override));
+    MOCK_METHOD(SignInOutcome, signInOutcome, (), (const, noexcept, override));
 };
 
 class FakeYouTubeBackend : public YouTubeBackend {
@@ -60,6 +63,7 @@ public:
     MOCK_METHOD(bool, isConfigured, (), (override));
     MOCK_METHOD(void, startAuth, (), (override));
     MOCK_METHOD(void, cancelSignIn, (), (override));
+    MOCK_METHOD(SignInOutcome, signInOutcome, (), (const, noexcept, override));
 };
 
 inline BackendProgress record(const char* status, int percent = 0, const QString& message = {},

@@ -129,7 +129,7 @@ TEST_F(ServiceAccount, DisconnectDeletesItsItemsInOrderAfterEndingASignIn) {
     using enum KeychainKey;
     const Case cases[] = {
         {Platform::facebook, {fbAccessToken, fbPageToken, fbPageName, fbPageId}},
-        {Platform::instagram, {igAccessToken, igBusinessId, fbPageId}},
+        {Platform::instagram, {igAccessToken, igBusinessId}},
         {Platform::youtube, {ytAccessToken, ytRefreshToken, ytTokenExpiry}},
         {Platform::linkedin, {}},  // the backend deletes its own
     };
@@ -189,6 +189,7 @@ TEST_F(ServiceAccount, DisconnectDeletesItsItemsInOrderAfterEndingASignIn) {
             EXPECT_EQ(instagramService.tokenInfo().message, QString());
             // The Facebook tokens stay, so Facebook still reads as connected.
             EXPECT_TRUE(caseKeychain.load(KeychainKey::fbPageToken).has_value());
+            EXPECT_TRUE(caseKeychain.load(KeychainKey::fbPageId).has_value());
         }
     }
 }

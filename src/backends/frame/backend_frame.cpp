@@ -1,6 +1,7 @@
 #include "backends/frame/backend_frame.h"
 
 #include "backends/frame/task_cancelled.h"
+#include "core/described_error.h"
 #include "core/error_text.h"
 
 #include <algorithm>
@@ -64,16 +65,24 @@ void BackendFrame::startSignIn(SignInBody body) {
     finished = takeFinished();
     retire(signInTask_);
     const std::uint64_t generation = ++signInGeneration_;
+    signInOutcome_ = {};
     if (shutDown_) {
         return;
     }
+    signInOutcome_ = SignInOutcome::waitingOne();
     signInTask_ = launch([this, generation, body = std::move(body)](std::stop_token stop) {
         const TaskContext context(*this, TaskContext::Kind::signIn, generation, std::move(stop));
+        SignInOutcome outcome = SignInOutcome::storedOne();
         try {
             body(context);
+        } catch (const TaskCancelled&) {
+            return;  // replaced or cancelled: the newer state stands
+        } catch (const std::exception& error) {
+            outcome = SignInOutcome::failedWith(userText(error));
         } catch (...) {
-            // A sign-in reports through what it stores, never by failing.
+            outcome = SignInOutcome::failedWith(QStringLiteral("The sign-in failed."));
         }
+        writeIfCurrent(TaskContext::Kind::signIn, generation, [&] { signInOutcome_ = outcome; });
     });
 }
 
@@ -83,6 +92,12 @@ void BackendFrame::cancelSignIn() {
     finished = takeFinished();
     retire(signInTask_);
     ++signInGeneration_;
+    signInOutcome_ = {};
+}
+
+SignInOutcome BackendFrame::signInOutcome() const {
+    std::lock_guard lock(mutex_);
+    return signInOutcome_;
 }
 
 void BackendFrame::shutdown() {

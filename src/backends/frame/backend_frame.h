@@ -5,6 +5,7 @@
 #include "backends/frame/task_context.h"
 #include "backends/frame/upload_run.h"
 #include "core/services/backend_progress.h"
+#include "core/services/sign_in_outcome.h"
 
 #include <atomic>
 #include <cstdint>
@@ -28,7 +29,8 @@ public:
     // The platform's run. Returns the done record's message and link; ends by
     // throwing (TaskCancelled for cancellation, anything else for an error).
     using RunBody = std::function<UploadOutcome(UploadRun&)>;
-    // A sign-in task. Whatever escapes it is discarded.
+    // A sign-in task. Returning means it stored what it received; an error that
+    // escapes it becomes the failed outcome, TaskCancelled none at all.
     using SignInBody = std::function<void(const TaskContext&)>;
 
     explicit BackendFrame(const BackendProfile& profile, CancellableWait waits = CancellableWait());
@@ -48,6 +50,7 @@ public:
     void startSignIn(SignInBody body);
     // Cancels the waiting sign-in; from now on its ifCurrent writes nothing.
     void cancelSignIn();
+    SignInOutcome signInOutcome() const;
 
     // Runs `access` under the backend's mutex, for the backend's own fields.
     // Neither this nor TaskContext::ifCurrent may call back into the frame.
@@ -99,6 +102,7 @@ private:
     std::uint64_t signInGeneration_ = 0;
     std::optional<Task> uploadTask_;
     std::optional<Task> signInTask_;
+    SignInOutcome signInOutcome_;
     std::vector<Task> retired_;
     bool shutDown_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/models/upload_metadata.h"
 #include "core/services/backend_progress.h"
+#include "core/services/sign_in_outcome.h"
 
 #include <QString>
 #include <QUrl>
@@ -11,9 +12,9 @@
 namespace vellomar {
 
 // What a platform service needs of its backend. Every operation may throw,
-// except LinkedInBackend::lastAuthError. upload, pollProgress, cancelUpload and
-// resetProgress only touch the in-memory record and return at once; the others
-// may touch the network and are called off the main thread.
+// except LinkedInBackend::lastAuthError and signInOutcome. upload, pollProgress,
+// cancelUpload, resetProgress and signInOutcome only touch memory and return at
+// once; the others may touch the network and are called off the main thread.
 
 class FacebookBackend {
 public:
@@ -28,6 +29,8 @@ public:
     virtual void setup() = 0;
     // Ends a sign-in that still waits for its code, so it cannot write credentials after a disconnect.
     virtual void cancelSignIn() = 0;
+    // The latest sign-in that oauthURL or startAuth started.
+    virtual SignInOutcome signInOutcome() const noexcept = 0;
 };
 
 class InstagramBackend {
@@ -42,6 +45,8 @@ public:
     virtual QUrl oauthURL() = 0;
     virtual void setup() = 0;
     virtual void cancelSignIn() = 0;
+    // The latest sign-in that oauthURL or startAuth started.
+    virtual SignInOutcome signInOutcome() const noexcept = 0;
 };
 
 class LinkedInBackend {
@@ -57,6 +62,8 @@ public:
     // Also ends a sign-in that still waits for its code.
     virtual void disconnect() = 0;
     virtual std::optional<QString> lastAuthError() noexcept = 0;
+    // The latest sign-in that oauthURL or startAuth started.
+    virtual SignInOutcome signInOutcome() const noexcept = 0;
 };
 
 class YouTubeBackend {
@@ -69,6 +76,8 @@ public:
     virtual bool isConfigured() = 0;
     virtual void startAuth() = 0;
     virtual void cancelSignIn() = 0;
+    // The latest sign-in that oauthURL or startAuth started.
+    virtual SignInOutcome signInOutcome() const noexcept = 0;
 };
 
 }  // namespace vellomar

@@ -16,6 +16,9 @@ namespace vellomar {
 // holds the backend, never the service.
 template <typename Backend>
 class BackendService : public PlatformService {
+public:
+    SignInOutcome signInOutcome() const override { return backend_->signInOutcome(); }
+
 protected:
     BackendService(Platform platform, std::shared_ptr<Backend> backend, KeychainManager& keychain,
                    PollSettings polling, QObject* parent)

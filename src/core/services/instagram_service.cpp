@@ -34,11 +34,17 @@ QFuture<void> InstagramService::refreshTokenInfo() {
 }
 
 QFuture<void> InstagramService::disconnect() {
+    // The Facebook Page id belongs to the Facebook connection: deleting it here
+    // would leave Facebook reading as connected with no Page to upload to.
     return forgetAccount([](InstagramBackend& backend) { backend.cancelSignIn(); },
-                         {KeychainKey::igAccessToken, KeychainKey::igBusinessId, KeychainKey::fbPageId}, [this] {
+                         {KeychainKey::igAccessToken, KeychainKey::igBusinessId}, [this] {
                              refreshConfigured();
                              return refreshTokenInfo();
                          });
+}
+
+std::optional<QString> InstagramService::storedBusinessAccountId() const {
+    return keychain_.load(KeychainKey::igBusinessId);
 }
 
 QFuture<QUrl> InstagramService::oauthURL() {

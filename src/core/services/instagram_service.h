@@ -26,6 +26,9 @@ public:
     // Checks the stored token with the Graph hosts; with none stored, no request is made.
     QFuture<void> refreshTokenInfo();
 
+    // The stored business account id, absent when none is stored.
+    std::optional<QString> storedBusinessAccountId() const;
+
     // Passed to the backend unchanged.
     QFuture<QUrl> oauthURL();
     QFuture<void> setup();

@@ -5,6 +5,7 @@
 #include "core/services/backend_progress.h"
 #include "core/services/poll_settings.h"
 #include "core/services/service_profile.h"
+#include "core/services/sign_in_outcome.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -43,6 +44,8 @@ public:
     virtual QFuture<void> refreshConfigured() = 0;
     // Forgets the account's credentials, then refreshes; the future ends after the refresh. Never fails.
     virtual QFuture<void> disconnect() = 0;
+    // What became of the latest browser sign-in the backend started; an in-memory read.
+    virtual SignInOutcome signInOutcome() const = 0;
 
 Q_SIGNALS:
     void progressChanged();

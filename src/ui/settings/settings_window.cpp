@@ -1,16 +1,165 @@
 #include "ui/settings/settings_window.h"
 
-#include <QLabel>
+#include "core/settings_navigator.h"
+#include "platform/in_process_notifications.h"
+#include "platform/preferences.h"
+#include "ui/look/symbols.h"
+#include "ui/settings/account_tab.h"
+#include "ui/settings/general_settings_tab.h"
+
+#include <QLayout>
+#include <QShortcut>
+#include <QTabBar>
+#include <QShowEvent>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace vellomar {
+namespace {
 
-SettingsWindow::SettingsWindow(const UiEnvironment&, QWidget* parent) : QWidget(parent) {
+QString symbolFor(const QString& tab) {
+    if (tab == QLatin1String("facebook")) return QStringLiteral("person.2.fill");
+    if (tab == QLatin1String("instagram")) return QStringLiteral("camera.filters");
+    if (tab == QLatin1String("linkedin")) return QStringLiteral("briefcase.fill");
+    if (tab == QLatin1String("youtube")) return QStringLiteral("play.rectangle.fill");
+    return QStringLiteral("gear");
+}
+
+// A tab view as tall as its selected page; QTabWidget itself takes the tallest.
+class FittingTabWidget : public QTabWidget {
+public:
+    using QTabWidget::QTabWidget;
+
+    QSize sizeHint() const override { return fitted(false); }
+    QSize minimumSizeHint() const override { return fitted(true); }
+
+private:
+    QSize fitted(bool minimum) const {
+        const QWidget* page = currentWidget();
+        const QSize pageSize = page ? (minimum ? page->minimumSizeHint() : page->sizeHint()) : QSize();
+        const int bar = tabBar()->isVisibleTo(this) ? tabBar()->sizeHint().height() : 0;
+        return {width(), bar + pageSize.height() + 2};
+    }
+};
+
+QIcon iconFor(const QString& symbol) {
+    return symbols::has(symbol) ? symbols::icon(symbol, Qt::white) : QIcon();
+}
+
+QPalette darkPalette() {
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    palette.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 90));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(255, 255, 255, 90));
+    palette.setColor(QPalette::Highlight, QColor(0xDA, 0xA8, 0x00));
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    return palette;
+}
+
+}  // namespace
+
+SettingsWindow::SettingsWindow(const UiEnvironment& environment, QWidget* parent)
+    : QWidget(parent, Qt::Window), environment_(environment) {
     setObjectName(QStringLiteral("settings_window"));
+    setWindowTitle(QStringLiteral("Vellomar Settings"));
+    setPalette(darkPalette());
+    setAutoFillBackground(true);
+
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("Settings"), this);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
+    layout->setContentsMargins(0, 8, 0, 0);
+    tabs_ = new FittingTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("settings_tabs"));
+    tabs_->setDocumentMode(true);
+    tabs_->setFixedWidth(fixedWidth);
+    layout->addWidget(tabs_);
+
+    tabs_->addTab(new GeneralSettingsTab(environment), iconFor(symbolFor(QStringLiteral("general"))),
+                  QStringLiteral("General"));
+    for (const Platform platform : {Platform::facebook, Platform::instagram, Platform::linkedin, Platform::youtube}) {
+        tabs_->addTab(new AccountTab(platform, environment), iconFor(symbolFor(rawValue(platform))),
+                      displayName(platform));
+    }
+    for (int i = 0; i < tabs_->count(); ++i) {
+        tabs_->widget(i)->installEventFilter(this);
+    }
+
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (environment_.preferences) {
+            environment_.preferences->setString(SettingsNavigator::selectedTabKey,
+                                                SettingsNavigator::tabNames().value(index));
+        }
+        fitSelectedTab();
+    });
+    connect(&InProcessNotifications::shared(), &InProcessNotifications::posted, this, [this](const QString& name) {
+        if (name == SettingsNavigator::openNotification && isVisible()) {
+            selectStoredTab();
+        }
+    });
+    selectStoredTab();
+    fitSelectedTab();
+}
+
+QString SettingsWindow::selectedTab() const {
+    return SettingsNavigator::tabNames().value(tabs_->currentIndex());
+}
+
+void SettingsWindow::selectStoredTab() {
+    const QString stored = environment_.preferences
+                               ? environment_.preferences->stringValue(SettingsNavigator::selectedTabKey)
+                                     .value_or(SettingsNavigator::generalTab)
+                               : SettingsNavigator::generalTab;
+    // A tag that names no tab opens General.
+    const qsizetype index = SettingsNavigator::tabNames().indexOf(stored);
+    tabs_->setCurrentIndex(index < 0 ? 0 : static_cast<int>(index));
+}
+
+void SettingsWindow::fitSelectedTab() {
+    // Exactly as big as the selected tab wants: 540 wide, never resized by hand.
+    const QMargins margins = layout()->contentsMargins();
+    setFixedSize(fixedWidth + margins.left() + margins.right(),
+                 tabs_->sizeHint().height() + margins.top() + margins.bottom());
+}
+
+bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A section that comes or goes changes the page's height, and so the window's.
+    if (event->type() == QEvent::LayoutRequest && watched == tabs_->currentWidget()) {
+        QMetaObject::invokeMethod(this, &SettingsWindow::fitSelectedTab, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsWindow::open() {
+    if (!isVisible()) {
+        selectStoredTab();
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void SettingsWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        selectStoredTab();  // for a caller that shows the window without open()
+    }
+    fitSelectedTab();
+}
+
+QShortcut* SettingsWindow::installOpenShortcut(QWidget& window, std::function<void()> open) {
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), &window);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, &window, [open = std::move(open)] {
+        if (open) {
+            open();
+        }
+    });
+    return shortcut;
 }
 
 }  // namespace vellomar

@@ -1,15 +1,163 @@
 #include "ui/settings/tray_menu.h"
 
-namespace vellomar {
+#include "core/services/facebook_service.h"
+#include "core/services/instagram_service.h"
+#include "core/services/linkedin_service.h"
+#include "core/services/youtube_service.h"
+#include "core/updater/updater_controller.h"
+#include "platform/preferences.h"
+#include "ui/look/symbols.h"
+#include "ui/settings/general_settings_tab.h"
 
-TrayMenu::TrayMenu(const UiEnvironment& environment, QWidget* parent) : QMenu(parent) {
+namespace vellomar {
+namespace {
+
+QString symbolFor(Platform platform) {
+    switch (platform) {
+    case Platform::facebook:
+        return QStringLiteral("person.2.fill");
+    case Platform::instagram:
+        return QStringLiteral("camera.filters");
+    case Platform::linkedin:
+        return QStringLiteral("briefcase.fill");
+    case Platform::youtube:
+        return QStringLiteral("play.rectangle.fill");
+    case Platform::tiktok:
+        break;
+    }
+    return QStringLiteral("music.note");
+}
+
+}  // namespace
+
+QString TrayMenu::statusText(Platform platform, const UploadProgress& progress) {
+    QString state;
+    switch (progress.kind()) {
+    case UploadProgress::Kind::uploading:
+        state = QString::number(progress.percent()) + QLatin1Char('%');
+        break;
+    case UploadProgress::Kind::done:
+        state = QStringLiteral("Done");
+        break;
+    case UploadProgress::Kind::failed:
+        state = QStringLiteral("Failed");
+        break;
+    case UploadProgress::Kind::idle:
+        state = QStringLiteral("Idle");
+        break;
+    case UploadProgress::Kind::cancelled:
+        state = QStringLiteral("Cancelled");
+        break;
+    }
+    return displayName(platform) + QStringLiteral(" \u2014 ") + state;
+}
+
+TrayMenu::TrayMenu(const UiEnvironment& environment, QWidget* parent) : QMenu(parent), environment_(environment) {
     setObjectName(QStringLiteral("tray_menu"));
-    addAction(QStringLiteral("Open Vellomar\u2026"), this, [environment] {
-        if (environment.showMainWindow) environment.showMainWindow();
+
+    QAction* open = addAction(QStringLiteral("Open Vellomar\u2026"), this, [this] {
+        if (environment_.showMainWindow) environment_.showMainWindow();
     });
-    addAction(QStringLiteral("Quit Vellomar"), this, [environment] {
-        if (environment.quit) environment.quit();
+    open->setObjectName(QStringLiteral("open_action"));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    addSeparator();
+    statusHeader_ = addAction(QStringLiteral("Upload Status"));
+    statusHeader_->setObjectName(QStringLiteral("status_header"));
+    statusHeader_->setEnabled(false);
+    statusEnd_ = addSeparator();
+
+    QAction* settings = addAction(QStringLiteral("Settings\u2026"), this, [this] {
+        if (environment_.openSettings) environment_.openSettings();
     });
+    settings->setObjectName(QStringLiteral("settings_action"));
+    // No application menu carries this command on Linux, so the tray offers it.
+    updateAction_ = addAction(QStringLiteral("Check for Updates\u2026"), this, [this] {
+        if (environment_.updater && environment_.updater->canCheckForUpdates()) {
+            environment_.updater->checkForUpdates();
+        }
+    });
+    updateAction_->setObjectName(QStringLiteral("update_action"));
+    QAction* quit = addAction(QStringLiteral("Quit Vellomar"), this, [this] {
+        if (environment_.quit) environment_.quit();
+    });
+    quit->setObjectName(QStringLiteral("quit_action"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    for (PlatformService* service : {static_cast<PlatformService*>(environment.facebook),
+                                     static_cast<PlatformService*>(environment.instagram),
+                                     static_cast<PlatformService*>(environment.linkedin),
+                                     static_cast<PlatformService*>(environment.youtube)}) {
+        if (service) {
+            connect(service, &PlatformService::progressChanged, this, &TrayMenu::rebuildStatus);
+        }
+    }
+    if (environment.preferences) {
+        connect(environment.preferences, &Preferences::valueChanged, this, [this](const QString& key) {
+            if (key.startsWith(QStringLiteral("platformVisible_"))) {
+                rebuildStatus();
+            }
+        });
+    }
+    if (environment.updater) {
+        connect(environment.updater, &UpdaterController::canCheckForUpdatesChanged, this,
+                &TrayMenu::refreshUpdateAction);
+    }
+    connect(this, &QMenu::aboutToShow, this, &TrayMenu::refreshUpdateAction);
+    rebuildStatus();
+    refreshUpdateAction();
+}
+
+UploadProgress TrayMenu::progressOf(Platform platform) const {
+    const PlatformService* service = nullptr;
+    switch (platform) {
+    case Platform::facebook:
+        service = environment_.facebook;
+        break;
+    case Platform::instagram:
+        service = environment_.instagram;
+        break;
+    case Platform::linkedin:
+        service = environment_.linkedin;
+        break;
+    case Platform::youtube:
+        service = environment_.youtube;
+        break;
+    case Platform::tiktok:
+        break;  // no service: always idle
+    }
+    return service ? service->progress() : UploadProgress::idle();
+}
+
+bool TrayMenu::platformShown(Platform platform) const {
+    const bool fallback = GeneralSettingsTab::defaultVisibility(platform);
+    return environment_.preferences
+               ? environment_.preferences->boolValue(GeneralSettingsTab::visibilityKey(platform)).value_or(fallback)
+               : fallback;
+}
+
+void TrayMenu::rebuildStatus() {
+    // Entries are replaced, not hidden: a tray host may ignore visibility.
+    for (QAction* row : statusRows_) {
+        removeAction(row);
+        row->deleteLater();
+    }
+    statusRows_.clear();
+    for (const Platform platform : allPlatforms()) {
+        if (!platformShown(platform)) {
+            continue;
+        }
+        const QString symbol = symbolFor(platform);
+        auto* row = new QAction(symbols::has(symbol) ? symbols::icon(symbol, Qt::white) : QIcon(),
+                                statusText(platform, progressOf(platform)), this);
+        row->setObjectName(QStringLiteral("status_") + rawValue(platform));
+        row->setEnabled(false);
+        insertAction(statusEnd_, row);
+        statusRows_.append(row);
+    }
+}
+
+void TrayMenu::refreshUpdateAction() {
+    updateAction_->setEnabled(environment_.updater && environment_.updater->canCheckForUpdates());
 }
 
 }  // namespace vellomar

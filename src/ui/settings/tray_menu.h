@@ -1,16 +1,37 @@
 #pragma once
 
+#include "core/models/platform.h"
+#include "core/models/upload_progress.h"
 #include "ui/ui_environment.h"
 
 #include <QMenu>
 
+class QAction;
+
 namespace vellomar {
 
-// Placeholder until the real menu lands.
+// The tray icon's menu. Tray menus travel over DBusMenu, which carries only
+// text, icon and enabled state, so each visible platform's upload state is a
+// disabled entry ("Instagram — 42%"), kept current on every change.
 class TrayMenu : public QMenu {
     Q_OBJECT
 public:
     explicit TrayMenu(const UiEnvironment& environment, QWidget* parent = nullptr);
+
+    // "Facebook — Idle", "Instagram — 42%", "YouTube — Done", …
+    static QString statusText(Platform platform, const UploadProgress& progress);
+
+private:
+    void rebuildStatus();
+    void refreshUpdateAction();
+    UploadProgress progressOf(Platform platform) const;
+    bool platformShown(Platform platform) const;
+
+    const UiEnvironment environment_;
+    QAction* statusHeader_;
+    QAction* statusEnd_;
+    QList<QAction*> statusRows_;
+    QAction* updateAction_;
 };
 
 }  // namespace vellomar

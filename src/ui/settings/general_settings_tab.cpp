@@ -1,0 +1,122 @@
+#include "ui/settings/general_settings_tab.h"
+
+#include "core/models/platform.h"
+#include "core/updater/updater_controller.h"
+#include "platform/preferences.h"
+#include "ui/settings/about_texts.h"
+#include "ui/settings/settings_form.h"
+#include "ui/settings/settings_switch.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vellomar {
+
+QString GeneralSettingsTab::visibilityKey(Platform platform) {
+    return QStringLiteral("platformVisible_") + rawValue(platform);
+}
+
+bool GeneralSettingsTab::defaultVisibility(Platform platform) {
+    return platform != Platform::tiktok;
+}
+
+GeneralSettingsTab::GeneralSettingsTab(const UiEnvironment& environment, QWidget* parent)
+    : QWidget(parent), environment_(environment) {
+    setObjectName(QStringLiteral("general_tab"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* form = new SettingsForm(this);
+    layout->addWidget(form);
+    layout->addStretch(1);
+
+    SettingsSection* about = form->addSection(QStringLiteral("About"), QStringLiteral("about_section"));
+    const auto value = [](const QString& text, const QString& name) {
+        QLabel* label = settings_look::label(text, settings_look::bodyFont(), settings_look::secondary());
+        label->setObjectName(name);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return label;
+    };
+    about->addLabelledRow(QStringLiteral("Version"), value(about_texts::versionText(), QStringLiteral("version")));
+    about->addLabelledRow(QStringLiteral("Build"), value(about_texts::buildText(), QStringLiteral("build")));
+    about->addLabelledRow(QStringLiteral("Backend"), value(about_texts::backendText(), QStringLiteral("backend")));
+
+    SettingsSection* updates = form->addSection(QStringLiteral("Updates"), QStringLiteral("updates_section"));
+    updateButton_ = new QPushButton(QStringLiteral("Check for Updates\u2026"));
+    updateButton_->setObjectName(QStringLiteral("update_button"));
+    updateButton_->setFont(settings_look::bodyFont());
+    auto* updateRow = new QWidget;
+    auto* updateLayout = new QHBoxLayout(updateRow);
+    updateLayout->setContentsMargins(0, 4, 0, 4);
+    updateLayout->addWidget(updateButton_);
+    updateLayout->addStretch(1);
+    updates->addRow(updateRow);
+    updateFooter_ = updates->setFooter(QString());
+    connect(updateButton_, &QPushButton::clicked, this, [this] {
+        if (environment_.updater && environment_.updater->canCheckForUpdates()) {
+            environment_.updater->checkForUpdates();
+        }
+        refreshUpdates();
+    });
+    if (environment_.updater) {
+        connect(environment_.updater, &UpdaterController::canCheckForUpdatesChanged, this,
+                &GeneralSettingsTab::refreshUpdates);
+    }
+
+    SettingsSection* platforms = form->addSection(QStringLiteral("Platforms"), QStringLiteral("platforms_section"));
+    QLabel* explanation = settings_look::label(
+        QStringLiteral("Hidden platforms are excluded from uploads and their fields are removed from the main window."),
+        settings_look::captionFont(), settings_look::secondary());
+    explanation->setWordWrap(true);
+    explanation->setContentsMargins(0, 6, 0, 6);
+    platforms->addRow(explanation);
+    for (const Platform platform : allPlatforms()) {
+        auto* toggle = new SettingsSwitch(QStringLiteral("Show ") + displayName(platform));
+        toggle->setObjectName(QStringLiteral("show_") + rawValue(platform));
+        toggle->setCheckable(true);
+        platforms->addRow(toggle);
+        switches_.append({platform, toggle});
+        connect(toggle, &SettingsSwitch::clicked, this, [this, platform](bool on) {
+            if (environment_.preferences) {
+                environment_.preferences->setBool(visibilityKey(platform), on);
+            }
+        });
+    }
+    if (environment_.preferences) {
+        connect(environment_.preferences, &Preferences::valueChanged, this, [this](const QString& key) {
+            if (key.startsWith(QStringLiteral("platformVisible_"))) {
+                refreshSwitches();
+            }
+        });
+    }
+    refreshSwitches();
+    refreshUpdates();
+}
+
+void GeneralSettingsTab::refreshSwitches() {
+    for (const auto& [platform, toggle] : switches_) {
+        const bool on = environment_.preferences
+                            ? environment_.preferences->boolValue(visibilityKey(platform)).value_or(
+                                  defaultVisibility(platform))
+                            : defaultVisibility(platform);
+        toggle->setChecked(on);
+    }
+}
+
+void GeneralSettingsTab::refreshUpdates() {
+    UpdaterController* updater = environment_.updater;
+    updateButton_->setEnabled(updater && updater->canCheckForUpdates());
+    // Only an installation with a release feed checks on its own.
+    updateFooter_->setText(updater && updater->isConfigured()
+                               ? QStringLiteral("Vellomar checks for updates automatically once per day.")
+                               : QStringLiteral("This installation has no update feed, so it does not check for "
+                                                "updates."));
+}
+
+void GeneralSettingsTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refreshUpdates();
+}
+
+}  // namespace vellomar

@@ -1,0 +1,137 @@
+#include "ui/settings/settings_form.h"
+
+#include "ui/look/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace vellomar {
+namespace settings_look {
+
+// The dark system colours the settings window draws its states in.
+QColor green() { return theme::hex(QStringLiteral("#32D74B")); }
+QColor red() { return theme::hex(QStringLiteral("#FF453A")); }
+QColor secondary() { return QColor(255, 255, 255, 140); }
+QColor tertiary() { return QColor(255, 255, 255, 64); }
+QFont bodyFont() { return theme::font(13); }
+QFont captionFont() { return theme::font(11); }
+QFont caption2Font() { return theme::font(10); }
+
+QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
+    auto* result = new QLabel(text, parent);
+    result->setTextFormat(Qt::PlainText);
+    result->setFont(font);
+    setColour(result, colour);
+    return result;
+}
+
+void setColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+}  // namespace settings_look
+
+namespace {
+
+// The rounded box of a section, with a hairline between each two visible rows.
+class SectionBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter.fillPath(shape, QColor(255, 255, 255, 13));
+        painter.setPen(QPen(QColor(255, 255, 255, 20), 1));
+        painter.drawPath(shape);
+        bool first = true;
+        for (QObject* child : children()) {
+            auto* row = qobject_cast<QWidget*>(child);
+            if (!row || row->isHidden()) {
+                continue;
+            }
+            if (!first) {
+                const double y = row->geometry().top() + 0.5;
+                painter.drawLine(QPointF(12, y), QPointF(width() - 12, y));
+            }
+            first = false;
+        }
+    }
+};
+
+}  // namespace
+
+SettingsSection::SettingsSection(const QString& header, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    QLabel* title = settings_look::label(header, theme::font(11, QFont::DemiBold), settings_look::secondary(), this);
+    title->setContentsMargins(10, 0, 0, 0);
+    layout->addWidget(title);
+
+    box_ = new SectionBox(this);
+    rows_ = new QVBoxLayout(box_);
+    rows_->setContentsMargins(12, 4, 12, 4);
+    rows_->setSpacing(0);
+    layout->addWidget(box_);
+}
+
+void SettingsSection::addRow(QWidget* row) {
+    row->setParent(box_);
+    row->setMinimumHeight(28);
+    rows_->addWidget(row);
+}
+
+QWidget* SettingsSection::addLabelledRow(const QString& label, QWidget* value) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->setSpacing(16);
+    QLabel* name = settings_look::label(label, settings_look::bodyFont(), Qt::white, row);
+    name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    layout->addWidget(name, 0, Qt::AlignTop);
+    value->setParent(row);
+    if (auto* text = qobject_cast<QLabel*>(value)) {
+        // A long value wraps under itself, aligned to the trailing side.
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    layout->addWidget(value, 1);
+    addRow(row);
+    return row;
+}
+
+QLabel* SettingsSection::setFooter(const QString& text) {
+    if (!footer_) {
+        footer_ = settings_look::label(QString(), settings_look::captionFont(), settings_look::secondary(), this);
+        footer_->setObjectName(QStringLiteral("footer"));
+        footer_->setWordWrap(true);
+        footer_->setContentsMargins(10, 0, 0, 0);
+        layout()->addWidget(footer_);
+    }
+    footer_->setText(text);
+    return footer_;
+}
+
+SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent) {
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(20, 16, 20, 20);
+    column_->setSpacing(16);
+}
+
+SettingsSection* SettingsForm::addSection(const QString& header, const QString& objectName) {
+    auto* section = new SettingsSection(header, this);
+    section->setObjectName(objectName);
+    column_->addWidget(section);
+    return section;
+}
+
+}  // namespace vellomar

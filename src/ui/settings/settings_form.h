@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace vellomar {
+
+// The grouped form the settings tabs are drawn in: a column of sections, each a
+// small header above a rounded box of rows, on the dark settings background.
+namespace settings_look {
+
+QColor green();
+QColor red();
+QColor secondary();
+QColor tertiary();
+QFont bodyFont();
+QFont captionFont();
+QFont caption2Font();
+// A plain-text label in a font and colour; outside text never renders as markup.
+QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent = nullptr);
+void setColour(QLabel* label, const QColor& colour);
+
+}  // namespace settings_look
+
+// One section: its header and the box that holds its rows.
+class SettingsSection : public QWidget {
+    Q_OBJECT
+public:
+    SettingsSection(const QString& header, QWidget* parent = nullptr);
+
+    // Appends a row; a line separates it from the row above.
+    void addRow(QWidget* row);
+    // A row with `label` on the leading side and `value` on the trailing side.
+    QWidget* addLabelledRow(const QString& label, QWidget* value);
+    // A caption under the box.
+    QLabel* setFooter(const QString& text);
+
+private:
+    QWidget* box_;
+    QVBoxLayout* rows_;
+    QLabel* footer_ = nullptr;
+};
+
+// The column of sections, with the form's margins.
+class SettingsForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsForm(QWidget* parent = nullptr);
+
+    SettingsSection* addSection(const QString& header, const QString& objectName);
+
+private:
+    QVBoxLayout* column_;
+};
+
+}  // namespace vellomar

@@ -1,0 +1,289 @@
+#include "core/described_error.h"
+#include "settings_fixture.h"
+#include "ui/settings/settings_form.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vellomar::testing {
+namespace {
+
+using ::testing::Return;
+using namespace std::chrono_literals;
+using Kind = AccountConnection::MessageKind;
+
+const QList<Platform> accountPlatforms = {Platform::facebook, Platform::instagram, Platform::linkedin,
+                                          Platform::youtube};
+
+QString waitingText(Platform platform) {
+    switch (platform) {
+    case Platform::linkedin:
+        return QStringLiteral("Opening browser for LinkedIn sign-in\u2026");
+    case Platform::youtube:
+        return QStringLiteral("Opening browser for Google sign-in\u2026");
+    default:
+        return QStringLiteral("Waiting for authorisation\u2026");
+    }
+}
+
+// One account tab on screen over scripted backends, and the steps a user and the clock take.
+struct AccountTabTest : SettingsFixture, ::testing::Test {
+    void SetUp() override {
+        ON_CALL(*facebookBackend, oauthURL()).WillByDefault(Return(QUrl(QStringLiteral("https://meta.test/fb"))));
+        ON_CALL(*instagramBackend, oauthURL()).WillByDefault(Return(QUrl(QStringLiteral("https://meta.test/ig"))));
+    }
+
+    AccountTab& open(Platform platform) {
+        tab = std::make_unique<AccountTab>(platform, env);
+        tab->resize(540, 600);
+        tab->show();
+        settle();
+        return *tab;
+    }
+    AccountConnection& connection() { return tab->connection(); }
+
+    void setConfigured(Platform platform, bool on) {
+        switch (platform) {
+        case Platform::facebook:
+            ON_CALL(*facebookBackend, isConfigured()).WillByDefault(Return(on));
+            break;
+        case Platform::instagram:
+            for (const KeychainKey key : {KeychainKey::igAccessToken, KeychainKey::igBusinessId}) {
+                on ? keychain.save(QStringLiteral("1784140000000123"), key) : keychain.removeAll({key});
+            }
+            break;
+        case Platform::linkedin:
+            ON_CALL(*linkedinBackend, isConfigured()).WillByDefault(Return(on));
+            break;
+        default:
+            ON_CALL(*youtubeBackend, isConfigured()).WillByDefault(Return(on));
+            break;
+        }
+    }
+
+    void setOutcome(Platform platform, const SignInOutcome& outcome) {
+        switch (platform) {
+        case Platform::facebook:
+            ON_CALL(*facebookBackend, signInOutcome()).WillByDefault(Return(outcome));
+            break;
+        case Platform::instagram:
+            ON_CALL(*instagramBackend, signInOutcome()).WillByDefault(Return(outcome));
+            break;
+        case Platform::linkedin:
+            ON_CALL(*linkedinBackend, signInOutcome()).WillByDefault(Return(outcome));
+            break;
+        default:
+            ON_CALL(*youtubeBackend, signInOutcome()).WillByDefault(Return(outcome));
+            break;
+        }
+    }
+
+    // Reads the account as the tab does, and waits until the tab shows it.
+    void settle() {
+        for (const Platform platform : accountPlatforms) {
+            settled(serviceOf(platform).refreshConfigured());
+        }
+        processEventsFor(10);
+    }
+
+    // Presses Connect and waits until the check runs or the press has ended.
+    void pressConnect() {
+        click(*tab, "connect_button");
+        scheduler.advance(AccountConnection::instagramPause);
+        EXPECT_TRUE(processEventsUntil([&] { return connection().checkRunning() || !connection().busy(); }));
+    }
+
+    // Lets `count` attempts of the running check happen.
+    void runAttempts(int count) {
+        for (int i = 0; i < count && connection().checkRunning(); ++i) {
+            const std::size_t pending = scheduler.pendingCount();
+            scheduler.advance(AccountConnection::attemptInterval);
+            ASSERT_TRUE(processEventsUntil(
+                [&] { return !connection().checkRunning() || scheduler.pendingCount() == pending; }));
+        }
+        processEventsFor(5);
+    }
+
+    QString message() { return shown(*tab, "connect_message") ? text(*tab, "connect_message") : QString(); }
+    QColor messageColour() { return child<QLabel>(*tab, "connect_message")->palette().color(QPalette::WindowText); }
+
+    std::unique_ptr<AccountTab> tab;
+};
+
+TEST_F(AccountTabTest, AFreshConnectSucceedsOnlyOnceItsSignInHasStoredTheAccount) {
+    for (const Platform platform : accountPlatforms) {
+        SCOPED_TRACE(rawValue(platform).toStdString());
+        setConfigured(platform, false);
+        setOutcome(platform, {});
+        AccountTab& shown = open(platform);
+        EXPECT_EQ(text(shown, "token_status"), QStringLiteral("Not connected"));
+        EXPECT_EQ(child<QAbstractButton>(shown, "connect_button")->text(),
+                  QStringLiteral("Connect ") + displayName(platform));
+        EXPECT_FALSE(this->shown(shown, "danger_section"));
+
+        pressConnect();
+        setOutcome(platform, SignInOutcome::waitingOne());
+        ASSERT_TRUE(connection().checkRunning());
+        EXPECT_EQ(message(), waitingText(platform));
+        EXPECT_EQ(connection().messageKind(), Kind::waiting);
+        EXPECT_EQ(messageColour(), settings_look::secondary());  // waiting is neither success nor failure
+        EXPECT_FALSE(child<QAbstractButton>(shown, "connect_button")->isEnabled());
+        EXPECT_TRUE(this->shown(shown, "connect_spinner"));
+
+        runAttempts(2);
+        EXPECT_TRUE(connection().checkRunning());
+
+        setConfigured(platform, true);
+        setOutcome(platform, SignInOutcome::storedOne());
+        runAttempts(1);
+        EXPECT_FALSE(connection().checkRunning());
+        EXPECT_EQ(message(), displayName(platform) + QStringLiteral(" connected."));
+        EXPECT_EQ(connection().messageKind(), Kind::success);
+        EXPECT_EQ(messageColour(), settings_look::green());
+        EXPECT_TRUE(child<QAbstractButton>(shown, "connect_button")->isEnabled());
+        EXPECT_FALSE(this->shown(shown, "connect_spinner"));
+        EXPECT_EQ(text(shown, "token_status"), QStringLiteral("Token valid"));
+        EXPECT_EQ(child<QAbstractButton>(shown, "connect_button")->text(),
+                  QStringLiteral("Reconnect ") + displayName(platform));
+        EXPECT_TRUE(this->shown(shown, "danger_section"));
+    }
+    EXPECT_EQ(openedUrls.size(), 2);  // Facebook and Instagram open the browser themselves
+}
+
+TEST_F(AccountTabTest, AReconnectWithStillValidCredentialsWaitsForItsOwnSignIn) {
+    struct Case {
+        const char* name;
+        SignInOutcome outcome;
+        int attempts;
+        QString message;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"sign-in fails", SignInOutcome::failedWith(QStringLiteral("The code was refused.")), 1,
+         QStringLiteral("Authentication failed: The code was refused."), Kind::error},
+        {"sign-in never finishes", SignInOutcome::waitingOne(), AccountConnection::maxAttempts,
+         AccountConnection::timedOutMessage, Kind::error},
+        {"sign-in cancelled elsewhere", SignInOutcome(), AccountConnection::maxAttempts,
+         AccountConnection::timedOutMessage, Kind::error},
+    };
+    for (const Platform platform : accountPlatforms) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(rawValue(platform).toStdString() + ": " + c.name);
+            setConfigured(platform, true);
+            setOutcome(platform, {});
+            open(platform);
+            pressConnect();
+            setOutcome(platform, c.outcome);
+            runAttempts(c.attempts - 1);
+            EXPECT_TRUE(connection().checkRunning());
+            runAttempts(1);
+            EXPECT_FALSE(connection().checkRunning());
+            EXPECT_FALSE(connection().busy());
+            EXPECT_EQ(message(), c.message);
+            EXPECT_EQ(connection().messageKind(), c.kind);
+            EXPECT_EQ(messageColour(), settings_look::red());  // even though the account reads connected
+            // The old credentials still work: the account stays connected, the message red.
+            EXPECT_EQ(text(*tab, "token_status"), QStringLiteral("Token valid"));
+        }
+    }
+}
+
+TEST_F(AccountTabTest, LeavingTheTabEndsTheCheckAndDisconnectEndsItSilently) {
+    for (const Platform platform : accountPlatforms) {
+        SCOPED_TRACE(rawValue(platform).toStdString());
+        setConfigured(platform, true);
+        setOutcome(platform, SignInOutcome::waitingOne());
+        open(platform);
+
+        pressConnect();
+        ASSERT_TRUE(connection().checkRunning());
+        tab->hide();
+        EXPECT_FALSE(connection().checkRunning());
+        EXPECT_FALSE(connection().busy());
+        EXPECT_EQ(connection().message(), AccountConnection::timedOutMessage);
+        tab->show();
+        EXPECT_EQ(message(), QString());  // coming back clears it
+
+        pressConnect();
+        ASSERT_TRUE(connection().checkRunning());
+        click(*tab, "disconnect_button");
+        setConfigured(platform, false);
+        EXPECT_FALSE(connection().checkRunning());
+        EXPECT_FALSE(connection().busy());
+        setOutcome(platform, SignInOutcome::storedOne());
+        scheduler.advance(AccountConnection::attemptInterval * (AccountConnection::maxAttempts + 1));
+        settle();
+        EXPECT_EQ(message(), QString());
+        EXPECT_TRUE(child<QAbstractButton>(*tab, "connect_button")->isEnabled());
+        EXPECT_EQ(text(*tab, "token_status"), QStringLiteral("Not connected"));
+        EXPECT_FALSE(shown(*tab, "danger_section"));
+    }
+}
+
+TEST_F(AccountTabTest, AConnectThatCannotReachTheBrowserSaysSoAtOnce) {
+    env.openUrl = [](const QUrl&) { return false; };
+    ON_CALL(*linkedinBackend, startAuth())
+        .WillByDefault([] { throw DescribedError(QStringLiteral("Could not start local OAuth server.")); });
+    ON_CALL(*youtubeBackend, startAuth())
+        .WillByDefault([] { throw DescribedError(QStringLiteral("Could not start local OAuth server.")); });
+    for (const Platform platform : accountPlatforms) {
+        SCOPED_TRACE(rawValue(platform).toStdString());
+        open(platform);
+        pressConnect();
+        EXPECT_FALSE(connection().checkRunning());
+        EXPECT_FALSE(connection().busy());
+        EXPECT_EQ(message(), platform == Platform::facebook || platform == Platform::instagram
+                                 ? QStringLiteral("Could not open the browser for the sign-in.")
+                                 : QStringLiteral("Authentication failed: Could not start local OAuth server."));
+        EXPECT_EQ(connection().messageKind(), Kind::error);
+    }
+}
+
+TEST_F(AccountTabTest, TheLinkedInSignInErrorEndsTheCheckEarly) {
+    setOutcome(Platform::linkedin, SignInOutcome::waitingOne());
+    open(Platform::linkedin);
+    pressConnect();
+    runAttempts(3);
+    ASSERT_TRUE(connection().checkRunning());
+    ON_CALL(*linkedinBackend, lastAuthError()).WillByDefault(Return(QStringLiteral("No authorisation code.")));
+    runAttempts(1);
+    EXPECT_FALSE(connection().checkRunning());
+    EXPECT_EQ(message(), QStringLiteral("Authentication failed: No authorisation code."));
+}
+
+TEST_F(AccountTabTest, FacebookFindsThePageThroughInstagramWithoutABrowser) {
+    keychain.save(QStringLiteral("ig-token"), KeychainKey::igAccessToken);
+    EXPECT_CALL(*facebookBackend, oauthURL()).Times(0);
+    for (const auto& [pageName, expected] : {std::pair{QStringLiteral("My Page"), QStringLiteral("Page found: My Page.")},
+                                              std::pair{QString(), QStringLiteral("Page found: unknown.")}}) {
+        const QString name = pageName;
+        ON_CALL(*facebookBackend, setup()).WillByDefault([this, name] {
+            if (!name.isEmpty()) keychain.save(name, KeychainKey::fbPageName);
+        });
+        setConfigured(Platform::facebook, false);
+        keychain.removeAll({KeychainKey::fbPageName});
+        open(Platform::facebook);
+        EXPECT_FALSE(shown(*tab, "info_section"));
+        setConfigured(Platform::facebook, true);
+        pressConnect();
+        EXPECT_FALSE(connection().checkRunning());
+        EXPECT_EQ(message(), expected);
+        EXPECT_EQ(connection().messageKind(), Kind::success);
+        EXPECT_TRUE(shown(*tab, "info_section"));
+        EXPECT_TRUE(shown(*tab, "danger_section"));
+        EXPECT_EQ(text(*tab, "connected_page"), pageName.isEmpty() ? QStringLiteral("\u2014") : pageName);
+    }
+    EXPECT_TRUE(openedUrls.isEmpty());
+}
+
+TEST_F(AccountTabTest, EveryTabKeepsItsTokensInTheSystemKeyring) {
+    for (const Platform platform : accountPlatforms) {
+        setConfigured(platform, true);
+        open(platform);
+        EXPECT_EQ(text(*tab, "token_storage"), QStringLiteral("System keyring (Secret Service)"));
+    }
+}
+
+}  // namespace
+}  // namespace vellomar::testing

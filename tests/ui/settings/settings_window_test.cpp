@@ -1,0 +1,135 @@
+#include "core/settings_navigator.h"
+#include "core/updater/updater_controller.h"
+#include "settings_fixture.h"
+#include "ui/settings/settings_switch.h"
+#include "ui/settings/general_settings_tab.h"
+#include "ui/settings/settings_window.h"
+
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vellomar::testing {
+namespace {
+
+struct SettingsWindowTest : SettingsFixture, ::testing::Test {
+    // The navigator writes the process-wide preferences: point them at the test's.
+    SettingsWindowTest() { Preferences::setShared(&preferences); }
+    ~SettingsWindowTest() override { Preferences::setShared(nullptr); }
+
+    QString stored() { return preferences.stringValue(SettingsNavigator::selectedTabKey).value_or(QString()); }
+};
+
+TEST_F(SettingsWindowTest, OpensOnTheStoredTabAndFollowsRequestsWhileOpen) {
+    const struct {
+        std::optional<QString> stored;
+        QString selected;
+    } cases[] = {
+        {std::nullopt, QStringLiteral("general")},
+        {QStringLiteral("linkedin"), QStringLiteral("linkedin")},
+        {QStringLiteral("tiktok"), QStringLiteral("general")},
+        {QStringLiteral("nonsense"), QStringLiteral("general")},
+    };
+    for (const auto& c : cases) {
+        c.stored ? preferences.setString(SettingsNavigator::selectedTabKey, *c.stored)
+                 : preferences.remove(SettingsNavigator::selectedTabKey);
+        SettingsWindow window(env);
+        window.open();
+        EXPECT_EQ(window.selectedTab(), c.selected) << c.stored.value_or(QStringLiteral("none")).toStdString();
+    }
+
+    SettingsWindow window(env);
+    window.open();
+    SettingsNavigator::open(QStringLiteral("youtube"));
+    EXPECT_EQ(window.selectedTab(), QStringLiteral("youtube"));
+
+    // Requested while closed: the window opens on it.
+    window.close();
+    SettingsNavigator::open(QStringLiteral("instagram"));
+    EXPECT_EQ(window.selectedTab(), QStringLiteral("youtube"));
+    window.open();
+    EXPECT_EQ(window.selectedTab(), QStringLiteral("instagram"));
+
+    // The user's choice is stored for the next opening.
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("settings_tabs"));
+    tabs->setCurrentIndex(3);
+    EXPECT_EQ(stored(), QStringLiteral("linkedin"));
+}
+
+TEST_F(SettingsWindowTest, IsFixedWideAndAsTallAsTheSelectedTab) {
+    preferences.remove(SettingsNavigator::selectedTabKey);
+    SettingsWindow window(env);
+    window.open();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.width(), SettingsWindow::fixedWidth);
+    const int generalHeight = window.height();
+    window.findChild<QTabWidget*>(QStringLiteral("settings_tabs"))->setCurrentIndex(4);  // YouTube, not connected
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.width(), SettingsWindow::fixedWidth);
+    const int disconnectedHeight = window.height();
+    EXPECT_LT(disconnectedHeight, generalHeight);
+
+    // Connected, the tab gains its Danger Zone and the window grows with it.
+    ON_CALL(*youtubeBackend, isConfigured()).WillByDefault(::testing::Return(true));
+    settled(youtube->refreshConfigured());
+    EXPECT_TRUE(processEventsUntil([&] { return window.height() > disconnectedHeight; }));
+    EXPECT_EQ(window.width(), SettingsWindow::fixedWidth);
+}
+
+TEST_F(SettingsWindowTest, CtrlCommaOpensSettingsFromTheGivenWindow) {
+    QWidget mainWindow;
+    mainWindow.show();
+    int opened = 0;
+    SettingsWindow::installOpenShortcut(mainWindow, [&] { ++opened; });
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+    QTest::keyClick(&mainWindow, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(SettingsWindowTest, TheVisibilitySwitchesWriteTheirPreferences) {
+    GeneralSettingsTab general(env);
+    general.show();
+    for (const Platform platform : allPlatforms()) {
+        auto* toggle = general.findChild<SettingsSwitch*>(QStringLiteral("show_") + rawValue(platform));
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_EQ(toggle->text(), QStringLiteral("Show ") + displayName(platform));
+        EXPECT_EQ(toggle->isChecked(), platform != Platform::tiktok);
+        toggle->click();
+        EXPECT_EQ(preferences.boolValue(QStringLiteral("platformVisible_") + rawValue(platform)),
+                  platform == Platform::tiktok);
+    }
+    // A change made elsewhere shows at once.
+    preferences.setBool(QStringLiteral("platformVisible_youtube"), true);
+    EXPECT_TRUE(general.findChild<SettingsSwitch*>(QStringLiteral("show_youtube"))->isChecked());
+}
+
+TEST_F(SettingsWindowTest, TheUpdateButtonAndFooterTellTheTruthAboutTheInstallation) {
+    const auto look = [&](UpdaterController* updater) {
+        env.updater = updater;
+        GeneralSettingsTab general(env);
+        general.show();
+        return std::pair{general.findChild<QPushButton*>(QStringLiteral("update_button"))->isEnabled(),
+                         general.findChild<QLabel*>(QStringLiteral("footer"))->text()};
+    };
+    const auto [withoutFeedEnabled, withoutFeedFooter] = look(nullptr);
+    EXPECT_FALSE(withoutFeedEnabled);
+    EXPECT_FALSE(withoutFeedFooter.contains(QStringLiteral("automatically")));
+
+    UpdaterController noFeed{QUrl(), QStringLiteral("1.0")};
+    EXPECT_FALSE(look(&noFeed).first);
+
+    UpdaterController withFeed{QUrl(QStringLiteral("https://updates.vellomar.test/feed.json")), QStringLiteral("1.0")};
+    const auto [enabled, footer] = look(&withFeed);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(footer, QStringLiteral("Vellomar checks for updates automatically once per day."));
+
+    GeneralSettingsTab general(env);
+    EXPECT_EQ(general.findChild<QLabel*>(QStringLiteral("build"))->text().isEmpty(), false);
+    EXPECT_FALSE(general.findChild<QLabel*>(QStringLiteral("backend"))->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace vellomar::testing
