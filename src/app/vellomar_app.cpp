@@ -54,6 +54,7 @@ VellomarApp::VellomarApp() : environment_(std::make_unique<AppEnvironment>()) {
     mainWindow_->winId();
     mainWindow_->windowHandle()->installEventFilter(this);
     settingsWindow_ = std::make_unique<SettingsWindow>(ui);
+    SettingsWindow::installOpenShortcut(*mainWindow_, ui.openSettings);
 
     // Asking for the settings brings the application forward; the main window then opens them.
     SettingsNavigator::setApplicationActivator([this] {

@@ -1,5 +1,7 @@
 #include "ui/settings/about_texts.h"
 
+#include "platform/build_info.h"
+
 #include <QCoreApplication>
 
 namespace vellomar::about_texts {
@@ -16,11 +18,7 @@ QString versionText() {
 }
 
 QString buildText() {
-#ifdef VELLOMAR_BUILD_ID
-    return orDash(QStringLiteral(VELLOMAR_BUILD_ID));
-#else
-    return orDash(QString());
-#endif
+    return orDash(build_info::buildId());
 }
 
 QString backendText() {

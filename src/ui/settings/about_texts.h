@@ -9,7 +9,7 @@ namespace about_texts {
 
 // The application version, or an em dash when none is set.
 QString versionText();
-// The build id fixed when the build was configured (VELLOMAR_BUILD_ID), or an em dash.
+// The build id fixed when the build was configured, or an em dash.
 QString buildText();
 // What the application is made with.
 QString backendText();
