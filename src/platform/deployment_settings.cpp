@@ -31,6 +31,7 @@ const QList<DeploymentSettings::Key>& DeploymentSettings::keys() {
         {"google/clientSecret", "VELLOMAR_GOOGLE_CLIENT_SECRET", &S::googleClientSecret, true},
         {"linkedIn/clientId", "VELLOMAR_LINKEDIN_CLIENT_ID", &S::linkedInClientId, false},
         {"linkedIn/clientSecret", "VELLOMAR_LINKEDIN_CLIENT_SECRET", &S::linkedInClientSecret, true},
+        {"links/donationUrl", "VELLOMAR_DONATION_URL", &S::donationUrl, false},
     };
     return table;
 }
@@ -91,6 +92,14 @@ DeploymentSettings DeploymentSettings::load(QStringList* warnings) {
     DeploymentSettings settings = fromFile(defaultPath(), warnings);
     settings.applyEnvironment();
     return settings;
+}
+
+std::optional<QUrl> DeploymentSettings::donationPage() const {
+    const QUrl url(donationUrl, QUrl::StrictMode);
+    if (donationUrl.isEmpty() || !url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
+        return std::nullopt;
+    }
+    return url;
 }
 
 bool DeploymentSettings::isLocalTestHost(const QString& host) {
