@@ -137,6 +137,8 @@ void CardColumn::playEntrance() {
 
 EntranceSlot::EntranceSlot(QWidget* card, QWidget* parent) : QWidget(parent), card_(card) {
     card_->setParent(this);
+    // The card's own layout changing (a row shown or hidden) changes the slot's height.
+    card_->installEventFilter(this);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -168,12 +170,12 @@ int EntranceSlot::heightForWidth(int width) const {
     return card_->sizeHint().height();
 }
 
-bool EntranceSlot::event(QEvent* event) {
-    if (event->type() == QEvent::LayoutRequest) {
+bool EntranceSlot::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == card_ && event->type() == QEvent::LayoutRequest) {
         updateGeometry();
-        place();
+        QMetaObject::invokeMethod(this, &EntranceSlot::place, Qt::QueuedConnection);
     }
-    return QWidget::event(event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void EntranceSlot::resizeEvent(QResizeEvent* event) {

@@ -99,11 +99,17 @@ SavedDraftCard::SavedDraftCard(const Draft& draft, const QString& dateText, std:
     auto* rows = new QVBoxLayout(details_);
     rows->setContentsMargins(0, 2, 0, 0);
     rows->setSpacing(4);
+    // 76 wide, or as wide as the widest label where this font needs more, so no label is cut.
+    const QFontMetrics labelMetrics(theme::font(10, QFont::Bold));
+    int labelWidth = 76;
+    for (const SavedDraftCardContent::Detail& detail : content.details) {
+        labelWidth = std::max(labelWidth, labelMetrics.horizontalAdvance(detail.label) + 1);
+    }
     for (const SavedDraftCardContent::Detail& detail : content.details) {
         auto* row = new QHBoxLayout();
         row->setSpacing(6);
         QLabel* label = PanelChrome::label(detail.label, theme::font(10, QFont::Bold), muted, details_);
-        label->setFixedWidth(76);
+        label->setFixedWidth(labelWidth);
         row->addWidget(label, 0, Qt::AlignTop);
         auto* value = new ClampedLabel(detail.value, theme::font(10), grey, 3, details_);
         value->setObjectName(QStringLiteral("saved_detail_value"));

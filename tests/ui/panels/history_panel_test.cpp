@@ -119,8 +119,13 @@ TEST_F(HistoryPanelTest, CardsShowEachBatchNewestFirstWithItsLinksAndErrors) {
     EXPECT_EQ(middle->findChild<QLabel*>(QStringLiteral("history_all_failed")), nullptr);
     EXPECT_EQ(links(middle), QStringList{"↗ IG"});
     EXPECT_TRUE(errorRows(middle).isEmpty());
+    const int collapsedHeight = middle->height();
     QTest::mouseClick(middle->findChild<QAbstractButton*>(QStringLiteral("history_chevron")), Qt::LeftButton);
     EXPECT_TRUE(middle->isExpanded());
+    // The column makes room for the rows: the card is not cut off.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return middle->height() > collapsedHeight && middle->parentWidget()->height() == middle->height();
+    }));
     EXPECT_EQ(errorRows(middle), (QStringList{"FB", longError()}));
     const auto* error = middle->findChild<ClampedLabel*>(QStringLiteral("history_error"));
     const QStringList lines = error->shownLines(error->width());
