@@ -32,6 +32,7 @@ const QList<DeploymentSettings::Key>& DeploymentSettings::keys() {
         {"linkedIn/clientId", "VELLOMAR_LINKEDIN_CLIENT_ID", &S::linkedInClientId, false},
         {"linkedIn/clientSecret", "VELLOMAR_LINKEDIN_CLIENT_SECRET", &S::linkedInClientSecret, true},
         {"updates/feedUrl", "VELLOMAR_UPDATE_FEED_URL", &S::updateFeedUrl, false},
+        {"links/donationUrl", "VELLOMAR_DONATION_URL", &S::donationUrl, false},
     };
     return table;
 }
@@ -92,6 +93,14 @@ DeploymentSettings DeploymentSettings::load(QStringList* warnings) {
     DeploymentSettings settings = fromFile(defaultPath(), warnings);
     settings.applyEnvironment();
     return settings;
+}
+
+std::optional<QUrl> DeploymentSettings::donationPage() const {
+    const QUrl url(donationUrl, QUrl::StrictMode);
+    if (donationUrl.isEmpty() || !url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
+        return std::nullopt;
+    }
+    return url;
 }
 
 bool DeploymentSettings::isLocalTestHost(const QString& host) {

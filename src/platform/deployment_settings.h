@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -32,6 +33,8 @@ struct DeploymentSettings {
     QString googleClientSecret;
     QString linkedInClientId;
     QString linkedInClientSecret;
+    // The donation page the side menu offers; empty hides its entry.
+    QString donationUrl;
 
     // Our release feed; empty means the installation checks for no updates.
     QString updateFeedUrl;
@@ -52,6 +55,9 @@ struct DeploymentSettings {
     void applyEnvironment();
 
     static QString defaultPath();
+
+    // The donation page when one is set and it is an https address.
+    std::optional<QUrl> donationPage() const;
 
     // True when the host is plain http on 127.0.0.1 (a local test server), the
     // one case where a credential may go to a non-https address.

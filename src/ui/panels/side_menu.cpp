@@ -1,16 +1,149 @@
 #include "ui/panels/side_menu.h"
 
-#include <QLabel>
+#include "platform/deployment_settings.h"
+#include "ui/controls/press_scale_button.h"
+#include "ui/look/motion.h"
+#include "ui/look/symbols.h"
+#include "ui/look/theme.h"
+#include "window/content_view.h"
+#include "window/side_menu_entries.h"
+
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace vellomar {
+namespace {
 
-SideMenu::SideMenu(const UiEnvironment&, QWidget* parent) : QWidget(parent) {
+constexpr std::chrono::milliseconds activeFade{150};
+
+QColor blend(const QColor& from, const QColor& to, double amount) {
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * amount),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * amount),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * amount));
+}
+
+}  // namespace
+
+MenuEntryButton::MenuEntryButton(const QString& symbol, const QString& label, const QString& tag, QWidget* parent)
+    : QAbstractButton(parent), symbol_(symbol), tag_(tag) {
+    setText(label);
+    setAccessibleName(label);
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFont(theme::font(13, QFont::Medium));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fade_.setEasingCurve(QEasingCurve::InOutQuad);
+    connect(&fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        shade_ = value.toDouble();
+        update();
+    });
+}
+
+void MenuEntryButton::setActive(bool active) {
+    setChecked(active);
+    if (active == active_) return;
+    active_ = active;
+    fade_.stop();
+    const int duration = motion::duration(activeFade);
+    if (duration <= 0) {
+        shade_ = active ? 1 : 0;
+        update();
+        return;
+    }
+    fade_.setStartValue(shade_);
+    fade_.setEndValue(active ? 1.0 : 0.0);
+    fade_.setDuration(duration);
+    fade_.start();
+}
+
+QSize MenuEntryButton::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {12 + 18 + 10 + metrics.horizontalAdvance(text()) + 12, metrics.height() + 20};
+}
+
+void MenuEntryButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(rect());
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, 8, 8);
+    painter.fillPath(shape, blend(theme::hex(QStringLiteral("#2ab4d8")), theme::hex(QStringLiteral("#1a4a5a")), shade_));
+    painter.setPen(QPen(theme::hex(QStringLiteral("#1a7a98")), 1));
+    painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
+
+    const QColor ink = blend(theme::hex(QStringLiteral("#0a2a35")), Qt::white, shade_);
+    symbols::paint(painter, QRectF(12 + (18 - 13) / 2.0, (height() - 13) / 2.0, 13, 13), symbol_, ink);
+    painter.setPen(ink);
+    painter.setFont(font());
+    painter.drawText(QRectF(12 + 18 + 10, 0, width() - 40 - 12, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+SideMenu::SideMenu(const UiEnvironment& environment, QWidget* parent) : QWidget(parent), environment_(environment) {
     setObjectName(QStringLiteral("side_menu"));
+    setAccessibleName(QStringLiteral("Menu"));
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("Menu"), this);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
+    // Below the sidebar's header: 14 at the sides, 20 at the top.
+    layout->setContentsMargins(14, 20, 14, 0);
+    layout->setSpacing(6);
+
+    const auto addEntry = [this, layout](const SideMenuEntry& entry, const QString& label) {
+        auto* button = new MenuEntryButton(entry.symbol, label, entry.tag, this);
+        button->setObjectName(QStringLiteral("menu_") + entry.tag);
+        connect(button, &QAbstractButton::clicked, this, [this, button] {
+            ContentView* view = environment_.view;
+            view->setActivePanelTag(SideMenuEntries::tagAfterPressing(view->activePanelTag(), button->tag()));
+            followActiveTag();
+        });
+        entries_.append(button);
+        layout->addWidget(button);
+    };
+    for (const SideMenuEntry& entry : SideMenuEntries::top()) addEntry(entry, entry.label);
+    layout->addStretch(1);
+    addEntry(SideMenuEntries::whatsNew(), SideMenuEntries::whatsNewLabel());
+
+    const std::optional<QUrl> page =
+        environment_.deployment ? environment_.deployment->donationPage() : std::optional<QUrl>();
+    if (page) {
+        donation_ = new PressScaleButton(this);
+        donation_->setObjectName(QStringLiteral("menu_donation"));
+        donation_->setText(QStringLiteral("Buy me a coffee"));
+        donation_->setAccessibleName(QStringLiteral("Buy me a coffee"));
+        donation_->setAccessibleDescription(QStringLiteral("Opens the donation page in the browser"));
+        donation_->setFont(theme::font(13, QFont::DemiBold));
+        const QFontMetrics metrics(donation_->font());
+        const QMargins shadow = PressScaleButton::shadowMargins();
+        donation_->setMinimumHeight(metrics.height() + 20 + shadow.top() + shadow.bottom());
+        donation_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        donation_->setFacePainter([](QPainter& painter, const QRectF& face, const PressScaleButton& button) {
+            QPainterPath shape;
+            shape.addRoundedRect(face, 8, 8);
+            theme::fillPrimaryGradient(painter, shape, face);
+            painter.setPen(Qt::black);
+            painter.setFont(theme::font(13));
+            painter.drawText(QRectF(face.left() + 12, face.top(), 18, face.height()), Qt::AlignCenter,
+                             QStringLiteral("☕"));
+            painter.setFont(button.font());
+            painter.drawText(QRectF(face.left() + 40, face.top(), face.width() - 52, face.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter, button.text());
+        });
+        const QUrl address = *page;
+        connect(donation_, &QAbstractButton::clicked, this, [this, address] {
+            if (environment_.openUrl) environment_.openUrl(address);
+        });
+        // The button's own margins keep its shadow; with them it still ends 8 above the bottom.
+        layout->addWidget(donation_);
+        layout->addSpacing(std::max(0, 8 - shadow.bottom()));
+    }
+
+    connect(environment_.view, &ContentView::activePanelTagChanged, this, &SideMenu::followActiveTag);
+    followActiveTag();
+}
+
+void SideMenu::followActiveTag() {
+    for (MenuEntryButton* entry : std::as_const(entries_)) {
+        entry->setActive(entry->tag() == environment_.view->activePanelTag());
+    }
 }
 
 }  // namespace vellomar

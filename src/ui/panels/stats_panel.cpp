@@ -1,16 +1,130 @@
 #include "ui/panels/stats_panel.h"
 
+#include "stores/upload_analytics_store.h"
+#include "ui/look/motion.h"
+#include "ui/look/theme.h"
+#include "ui/panels/card_column.h"
+#include "ui/panels/panel_chrome.h"
+#include "ui/panels/panel_confirmation.h"
+#include "ui/panels/statistic_card_view.h"
+#include "window/statistics_cards.h"
+
+#include <QEasingCurve>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace vellomar {
+namespace {
 
-StatsPanel::StatsPanel(const UiEnvironment&, QWidget* parent) : QWidget(parent) {
+constexpr std::chrono::milliseconds cardDuration{400};
+constexpr std::chrono::milliseconds lastDelay{350};
+
+}  // namespace
+
+StatsPanel::StatsPanel(const UiEnvironment& environment, QWidget* parent)
+    : QWidget(parent), environment_(environment) {
     setObjectName(QStringLiteral("stats_panel"));
-    auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("Statistics"), this);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
+    setAccessibleName(QStringLiteral("Analytics"));
+    pages_ = new QStackedLayout(this);
+    empty_ = PanelChrome::emptyState(QStringLiteral("chart.bar.fill"), QStringLiteral("Upload a few times to see your stats"),
+                                     this);
+    recorded_ = PanelChrome::label(QString(), theme::font(12), theme::hex(QStringLiteral("#1a6a85")), empty_);
+    recorded_->setObjectName(QStringLiteral("stats_recorded"));
+    recorded_->setAlignment(Qt::AlignCenter);
+    auto* emptyLayout = static_cast<QVBoxLayout*>(empty_->layout());
+    emptyLayout->insertWidget(emptyLayout->count() - 1, recorded_);
+    pages_->addWidget(empty_);
+
+    QVBoxLayout* column = nullptr;
+    list_ = PanelChrome::scroller(this, &column);
+    QPushButton* reset = PanelChrome::addHeader(column, QStringLiteral("Analytics"), QStringLiteral("Reset"));
+    connect(reset, &QPushButton::clicked, this, [this] {
+        PanelConfirmation::ask(this, QStringLiteral("Reset all analytics?"),
+                               QStringLiteral("This permanently clears your upload stats and history data."),
+                               QStringLiteral("Reset"), [this] {
+                                   // The store reads its table again: a refused delete keeps showing what remains.
+                                   environment_.history->deleteAll();
+                               });
+    });
+    column->addSpacing(20);
+    cardsLayout_ = new QVBoxLayout();
+    cardsLayout_->setSpacing(20);
+    auto* footnote = PanelChrome::label(QStringLiteral("Cancelled and fully failed uploads are excluded from stats."),
+                                        theme::font(11), theme::hex(QStringLiteral("#1a6a85")), column->parentWidget());
+    footnote->setObjectName(QStringLiteral("stats_footnote"));
+    footnote->setWordWrap(true);
+    // 4 more below the footnote than between the cards.
+    footnote->setContentsMargins(0, 0, 0, 4);
+    cardsLayout_->addWidget(footnote);
+    column->addLayout(cardsLayout_);
+    column->addStretch(1);
+    pages_->addWidget(list_);
+
+    connect(&entrance_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const double elapsed = value.toDouble();
+        const double length = motion::duration(cardDuration);
+        for (EntranceSlot* slot : std::as_const(cards_)) {
+            const auto* view = static_cast<const StatisticCardView*>(slot->card());
+            const double delay = motion::duration(view->card().entranceDelay);
+            const double linear = length <= 0 ? 1 : std::clamp((elapsed - delay) / length, 0.0, 1.0);
+            slot->setProgress(QEasingCurve(QEasingCurve::OutQuad).valueForProgress(linear));
+        }
+    });
+    connect(&entrance_, &QVariantAnimation::finished, this, [this] {
+        for (EntranceSlot* slot : std::as_const(cards_)) slot->setProgress(1);
+    });
+
+    connect(environment_.history, &UploadAnalyticsStore::eventsChanged, this, &StatsPanel::refresh);
+    refresh();
+}
+
+bool StatsPanel::showsEmptyState() const { return pages_->currentWidget() == empty_; }
+
+void StatsPanel::refresh() {
+    const UploadStatistics& statistics = environment_.history->statistics();
+    const bool wasEmpty = showsEmptyState();
+    recorded_->setText(StatisticsCards::recordedLine(statistics));
+    for (EntranceSlot* slot : std::as_const(cards_)) {
+        cardsLayout_->removeWidget(slot);
+        slot->hide();
+        slot->deleteLater();
+    }
+    cards_.clear();
+    if (!StatisticsCards::shown(statistics)) {
+        pages_->setCurrentWidget(empty_);
+        return;
+    }
+    QWidget* owner = cardsLayout_->parentWidget();
+    for (const StatisticCard& card : StatisticsCards::of(statistics, environment_.history->events())) {
+        auto* slot = new EntranceSlot(new StatisticCardView(card), owner);
+        cards_.append(slot);
+        cardsLayout_->addWidget(slot);
+    }
+    pages_->setCurrentWidget(list_);
+    if (wasEmpty && isVisible()) playEntrance();
+}
+
+void StatsPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && !showsEmptyState()) playEntrance();
+}
+
+void StatsPanel::playEntrance() {
+    entrance_.stop();
+    const double total = motion::duration(lastDelay + cardDuration);
+    if (total <= 0) {
+        for (EntranceSlot* slot : std::as_const(cards_)) slot->setProgress(1);
+        return;
+    }
+    for (EntranceSlot* slot : std::as_const(cards_)) slot->setProgress(0);
+    entrance_.setStartValue(0.0);
+    entrance_.setEndValue(total);
+    entrance_.setDuration(int(total));
+    entrance_.start();
 }
 
 }  // namespace vellomar

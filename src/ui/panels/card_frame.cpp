@@ -1,0 +1,34 @@
+#include "ui/panels/card_frame.h"
+
+#include "ui/look/theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vellomar {
+
+CardFrame::CardFrame(QWidget* parent) : QWidget(parent), borderColor_(theme::hex(QStringLiteral("#1a6a85"))) {}
+
+void CardFrame::setBorder(const QColor& color, double width) {
+    borderColor_ = color;
+    borderWidth_ = width;
+    update();
+}
+
+void CardFrame::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = QRectF(rect());
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, 10, 10);
+    painter.fillPath(shape, theme::hex(QStringLiteral("#0a2a35"), 0.15));
+    // Inside the edge, so the border never grows the card.
+    const double half = borderWidth_ / 2;
+    QPainterPath border;
+    border.addRoundedRect(bounds.adjusted(half, half, -half, -half), 10 - half, 10 - half);
+    painter.setPen(QPen(borderColor_, borderWidth_));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(border);
+}
+
+}  // namespace vellomar

@@ -1,0 +1,114 @@
+#include "ui/panels/panel_chrome.h"
+
+#include "ui/look/theme.h"
+#include "ui/panels/symbol_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vellomar::PanelChrome {
+
+QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* result = new QLabel(parent);
+    result->setTextFormat(Qt::PlainText);
+    result->setText(text);
+    result->setFont(font);
+    QPalette palette = result->palette();
+    palette.setColor(QPalette::WindowText, color);
+    result->setPalette(palette);
+    return result;
+}
+
+QPushButton* filledButton(const QString& text, const QFont& font, const QString& textColor, const QString& fillColor,
+                          int radius, QWidget* parent, int padX, int padY) {
+    auto* button = new QPushButton(text, parent);
+    button->setFont(font);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: %3px;"
+                                         " padding: %5px %4px; }")
+                              .arg(textColor, fillColor)
+                              .arg(radius)
+                              .arg(padX)
+                              .arg(padY));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
+}
+
+QPushButton* textButton(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setFont(font);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 0px; }").arg(color.name()));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
+}
+
+QWidget* rule(const QColor& color, QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, color);
+    line->setPalette(palette);
+    return line;
+}
+
+QScrollArea* scroller(QWidget* parent, QVBoxLayout** column) {
+    auto* area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    area->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget(area);
+    content->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(28, 28, 28, 28);
+    layout->setSpacing(0);
+    area->setWidget(content);
+    *column = layout;
+    return area;
+}
+
+QPushButton* addHeader(QVBoxLayout* column, const QString& title, const QString& action) {
+    QWidget* owner = column->parentWidget();
+    auto* header = new QHBoxLayout();
+    auto* titleLabel = label(title, theme::font(18, QFont::Bold), theme::hex(QStringLiteral("#0a2a35")), owner);
+    titleLabel->setObjectName(QStringLiteral("panel_title"));
+    titleLabel->setAccessibleName(title);
+    header->addWidget(titleLabel);
+    header->addStretch(1);
+    QPushButton* button = filledButton(action, theme::font(12, QFont::Medium), QStringLiteral("white"),
+                                       QStringLiteral("#1a7a98"), 7, owner);
+    button->setObjectName(QStringLiteral("panel_action"));
+    header->addWidget(button);
+    column->addLayout(header);
+    column->addSpacing(12);
+    column->addWidget(rule(theme::hex(QStringLiteral("#2ab4d8")), owner));
+    return button;
+}
+
+QWidget* emptyState(const QString& symbol, const QString& line, QWidget* parent) {
+    auto* state = new QWidget(parent);
+    state->setObjectName(QStringLiteral("empty_state"));
+    auto* layout = new QVBoxLayout(state);
+    layout->setContentsMargins(28, 28, 28, 28);
+    layout->setSpacing(14);
+    layout->addStretch(1);
+    auto* image = new SymbolView(symbol, 44, theme::hex(QStringLiteral("#1a6a85")), state);
+    image->setAccessibleName(line);
+    layout->addWidget(image, 0, Qt::AlignHCenter);
+    auto* text = label(line, theme::font(15, QFont::DemiBold), theme::hex(QStringLiteral("#0a2a35")), state);
+    text->setObjectName(QStringLiteral("empty_line"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    layout->addStretch(1);
+    return state;
+}
+
+}  // namespace vellomar::PanelChrome

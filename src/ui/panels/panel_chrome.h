@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+namespace vellomar {
+
+// The pieces every side panel shares: the scroll view, the header with its
+// one small action button, the rule, labels and the centred empty state.
+namespace PanelChrome {
+
+// A plain-text label in one font and colour.
+QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
+// A button whose face is text on a rounded fill, padded 10 by 6 unless told otherwise.
+QPushButton* filledButton(const QString& text, const QFont& font, const QString& textColor,
+                          const QString& fillColor, int radius, QWidget* parent, int padX = 10, int padY = 6);
+// A flat button that shows only its text in a colour.
+QPushButton* textButton(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
+// A 1-pixel line.
+QWidget* rule(const QColor& color, QWidget* parent);
+
+// A vertical scroll view without bars (the wheel still scrolls) around a
+// transparent column inset by 28 on every side; returns the column's layout.
+QScrollArea* scroller(QWidget* parent, QVBoxLayout** column);
+// Title on the left, the action button on the right, the rule 12 below.
+QPushButton* addHeader(QVBoxLayout* column, const QString& title, const QString& action);
+
+// A 44-pixel symbol over a 15-pixel semibold line, centred, inset by 28.
+QWidget* emptyState(const QString& symbol, const QString& line, QWidget* parent);
+
+}  // namespace PanelChrome
+}  // namespace vellomar

@@ -1,0 +1,42 @@
+#include "ui/panels/platform_pill_view.h"
+
+#include "core/models/platform.h"
+#include "ui/look/theme.h"
+#include "window/platform_pill.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vellomar {
+
+PlatformPillView::PlatformPillView(const QString& key, bool dimmed, QWidget* parent)
+    : QLabel(parent), dimmed_(dimmed) {
+    const PlatformPill pill = PlatformPill::forKey(key);
+    setTextFormat(Qt::PlainText);
+    setText(pill.label);
+    setFont(theme::font(10, QFont::Bold));
+    color_ = theme::hex(pill.colorHex);
+    const std::optional<Platform> platform = platformFromRawValue(key);
+    const QString name = platform ? displayName(*platform) : key;
+    setAccessibleName(dimmed ? name + QStringLiteral(", failed or cancelled") : name);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize PlatformPillView::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(text()) + 12, metrics.height() + 4};
+}
+
+void PlatformPillView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(dimmed_ ? 0.35 : 1.0);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 4, 4);
+    painter.fillPath(shape, color_);
+    painter.setPen(Qt::white);
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+}  // namespace vellomar

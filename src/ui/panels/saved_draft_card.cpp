@@ -1,0 +1,154 @@
+#include "ui/panels/saved_draft_card.h"
+
+#include "ui/look/motion.h"
+#include "ui/look/theme.h"
+#include "ui/panels/clamped_label.h"
+#include "ui/panels/panel_chrome.h"
+#include "ui/panels/platform_pill_view.h"
+#include "ui/panels/symbol_view.h"
+#include "window/saved_draft_card_content.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vellomar {
+namespace {
+
+const motion::Spring chevronSpring{std::chrono::milliseconds(250), 0.7};
+
+QColor warningColor() { return theme::hex(QStringLiteral("#FF9500")); }
+
+}  // namespace
+
+SavedDraftCard::SavedDraftCard(const Draft& draft, const QString& dateText, std::function<void()> onEdit,
+                               std::function<void()> onDelete, QWidget* parent)
+    : CardFrame(parent), draft_(draft) {
+    setObjectName(QStringLiteral("saved_card"));
+    const SavedDraftCardContent content = SavedDraftCardContent::of(draft_);
+    const QColor grey = theme::hex(QStringLiteral("#6B7280"));
+    const QColor ink = theme::hex(QStringLiteral("#0a2a35"));
+    const QColor muted = theme::hex(QStringLiteral("#1a6a85"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+
+    auto* top = new QHBoxLayout();
+    top->setSpacing(6);
+    for (const QString& key : content.platforms) top->addWidget(new PlatformPillView(key, false, this));
+    top->addStretch(1);
+    auto* date = PanelChrome::label(dateText, theme::font(11), muted, this);
+    date->setObjectName(QStringLiteral("saved_date"));
+    top->addWidget(date);
+    auto* remove = new SymbolButton(QStringLiteral("trash"), 11, grey, this);
+    remove->setObjectName(QStringLiteral("saved_delete"));
+    remove->setAccessibleName(QStringLiteral("Delete draft"));
+    connect(remove, &QAbstractButton::clicked, this, [onDelete] {
+        if (onDelete) onDelete();
+    });
+    top->addWidget(remove);
+    layout->addLayout(top);
+
+    auto* video = new QHBoxLayout();
+    video->setSpacing(6);
+    ClampedLabel* name = nullptr;
+    if (content.videoFileName) {
+        name = new ClampedLabel(*content.videoFileName, theme::font(13), ink, 1, this);
+    } else {
+        QFont italic = theme::font(13);
+        italic.setItalic(true);
+        name = new ClampedLabel(QStringLiteral("No video saved"), italic, grey, 1, this);
+    }
+    name->setObjectName(QStringLiteral("saved_video"));
+    video->addWidget(name, 1);
+    QPushButton* edit = PanelChrome::filledButton(QStringLiteral("Edit Post"), theme::font(11, QFont::DemiBold),
+                                                  QStringLiteral("#0a2a35"), theme::yellow().name(), 6, this, 8, 4);
+    edit->setObjectName(QStringLiteral("saved_edit"));
+    connect(edit, &QPushButton::clicked, this, [onEdit] {
+        if (onEdit) onEdit();
+    });
+    video->addWidget(edit);
+    layout->addLayout(video);
+
+    warning_ = new QWidget(this);
+    warning_->setObjectName(QStringLiteral("saved_warning"));
+    auto* warningRow = new QHBoxLayout(warning_);
+    warningRow->setContentsMargins(0, 0, 0, 0);
+    warningRow->setSpacing(6);
+    auto* triangle = new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), 10, warningColor(), warning_);
+    triangle->setAccessibleName(QStringLiteral("Warning"));
+    warningRow->addWidget(triangle);
+    warningRow->addWidget(new ClampedLabel(QStringLiteral("Original video or cover photo has moved or been deleted"),
+                                           theme::font(10), warningColor(), 1, warning_),
+                          1);
+    warning_->hide();
+    layout->addWidget(warning_);
+
+    chevron_ = new SymbolButton(QStringLiteral("chevron.right"), 9, grey, this);
+    chevron_->setObjectName(QStringLiteral("saved_chevron"));
+    chevron_->setAccessibleName(QStringLiteral("Show details"));
+    connect(chevron_, &QAbstractButton::clicked, this, [this] { setExpanded(!expanded_); });
+    connect(&turn_, &QVariantAnimation::valueChanged, chevron_,
+            [this](const QVariant& value) { chevron_->setRotation(value.toDouble()); });
+    layout->addWidget(chevron_, 0, Qt::AlignLeft);
+
+    details_ = new QWidget(this);
+    details_->setObjectName(QStringLiteral("saved_details"));
+    auto* rows = new QVBoxLayout(details_);
+    rows->setContentsMargins(0, 2, 0, 0);
+    rows->setSpacing(4);
+    // 76 wide, or as wide as the widest label where this font needs more, so no label is cut.
+    const QFontMetrics labelMetrics(theme::font(10, QFont::Bold));
+    int labelWidth = 76;
+    for (const SavedDraftCardContent::Detail& detail : content.details) {
+        labelWidth = std::max(labelWidth, labelMetrics.horizontalAdvance(detail.label) + 1);
+    }
+    for (const SavedDraftCardContent::Detail& detail : content.details) {
+        auto* row = new QHBoxLayout();
+        row->setSpacing(6);
+        QLabel* label = PanelChrome::label(detail.label, theme::font(10, QFont::Bold), muted, details_);
+        label->setFixedWidth(labelWidth);
+        row->addWidget(label, 0, Qt::AlignTop);
+        auto* value = new ClampedLabel(detail.value, theme::font(10), grey, 3, details_);
+        value->setObjectName(QStringLiteral("saved_detail_value"));
+        value->setAccessibleName(detail.label + QStringLiteral(": ") + detail.value);
+        row->addWidget(value, 1, Qt::AlignTop);
+        rows->addLayout(row);
+    }
+    details_->hide();
+    layout->addWidget(details_);
+
+    checkFiles();
+}
+
+void SavedDraftCard::checkFiles() {
+    filesMissing_ = SavedDraftCardContent::filesMissing(draft_);
+    warning_->setVisible(filesMissing_);
+    if (filesMissing_) {
+        setBorder(warningColor(), 1.5);
+    } else {
+        setBorder(theme::hex(QStringLiteral("#1a6a85")), 1);
+    }
+}
+
+void SavedDraftCard::setExpanded(bool expanded) {
+    if (expanded == expanded_) return;
+    expanded_ = expanded;
+    chevron_->setAccessibleName(expanded_ ? QStringLiteral("Hide details") : QStringLiteral("Show details"));
+    details_->setVisible(expanded_);
+    turn_.stop();
+    const int duration = motion::duration(chevronSpring);
+    if (duration <= 0) {
+        chevron_->setRotation(expanded_ ? 90 : 0);
+        return;
+    }
+    turn_.setStartValue(chevron_->rotation());
+    turn_.setEndValue(expanded_ ? 90.0 : 0.0);
+    turn_.setEasingCurve(motion::springCurve(chevronSpring));
+    turn_.setDuration(duration);
+    turn_.start();
+}
+
+}  // namespace vellomar

@@ -1,0 +1,126 @@
+#include "window/statistics_cards.h"
+
+#include "core/models/platform.h"
+
+#include <cmath>
+
+namespace vellomar::StatisticsCards {
+namespace {
+
+using Kind = StatisticRow::Kind;
+
+StatisticRow valueRow(const QString& label, const QString& value) { return {Kind::value, label, value, 0, 0}; }
+StatisticRow barRow(const QString& label, double percent) {
+    return {Kind::bar, label, percentText(percent), percent, 0};
+}
+
+void addBreakdown(QList<StatisticRow>& rows, const QList<BreakdownRow>& breakdown,
+                  const std::function<QString(const QString&)>& label) {
+    for (const BreakdownRow& entry : breakdown) {
+        rows.append({Kind::tag, label(entry.value), percentText(entry.percent), entry.percent, entry.count});
+    }
+}
+
+QString visibilityLabel(const QString& value) {
+    if (value == QLatin1String("PUBLIC")) return QStringLiteral("Public");
+    if (value == QLatin1String("CONNECTIONS")) return QStringLiteral("Connections only");
+    if (value == QLatin1String("LOGGED_IN")) return QStringLiteral("All LinkedIn members");
+    return value;
+}
+
+QString tagsModeLabel(const QString& value) {
+    if (value == QLatin1String("default_only")) return QStringLiteral("Default tags only");
+    if (value == QLatin1String("mixed")) return QStringLiteral("Default + custom");
+    if (value == QLatin1String("custom_only")) return QStringLiteral("Custom tags only");
+    return QStringLiteral("No tags");
+}
+
+QString capitalised(const QString& value) { return value.left(1).toUpper() + value.mid(1).toLower(); }
+
+std::chrono::milliseconds delayAt(int position) { return std::chrono::milliseconds(70 * position); }
+
+}  // namespace
+
+bool shown(const UploadStatistics& statistics) { return statistics.totalPlatformUploads > 2; }
+
+QString recordedLine(const UploadStatistics& statistics) {
+    return QString::number(statistics.totalPlatformUploads) + QStringLiteral(" of 3 uploads recorded");
+}
+
+QString percentText(double percent) { return QString::asprintf("%.0f%%", percent); }
+
+QString charactersText(double mean) {
+    return QString::number(qint64(std::isfinite(mean) ? std::trunc(mean) : 0)) + QStringLiteral(" chars");
+}
+
+QString uploadsText(int count) {
+    return QString::number(count) + (count == 1 ? QStringLiteral(" upload") : QStringLiteral(" uploads"));
+}
+
+QList<StatisticCard> of(const UploadStatistics& s, const QList<UploadEvent>& events) {
+    QList<StatisticCard> cards;
+
+    StatisticCard frequency{QStringLiteral("UPLOAD FREQUENCY"), std::nullopt, delayAt(0), {}};
+    const int successful = int(successfulEvents(events).size());
+    frequency.rows = {
+        valueRow(QStringLiteral("Successful uploads"), QString::number(successful)),
+        valueRow(QStringLiteral("This week"), QString::number(s.uploadsThisWeek)),
+        valueRow(QStringLiteral("This month"), QString::number(s.uploadsThisMonth)),
+        valueRow(QStringLiteral("Cancelled / failed"), QString::number(events.size() - successful)),
+    };
+    if (s.mostCommonUploadHour) {
+        frequency.rows.append(valueRow(QStringLiteral("Peak time"), QStringLiteral("Around ") + *s.mostCommonUploadHour));
+    }
+    cards.append(frequency);
+
+    StatisticCard platforms{QStringLiteral("PLATFORMS"), std::nullopt, delayAt(1), {}};
+    for (qsizetype i = 0; i < s.platformCounts.size(); ++i) {
+        const PlatformCount& entry = s.platformCounts.at(i);
+        const std::optional<Platform> platform = platformFromRawValue(entry.platform);
+        const QString name = platform ? displayName(*platform) : entry.platform;
+        platforms.rows.append(
+            valueRow(QStringLiteral("#%1  %2").arg(i + 1).arg(name), uploadsText(entry.count)));
+    }
+    cards.append(platforms);
+
+    if (s.hasSuccessfulFacebook) {
+        cards.append({QStringLiteral("FACEBOOK"), QStringLiteral("#1877F2"), delayAt(2),
+                      {valueRow(QStringLiteral("Avg. title length"), charactersText(s.facebookAvgTitleLength)),
+                       barRow(QStringLiteral("Caption used"), s.facebookCaptionUsedPercent),
+                       valueRow(QStringLiteral("Avg. caption length"), charactersText(s.facebookAvgCaptionLength)),
+                       barRow(QStringLiteral("Cover photo used"), s.facebookCoverPhotoPercent),
+                       barRow(QStringLiteral("Posted to feed"), s.facebookFeedPercent)}});
+    }
+    if (s.hasSuccessfulInstagram) {
+        cards.append({QStringLiteral("INSTAGRAM"), QStringLiteral("#E1306C"), delayAt(3),
+                      {barRow(QStringLiteral("Caption used"), s.captionUsedPercent),
+                       valueRow(QStringLiteral("Avg. caption length"), charactersText(s.instagramAvgCaptionLength)),
+                       barRow(QStringLiteral("Cover photo used"), s.instagramCoverPhotoPercent),
+                       barRow(QStringLiteral("Shared to feed"), s.instagramFeedPercent)}});
+    }
+    if (s.hasSuccessfulLinkedIn) {
+        StatisticCard linkedin{QStringLiteral("LINKEDIN"), QStringLiteral("#0A66C2"), delayAt(4),
+                               {barRow(QStringLiteral("Caption used"), s.linkedinCaptionUsedPercent),
+                                valueRow(QStringLiteral("Avg. caption length"),
+                                         charactersText(s.linkedinAvgCaptionLength)),
+                                barRow(QStringLiteral("Cover photo used"), s.linkedinCoverPhotoPercent)}};
+        addBreakdown(linkedin.rows, s.linkedinVisibilityBreakdown, visibilityLabel);
+        linkedin.rows.append(barRow(QStringLiteral("Disable resharing"), s.linkedinDisableResharingPercent));
+        cards.append(linkedin);
+    }
+    if (s.hasSuccessfulYouTube) {
+        StatisticCard youtube{QStringLiteral("YOUTUBE"), QStringLiteral("#FF0000"), delayAt(5),
+                              {valueRow(QStringLiteral("Avg. title length"), charactersText(s.youtubeAvgTitleLength)),
+                               barRow(QStringLiteral("Description used"), s.youtubeDescUsedPercent),
+                               valueRow(QStringLiteral("Avg. description length"),
+                                        charactersText(s.averageDescriptionLength)),
+                               valueRow(QStringLiteral("Avg. tags"), QString::asprintf("%.1f", s.averageTagCount))}};
+        addBreakdown(youtube.rows, s.tagsModeBreakdown, tagsModeLabel);
+        youtube.rows.append({Kind::rule, {}, {}, 0, 0});
+        addBreakdown(youtube.rows, s.youtubePrivacyBreakdown, capitalised);
+        cards.append(youtube);
+    }
+    return cards;
+}
+
+}  // namespace vellomar::StatisticsCards

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ui/panels/panel_confirmation.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QUrl>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable failures for the Qt values these tests compare.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QUrl& url, std::ostream* out) { *out << url.toString().toStdString(); }
+inline void PrintTo(const QStringList& list, std::ostream* out) {
+    *out << '{';
+    for (const QString& text : list) *out << '"' << text.toStdString() << "\" ";
+    *out << '}';
+}
+inline void PrintTo(const QList<QUrl>& list, std::ostream* out) {
+    *out << '{';
+    for (const QUrl& url : list) *out << url.toString().toStdString() << ' ';
+    *out << '}';
+}
+
+namespace vellomar::testing {
+
+// Shows a panel at the main area's size and lets its layout settle.
+template <typename Panel>
+void showPanel(Panel& panel, int height = 600) {
+    panel.resize(533, height);
+    panel.show();
+    QApplication::processEvents();
+}
+
+inline QStringList texts(const QList<QLabel*>& labels) {
+    QStringList result;
+    for (const QLabel* label : labels) result.append(label->text());
+    return result;
+}
+
+template <typename Child>
+QList<Child*> direct(const QObject* parent, const QString& name = QString()) {
+    return parent->findChildren<Child*>(name, Qt::FindDirectChildrenOnly);
+}
+
+// Answers the open confirmation with its destructive action or Cancel; the
+// main text must be the question.
+inline void answerConfirmation(QWidget* owner, const QString& question, bool confirm) {
+    auto* box = owner->findChild<QMessageBox*>(QString::fromLatin1(PanelConfirmation::objectName));
+    ASSERT_NE(box, nullptr) << "no confirmation open";
+    EXPECT_EQ(box->text(), question);
+    auto* button = box->findChild<QAbstractButton*>(confirm ? QStringLiteral("confirm_action")
+                                                            : QStringLiteral("confirm_cancel"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+}  // namespace vellomar::testing

@@ -1,0 +1,175 @@
+#include "panel_test_support.h"
+#include "ui/controls/press_scale_button.h"
+#include "ui/panels/history_panel.h"
+#include "ui/panels/saved_drafts_panel.h"
+#include "ui/panels/side_menu.h"
+#include "ui/panels/stats_panel.h"
+#include "ui/panels/whats_new_panel.h"
+#include "ui/panels/whats_new_content.h"
+#include "ui_fixture.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QPushButton>
+
+namespace vellomar::testing {
+namespace {
+
+// Restores the application's version after a test changed it.
+struct VersionGuard {
+    QString saved = QCoreApplication::applicationVersion();
+    ~VersionGuard() { QCoreApplication::setApplicationVersion(saved); }
+};
+
+MenuEntryButton* entry(SideMenu& menu, const char* tag) {
+    return menu.findChild<MenuEntryButton*>(QStringLiteral("menu_") + QLatin1String(tag));
+}
+
+TEST(SideMenuTest, EntriesOpenTheirPanelAndTheActiveOneClosesIt) {
+    UiFixture ui;
+    ContentView& window = ui.window();
+    window.setShowSidebarMenu(true);
+    window.setActivePanelTag(QStringLiteral("saved"));
+    SideMenu menu(ui.environment());
+    menu.resize(240, 500);
+    menu.show();
+    QStringList labels;
+    for (const MenuEntryButton* button : menu.entries()) labels.append(button->text().section(QStringLiteral("  "), 0, 0));
+    EXPECT_EQ(labels, (QStringList{"Saved", "History", "Stats", "What's New"}));
+    EXPECT_TRUE(entry(menu, "saved")->isActive());
+
+    QTest::mouseClick(entry(menu, "history"), Qt::LeftButton);
+    EXPECT_EQ(window.activePanelTag(), QStringLiteral("history"));
+    EXPECT_TRUE(entry(menu, "history")->isActive());
+    EXPECT_FALSE(entry(menu, "saved")->isActive());
+
+    QTest::mouseClick(entry(menu, "history"), Qt::LeftButton);
+    EXPECT_EQ(window.activePanelTag(), QString());
+    EXPECT_TRUE(window.showSidebarMenu());
+    EXPECT_FALSE(entry(menu, "history")->isActive());
+    EXPECT_FALSE(entry(menu, "history")->isChecked());
+
+    // The window changing the tag by itself moves the highlight too.
+    window.setActivePanelTag(QStringLiteral("whatsnew"));
+    EXPECT_TRUE(entry(menu, "whatsnew")->isActive());
+}
+
+TEST(SideMenuTest, VersionLinesFallBackToOnePointZero) {
+    VersionGuard guard;
+    UiFixture ui;
+    for (const auto& [version, shown] : {std::pair{"", "1.0"}, std::pair{"2.3.4", "2.3.4"}}) {
+        QCoreApplication::setApplicationVersion(QString::fromLatin1(version));
+        SideMenu menu(ui.environment());
+        EXPECT_EQ(entry(menu, "whatsnew")->text(), QStringLiteral("What's New  ") + QLatin1String(shown));
+        WhatsNewPanel panel(ui.environment());
+        EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("whats_new_version"))->text(),
+                  QStringLiteral("Version ") + QLatin1String(shown));
+    }
+}
+
+TEST(SideMenuTest, TheDonationEntryNeedsAnHttpsPageFromTheSettings) {
+    UiFixture ui;
+    {
+        SideMenu menu(ui.environment());
+        EXPECT_EQ(menu.donationButton(), nullptr);
+    }
+    for (const char* refused : {"http://donate.example/vellomar", "file:///tmp/page.html", "javascript:alert(1)",
+                                "not a page"}) {
+        ui.deployment.donationUrl = QString::fromLatin1(refused);
+        SideMenu menu(ui.environment());
+        EXPECT_EQ(menu.donationButton(), nullptr) << refused;
+    }
+
+    qputenv("VELLOMAR_DONATION_URL", "https://donate.example/vellomar");
+    ui.deployment.applyEnvironment();
+    qunsetenv("VELLOMAR_DONATION_URL");
+    SideMenu menu(ui.environment());
+    ASSERT_NE(menu.donationButton(), nullptr);
+    EXPECT_EQ(menu.donationButton()->text(), QStringLiteral("Buy me a coffee"));
+    QTest::mouseClick(menu.donationButton(), Qt::LeftButton);
+    EXPECT_EQ(ui.openedUrls, QList<QUrl>{QUrl(QStringLiteral("https://donate.example/vellomar"))});
+}
+
+TEST(WhatsNewPanelTest, OpensOnTheChangelogAndTogglesToTwelveTips) {
+    UiFixture ui;
+    WhatsNewPanel panel(ui.environment());
+    showPanel(panel);
+    auto* title = panel.findChild<QLabel*>(QStringLiteral("panel_title"));
+    auto* toggle = panel.findChild<QPushButton*>(QStringLiteral("hacks_toggle"));
+    auto* version = panel.findChild<QLabel*>(QStringLiteral("whats_new_version"));
+    EXPECT_EQ(title->text(), QStringLiteral("What's New"));
+    EXPECT_EQ(toggle->text(), QStringLiteral("App Hacks"));
+    EXPECT_TRUE(version->isVisible());
+    EXPECT_EQ(panel.findChildren<QWidget*>(QStringLiteral("version_card")).size(), 6);
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(title->text(), QStringLiteral("App Hacks"));
+    EXPECT_EQ(toggle->text(), QStringLiteral("✕"));
+    EXPECT_FALSE(version->isVisible());
+    const auto* grid = panel.findChild<QWidget*>(QStringLiteral("hacks_grid"));
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_EQ(static_cast<QGridLayout*>(grid->layout())->rowCount(), 6);
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(version->isVisible());
+    EXPECT_FALSE(grid->isVisible());
+}
+
+TEST(WhatsNewPanelTest, TextsSpeakOfThisDesktop) {
+    QStringList all;
+    for (const auto& version : WhatsNewContent::versions()) all += version.items;
+    for (const auto& hack : WhatsNewContent::hacks()) all << hack.title << hack.description;
+    for (const QString& text : all) {
+        for (const char* foreign : {"Mac", "⌘", "Keychain", "Menu bar", "Tap "}) {
+            EXPECT_FALSE(text.contains(QString::fromUtf8(foreign))) << text.toStdString();
+        }
+    }
+    EXPECT_TRUE(all.contains(QStringLiteral("Ctrl+U — Upload")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Ctrl+O — Open File")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Keyring Secure")));
+    EXPECT_TRUE(all.contains(QStringLiteral("OAuth for all three platforms — tokens stored in the system keyring")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Desktop notifications on upload complete or failed")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Tray icon shows live upload percentage")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Tray icon showing live upload state")));
+    EXPECT_TRUE(all.contains(
+        QStringLiteral("After uploading, click ↗ next to any platform in History to open the post directly.")));
+}
+
+// Every control a screen reader meets has a name and a role.
+TEST(PanelAccessibilityTest, EveryControlHasANameAndARole) {
+    UiFixture ui;
+    ui.deployment.donationUrl = QStringLiteral("https://donate.example/");
+    UploadEvent failed;
+    failed.date = QDateTime::currentDateTimeUtc();
+    failed.platforms = {"youtube", "instagram"};
+    failed.failedPlatforms = {"youtube"};
+    failed.instagramURL = QStringLiteral("https://www.instagram.com/reel/1/");
+    for (int i = 0; i < 3; ++i) ui.history.record(failed);
+    Draft draft;
+    draft.platforms = {"youtube"};
+    ui.drafts.save(draft);
+
+    std::vector<std::unique_ptr<QWidget>> views;
+    views.push_back(std::make_unique<SideMenu>(ui.environment()));
+    views.push_back(std::make_unique<HistoryPanel>(ui.environment()));
+    views.push_back(std::make_unique<SavedDraftsPanel>(ui.environment()));
+    views.push_back(std::make_unique<StatsPanel>(ui.environment()));
+    views.push_back(std::make_unique<WhatsNewPanel>(ui.environment()));
+    int controls = 0;
+    for (const auto& view : views) {
+        showPanel(*view);
+        for (QAbstractButton* button : view->findChildren<QAbstractButton*>()) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << button->objectName().toStdString();
+            EXPECT_TRUE(accessible->role() == QAccessible::Button || accessible->role() == QAccessible::CheckBox)
+                << button->objectName().toStdString();
+            ++controls;
+        }
+    }
+    EXPECT_GT(controls, 12);
+}
+
+}  // namespace
+}  // namespace vellomar::testing
