@@ -1,11 +1,10 @@
 #include "ui/look/motion.h"
 
-#include <QPointF>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <vector>
+#include <array>
+#include <utility>
 
 namespace vellomar::motion {
 namespace {
@@ -33,31 +32,30 @@ double springPosition(double damping, double omegaT) {
                      (std::cosh(swing * omegaT) + damping / swing * std::sinh(swing * omegaT));
 }
 
+// The curve runs over two responses (see duration()), that is two undamped
+// swings: by then a spring damped 0.5 or more has settled.
+constexpr double swings = 2.0;
+
+template <int dampingPercent>
+qreal springEase(qreal progress) {
+    if (progress >= 1.0) return 1.0;
+    return springPosition(dampingPercent / 100.0, 2.0 * M_PI * swings * progress);
+}
+
+// An easing function cannot carry the damping, so there is one per 0.05 step.
+using Ease = qreal (*)(qreal);
+template <int... steps>
+constexpr std::array<Ease, sizeof...(steps)> easeTable(std::integer_sequence<int, steps...>) {
+    return {&springEase<(steps + 1) * 5>...};
+}
+constexpr auto eases = easeTable(std::make_integer_sequence<int, 40>());
+
 }  // namespace
 
 QEasingCurve springCurve(const Spring& spring) {
-    // The curve runs over two responses (see duration()), that is two undamped
-    // swings: by then a spring damped 0.5 or more has settled. It is sampled and
-    // passed through a Catmull-Rom spline so overshoot and settling keep the
-    // spring's own shape.
-    const double damping = std::max(0.05, spring.damping);
-    constexpr int segments = 32;
-    constexpr double swings = 2.0;
-    std::vector<QPointF> points;
-    points.reserve(segments + 1);
-    for (int i = 0; i <= segments; ++i) {
-        const double progress = double(i) / segments;
-        points.emplace_back(progress, springPosition(damping, 2.0 * M_PI * swings * progress));
-    }
-    points.back().setY(1.0);
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    for (int i = 0; i < segments; ++i) {
-        const QPointF before = points[std::max(0, i - 1)];
-        const QPointF from = points[i];
-        const QPointF to = points[i + 1];
-        const QPointF after = points[std::min(segments, i + 2)];
-        curve.addCubicBezierSegment(from + (to - before) / 6.0, to - (after - from) / 6.0, to);
-    }
+    const long step = std::clamp(std::lround(spring.damping * 20.0), 1L, 40L);
+    QEasingCurve curve;
+    curve.setCustomType(eases[std::size_t(step - 1)]);
     return curve;
 }
 

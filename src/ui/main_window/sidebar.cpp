@@ -86,7 +86,7 @@ Sidebar::Sidebar(const UiEnvironment& environment, MainWindowState& state, QWidg
     header->setSpacing(6);
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("header_icon"));
-    icon->setPixmap(symbols::pixmap(QStringLiteral("header_icon"), QSize(28, 28), QColor(), devicePixelRatioF()));
+    icon->setPixmap(theme::headerIconPixmap(28, devicePixelRatioF()));
     icon->setFixedSize(28, 28);
     header->addWidget(icon);
     header->addWidget(new Wordmark(this));

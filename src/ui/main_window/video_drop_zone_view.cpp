@@ -209,7 +209,10 @@ QWidget* VideoDropZoneView::buildMissingPrompt() {
     auto* column = new QVBoxLayout(page);
     column->setSpacing(6);
     column->addStretch(1);
-    column->addWidget(symbolLabel(QStringLiteral("header_icon"), 48, QColor(), page), 0, Qt::AlignHCenter);
+    auto* mark = new QLabel(page);
+    mark->setPixmap(theme::headerIconPixmap(48, page->devicePixelRatioF()));
+    mark->setFixedSize(48, 48);
+    column->addWidget(mark, 0, Qt::AlignHCenter);
     column->addWidget(textLabel(VideoDropZone::missingVideoLabel(), theme::font(14, QFont::Medium),
                                 theme::hex(QStringLiteral("#1a5570")), page),
                       0, Qt::AlignHCenter);

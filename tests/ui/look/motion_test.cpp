@@ -1,9 +1,24 @@
 #include "ui/look/motion.h"
 
+#include <QTest>
+#include <QVariantAnimation>
+
 #include <gtest/gtest.h>
 
 namespace vellomar {
 namespace {
+
+// A spline-based curve once made every animation crash as it was given its start value.
+TEST(MotionTest, AnAnimationOnASpringCurveRunsToItsEnd) {
+    QVariantAnimation animation;
+    animation.setEasingCurve(motion::springCurve({std::chrono::milliseconds(300), 0.8}));
+    animation.setStartValue(0.0);
+    animation.setEndValue(90.0);
+    animation.setDuration(30);
+    animation.start();
+    QTRY_COMPARE(animation.state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(animation.currentValue().toDouble(), 90.0);
+}
 
 TEST(MotionTest, ASpringCurveOvershootsAsItsDampingSaysAndSettlesOnTheTarget) {
     struct Case {
