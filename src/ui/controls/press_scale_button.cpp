@@ -39,18 +39,7 @@ void PressScaleButton::setCornerRadius(double radius) {
 
 void PressScaleButton::animatePress(bool pressed) {
     const motion::Spring spring{std::chrono::milliseconds(200), 0.7};
-    pressAnimation_.stop();
-    const int duration = motion::duration(spring);
-    if (duration <= 0) {
-        press_ = pressed ? 1 : 0;
-        update();
-        return;
-    }
-    pressAnimation_.setEasingCurve(motion::springCurve(spring));
-    pressAnimation_.setStartValue(press_);
-    pressAnimation_.setEndValue(pressed ? 1.0 : 0.0);
-    pressAnimation_.setDuration(duration);
-    pressAnimation_.start();
+    motion::animate(pressAnimation_, press_, pressed ? 1.0 : 0.0, motion::duration(spring), motion::springCurve(spring));
 }
 
 void PressScaleButton::paintEvent(QPaintEvent*) {

@@ -89,18 +89,7 @@ QSize TogglePill::minimumSizeHint() const { return {int(pillSwitchWidth) + 2, si
 
 void TogglePill::moveKnob(bool on) {
     const motion::Spring spring{std::chrono::milliseconds(220), 0.7};
-    knobAnimation_.stop();
-    const int duration = motion::duration(spring);
-    if (duration <= 0) {
-        knob_ = on ? 1 : 0;
-        update();
-        return;
-    }
-    knobAnimation_.setEasingCurve(motion::springCurve(spring));
-    knobAnimation_.setStartValue(knob_);
-    knobAnimation_.setEndValue(on ? 1.0 : 0.0);
-    knobAnimation_.setDuration(duration);
-    knobAnimation_.start();
+    motion::animate(knobAnimation_, knob_, on ? 1.0 : 0.0, motion::duration(spring), motion::springCurve(spring));
 }
 
 bool TogglePill::hitButton(const QPoint& position) const { return rect().contains(position); }

@@ -37,19 +37,7 @@ QSize AdvancedHeader::sizeHint() const {
 }
 
 void AdvancedHeader::setOpen(bool open) {
-    const double target = open ? 90 : 0;
-    turn_.stop();
-    const int duration = motion::duration(boxSpring);
-    if (duration <= 0) {
-        angle_ = target;
-        update();
-        return;
-    }
-    turn_.setEasingCurve(motion::springCurve(boxSpring));
-    turn_.setStartValue(angle_);
-    turn_.setEndValue(target);
-    turn_.setDuration(duration);
-    turn_.start();
+    motion::animate(turn_, angle_, open ? 90.0 : 0.0, motion::duration(boxSpring), motion::springCurve(boxSpring));
 }
 
 void AdvancedHeader::paintEvent(QPaintEvent*) {

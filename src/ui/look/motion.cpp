@@ -61,4 +61,17 @@ QEasingCurve springCurve(const Spring& spring) {
 
 int duration(const Spring& spring) { return duration(spring.response * 2); }
 
+void animate(QVariantAnimation& animation, double from, double to, int duration, const QEasingCurve& curve) {
+    animation.stop();
+    if (duration <= 0) {
+        Q_EMIT animation.valueChanged(to);
+        return;
+    }
+    animation.setStartValue(from);
+    animation.setEndValue(to);
+    animation.setDuration(duration);
+    animation.setEasingCurve(curve);
+    animation.start();
+}
+
 }  // namespace vellomar::motion

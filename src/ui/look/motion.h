@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEasingCurve>
+#include <QVariantAnimation>
 
 #include <chrono>
 
@@ -24,6 +25,10 @@ struct Spring {
 };
 QEasingCurve springCurve(const Spring& spring);
 int duration(const Spring& spring);
+
+// Runs `animation` from `from` to `to`; with no time to run (a zero duration)
+// it stops and hands `to` to the animation's listeners at once.
+void animate(QVariantAnimation& animation, double from, double to, int duration, const QEasingCurve& curve);
 
 }  // namespace motion
 }  // namespace vellomar

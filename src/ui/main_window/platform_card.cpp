@@ -63,20 +63,6 @@ QRectF PlatformCard::rowRect() const {
     return QRectF(0, 0, width(), rowHeight);
 }
 
-void PlatformCard::animate(QVariantAnimation& animation, double from, double to, int duration,
-                           const QEasingCurve& curve) {
-    animation.stop();
-    if (duration <= 0) {
-        Q_EMIT animation.valueChanged(to);
-        return;
-    }
-    animation.setStartValue(from);
-    animation.setEndValue(to);
-    animation.setDuration(duration);
-    animation.setEasingCurve(curve);
-    animation.start();
-}
-
 void PlatformCard::setProgress(const UploadProgress& progress) {
     if (progress == progress_) {
         return;
@@ -89,7 +75,7 @@ void PlatformCard::setProgress(const UploadProgress& progress) {
         if (before != Face::uploading) {
             shownPercent_ = 0;
         }
-        animate(percentAnimation_, shownPercent_, target, motion::duration(std::chrono::milliseconds(500)),
+        motion::animate(percentAnimation_, shownPercent_, target, motion::duration(std::chrono::milliseconds(500)),
                 QEasingCurve::Linear);
     }
     if (face_ != before) {
@@ -130,7 +116,7 @@ void PlatformCard::setSelected(bool selected) {
     }
     selected_ = selected;
     const motion::Spring spring{std::chrono::milliseconds(220), 0.7};
-    animate(knobAnimation_, knob_, selected ? 1.0 : 0.0, motion::duration(spring), motion::springCurve(spring));
+    motion::animate(knobAnimation_, knob_, selected ? 1.0 : 0.0, motion::duration(spring), motion::springCurve(spring));
     updateAccessibleName();
     update();
 }

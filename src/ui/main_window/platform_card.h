@@ -61,7 +61,6 @@ private:
     void updateAccessibleName();
     void buildMessageRow();
     void copyError();
-    void animate(QVariantAnimation& animation, double from, double to, int duration, const QEasingCurve& curve);
     QRectF rowRect() const;
 
     Platform platform_;

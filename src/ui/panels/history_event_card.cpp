@@ -119,17 +119,8 @@ void HistoryEventCard::setExpanded(bool expanded) {
     expanded_ = expanded;
     chevron_->setAccessibleName(expanded_ ? QStringLiteral("Hide errors") : QStringLiteral("Show errors"));
     errors_->setVisible(expanded_);
-    turn_.stop();
-    const int duration = motion::duration(chevronSpring);
-    if (duration <= 0) {
-        chevron_->setRotation(expanded_ ? 90 : 0);
-        return;
-    }
-    turn_.setStartValue(chevron_->rotation());
-    turn_.setEndValue(expanded_ ? 90.0 : 0.0);
-    turn_.setEasingCurve(motion::springCurve(chevronSpring));
-    turn_.setDuration(duration);
-    turn_.start();
+    motion::animate(turn_, chevron_->rotation(), expanded_ ? 90.0 : 0.0, motion::duration(chevronSpring),
+                    motion::springCurve(chevronSpring));
 }
 
 }  // namespace vellomar
