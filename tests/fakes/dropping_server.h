@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fakes/loopback_listener.h"
+
 #include <QByteArray>
 
 #include <arpa/inet.h>
@@ -23,15 +25,7 @@ public:
 
     explicit DroppingServer(std::size_t bytesBeforeDrop, AtLimit atLimit = AtLimit::reset)
         : limit_(bytesBeforeDrop), atLimit_(atLimit) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        ::listen(listener_, 8);
+        listener_ = listenOnLoopback(8, port_);
         thread_ = std::thread([this] { serve(); });
     }
     ~DroppingServer() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fakes/loopback_listener.h"
+
 #include <QByteArray>
 
 #include <arpa/inet.h>
@@ -32,15 +34,7 @@ public:
     };
 
     explicit KeepAliveServer(std::vector<Action> script = {}) : script_(std::move(script)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        ::listen(listener_, 16);
+        listener_ = listenOnLoopback(16, port_);
         acceptor_ = std::thread([this] { acceptAll(); });
     }
 
