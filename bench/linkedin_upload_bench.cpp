@@ -10,7 +10,7 @@
 #include "backends/native_linkedin_backend.h"
 #include "bench_measure.h"
 #include "bench_server.h"
-#include "platform/private_temp_copy.h"
+#include "linkedin_reference.h"
 #include "platform/secrets/memory_secret_store.h"
 
 #include <QCoreApplication>
@@ -18,44 +18,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <thread>
 
 using namespace vellomar;
 using namespace vellomar::bench;
 
 namespace {
-
-constexpr std::int64_t partBytes = 4 * mebibyte;
-std::int64_t fileSize = 0;
-
-std::string partPath(std::int64_t index) { return "/upload/part/" + std::to_string(index); }
-
-ServedReply answer(const ServedRequest& request, const std::string& base) {
-    const std::string& target = request.target;
-    if (request.method == "PUT") {
-        return {200, "ETag: \"0123456789abcdef0123456789abcdef\"\r\n", {}};
-    }
-    if (request.method == "POST" && target.find("action=initializeUpload") != std::string::npos) {
-        std::string instructions;
-        for (std::int64_t first = 0, i = 0; first < fileSize; first += partBytes, ++i) {
-            instructions += std::string(i ? "," : "") + "{\"uploadUrl\":\"" + base + partPath(i) +
-                            "\",\"firstByte\":" + std::to_string(first) +
-                            ",\"lastByte\":" + std::to_string(std::min(first + partBytes, fileSize) - 1) + "}";
-        }
-        return {200, {}, "{\"value\":{\"video\":\"urn:li:video:B1\",\"uploadInstructions\":[" + instructions + "]}}"};
-    }
-    if (request.method == "POST" && target.rfind("/rest/posts", 0) == 0) {
-        return {201, "X-RestLi-Id: urn:li:share:1\r\n", {}};
-    }
-    if (request.method == "GET" && target.rfind("/rest/videos/", 0) == 0) {
-        return {200, {}, R"({"status":"AVAILABLE"})"};
-    }
-    if (request.method == "GET" && target.rfind("/rest/posts/", 0) == 0) {
-        return {200, {}, R"({"id":"urn:li:share:1","lifecycleState":"PUBLISHED","publishedAt":1})"};
-    }
-    return {200, {}, "{}"};
-}
 
 Measure ours(const QString& video, const std::string& base) {
     MemorySecretStore store;
@@ -86,50 +54,12 @@ Measure ours(const QString& video, const std::string& base) {
     return measure;
 }
 
-// The same copy the run makes, then curl sending the run's requests.
-Measure curl(const QString& video, const std::string& base, const QTemporaryDir& work, double& copySeconds) {
-    const std::string auth = "Authorization: Bearer bench-token";
-    std::ofstream config(work.filePath(QStringLiteral("curl.conf")).toStdString());
-    config << "silent\nshow-error\n";
-    const auto request = [&](const std::string& method, const std::string& path, const std::string& json) {
-        config << curlOption("url", base + path) << curlOption("request", method) << curlOption("header", auth)
-               << curlOption("header", "Content-Type: application/json") << curlOption("header", "Expect:");
-        if (!json.empty()) config << curlOption("data-binary", json);
-        config << "next\n";
-    };
-    request("POST", "/rest/videos?action=initializeUpload",
-            R"({"initializeUploadRequest":{"owner":"urn:li:person:bench","fileSizeBytes":)" + std::to_string(fileSize) +
-                R"(,"uploadCaptions":false,"uploadThumbnail":false}})");
-    for (std::int64_t first = 0, i = 0; first < fileSize; first += partBytes, ++i) {
-        const QString part = work.filePath(QStringLiteral("part-%1").arg(i));
-        makeSparseFile(part, std::min(partBytes, fileSize - first));
-        config << curlOption("url", base + partPath(i)) << curlOption("upload-file", part.toStdString())
-               << curlOption("header", "Content-Type: application/octet-stream") << curlOption("header", "Expect:")
-               << "next\n";
-    }
-    request("POST", "/rest/videos?action=finalizeUpload",
-            R"({"finalizeUploadRequest":{"video":"urn:li:video:B1","uploadToken":"","uploadedPartIds":[]}})");
-    request("GET", "/rest/videos/urn%3Ali%3Avideo%3AB1", {});
-    request("POST", "/rest/posts", R"({"author":"urn:li:person:bench","commentary":"Bench","visibility":"PUBLIC"})");
-    config << curlOption("url", base + "/rest/posts/urn%3Ali%3Ashare%3A1") << curlOption("header", auth) << "\n";
-    config.close();
-
-    const auto copyStarted = std::chrono::steady_clock::now();
-    const QString copy = PrivateTempCopy::copy(video, QStringLiteral("bench-"));
-    copySeconds = secondsSince(copyStarted);
-    PrivateTempCopy::remove(copy);
-    Measure measure = runCurl({"-K", work.filePath(QStringLiteral("curl.conf")).toStdString()},
-                              work.filePath(QStringLiteral("answers")));
-    measure.seconds += copySeconds;
-    return measure;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    fileSize = (argc > 1 ? std::atoll(argv[1]) : 500) * mebibyte;
+    const std::int64_t fileSize = (argc > 1 ? std::atoll(argv[1]) : 500) * mebibyte;
     // Forks: before any thread exists.
-    const BenchServer server(&answer, {});
+    const BenchServer server(linkedin_reference::answerFor(fileSize), {});
 
     QCoreApplication application(argc, argv);
     HttpClient::globalInit();
@@ -139,7 +69,8 @@ int main(int argc, char** argv) {
 
     const Measure run = ours(video, server.base());
     double copySeconds = 0;
-    const Measure reference = curl(video, server.base(), work, copySeconds);
+    const Measure reference =
+        linkedin_reference::curl(video, fileSize, server.base(), work.path(), copySeconds);
     printRow("LinkedIn " + std::to_string(fileSize / mebibyte) + " MiB whole run", run, reference);
     std::printf("%-44s (both include the private copy: %.2f s)\n", "", copySeconds);
     return run.ok && reference.ok && run.peakKiB < peakLimitKiB ? 0 : 1;

@@ -10,31 +10,20 @@
 #include "bench_measure.h"
 #include "bench_server.h"
 #include "platform/secrets/memory_secret_store.h"
+#include "youtube_reference.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <thread>
 
 using namespace vellomar;
 using namespace vellomar::bench;
 
 namespace {
-
-const std::string sessionPath = "/upload/session/bench";
-const std::string metadataJson = R"({"snippet":{"title":"Bench","description":""},"status":{"privacyStatus":"private"}})";
-
-ServedReply answer(const ServedRequest& request, const std::string& base) {
-    if (request.method == "POST") {
-        return {200, "Location: " + base + sessionPath + "\r\n", "{}"};
-    }
-    return {201, {}, "{\"id\":\"received-" + std::to_string(request.bodyBytes) + "\"}"};
-}
 
 Measure ours(NativeYouTubeBackend& backend, const QString& video, std::int64_t size) {
     resetPeak();
@@ -46,30 +35,9 @@ Measure ours(NativeYouTubeBackend& backend, const QString& video, std::int64_t s
         record = backend.pollProgress();
     } while (record.status == QLatin1String("uploading"));
     const double seconds = secondsSince(started);
-    const bool ok = record.status == QLatin1String("done") && record.url.endsWith(QStringLiteral("received-%1").arg(size));
+    const bool ok = record.status == QLatin1String("done") && record.url.endsWith(youtube_reference::receivedId(size));
     if (!ok) std::fprintf(stderr, "YouTube run ended %s: %s\n", qPrintable(record.status), qPrintable(record.message));
     return {seconds, peakKiB(), ok};
-}
-
-Measure curl(const std::string& base, const QString& video, std::int64_t size, const QTemporaryDir& work) {
-    const QString config = work.filePath(QStringLiteral("curl.conf"));
-    {
-        std::ofstream file(config.toStdString());
-        file << "silent\nshow-error\n"
-             << curlOption("url", base + "/upload/youtube/v3/videos?uploadType=resumable&part=snippet,status")
-             << curlOption("header", "Authorization: Bearer bench-access") << curlOption("header", "Content-Type: application/json")
-             << curlOption("header", "X-Upload-Content-Type: video/*")
-             << curlOption("header", "X-Upload-Content-Length: " + std::to_string(size))
-             << curlOption("header", "Expect:") << curlOption("data-binary", metadataJson) << "next\n"
-             << curlOption("url", base + sessionPath) << curlOption("upload-file", video.toStdString())
-             << curlOption("header", "Content-Type: video/*") << curlOption("header", "Expect:");
-    }
-    const QString answers = work.filePath(QStringLiteral("answers"));
-    Measure measure = runCurl({"-K", config.toStdString()}, answers);
-    QFile answer(answers);
-    measure.ok = measure.ok && answer.open(QIODevice::ReadOnly) &&
-                 answer.readAll().contains("received-" + QByteArray::number(static_cast<qlonglong>(size)));
-    return measure;
 }
 
 }  // namespace
@@ -78,7 +46,7 @@ int main(int argc, char** argv) {
     const std::int64_t size = (argc > 1 ? std::atoll(argv[1]) : 2048) * mebibyte;
     const int rounds = std::max(1, argc > 2 ? std::atoi(argv[2]) : 3);
     // Forks: before any thread exists.
-    const BenchServer server(&answer, {});
+    const BenchServer server(&youtube_reference::answer, {});
 
     QCoreApplication application(argc, argv);
     HttpClient::globalInit();
@@ -101,7 +69,7 @@ int main(int argc, char** argv) {
     Measure reference{0, 0, true};
     for (int round = 0; round < rounds; ++round) {
         const Measure one = ours(backend, video, size);
-        const Measure two = curl(server.base(), video, size, work);
+        const Measure two = youtube_reference::curl(server.base(), video, size, work.path());
         best = {round == 0 ? one.seconds : std::min(best.seconds, one.seconds), std::max(best.peakKiB, one.peakKiB),
                 best.ok && one.ok};
         reference = {round == 0 ? two.seconds : std::min(reference.seconds, two.seconds),

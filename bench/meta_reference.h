@@ -1,0 +1,24 @@
+#pragma once
+
+#include "bench_measure.h"
+#include "bench_server.h"
+#include "core/relay/relay_uploader.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+// The Facebook and Instagram runs' Graph API stand-in and the curl reference
+// of their transfer to the relay.
+namespace vellomar::bench::meta_reference {
+
+// Accepts every step at once: Page 111's reels, Instagram account 178's media.
+ServedReply graphAnswer(const ServedRequest& request, const std::string& base);
+
+// The same private copy, then one curl process sending the relay's 5 MiB parts
+// over one connection, between the relay's opening and closing calls (made
+// through our client: they need the answers' ids). Its files go to `folder`.
+Measure curlParts(const RelayUploader& relay, const QString& video, std::int64_t size, const QString& folder);
+
+}  // namespace vellomar::bench::meta_reference
