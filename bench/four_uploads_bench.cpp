@@ -1,0 +1,338 @@
+// One video to all four platforms at once from the window's logic: the real
+// ContentView and its form, the services and the native backends, against
+// local stand-ins of the platforms, Facebook and Instagram through the relay in
+// its own process. Next to it, four curl processes at once send the same
+// transfers, each after the same private copy where the run makes one.
+//
+//   four_uploads_bench [MiB, default and at most 500: LinkedIn's limit] [rounds, default 2]
+//
+// Rounds alternate between the senders; the fastest of each counts. Prints one
+// row of the bench table, both throughputs and the main thread's lateness: a
+// 1 ms timer on the window's thread, each firing's delay past its due time,
+// during the batch and, for comparison, for a second on the idle window just
+// before it; and the main thread's time on a CPU and waiting for one, which
+// tells our own work from a busy machine. Targets: at least 0.9x curl's
+// throughput, a peak under 128 MiB, no delay of 16 ms (a frame) or more; a
+// missed one is marked. Exits 1 only when an upload fails.
+
+#include "backends/meta/instagram_account.h"
+#include "backends/native_facebook_backend.h"
+#include "backends/native_instagram_backend.h"
+#include "backends/native_linkedin_backend.h"
+#include "backends/native_youtube_backend.h"
+#include "backends/oauth/token_expiry.h"
+#include "bench_measure.h"
+#include "bench_server.h"
+#include "core/notification_manager.h"
+#include "core/services/facebook_service.h"
+#include "core/services/instagram_service.h"
+#include "core/services/linkedin_service.h"
+#include "core/services/youtube_service.h"
+#include "linkedin_reference.h"
+#include "meta_reference.h"
+#include "platform/notifications/recording_notification_center.h"
+#include "platform/preferences.h"
+#include "platform/secrets/memory_secret_store.h"
+#include "relay_process.h"
+#include "stores/drafts_store.h"
+#include "stores/upload_analytics_store.h"
+#include "window/content_view.h"
+#include "window/upload_view_model.h"
+#include "youtube_reference.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+using namespace vellomar;
+using namespace vellomar::bench;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr long peakTargetKiB = 128 * 1024;
+constexpr double stallTargetMs = 16;
+constexpr double ratioTarget = 0.9;
+// Short enough that the end shows promptly, long enough to be a real window's pace.
+constexpr std::chrono::milliseconds pollInterval{250};
+
+// A 1 ms timer on the calling thread's event loop; each firing's delay past
+// its due time (the previous firing plus 1 ms) is one sample.
+class LatenessMeter {
+public:
+    LatenessMeter() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1ms);
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+            const auto now = std::chrono::steady_clock::now();
+            samplesMs_.push_back(std::max(0.0, std::chrono::duration<double, std::milli>(now - last_).count() - 1.0));
+            last_ = now;
+        });
+    }
+
+    void start() {
+        last_ = std::chrono::steady_clock::now();
+        timer_.start();
+    }
+    void stop() { timer_.stop(); }
+    const std::vector<double>& samplesMs() const { return samplesMs_; }
+
+private:
+    QTimer timer_;
+    std::chrono::steady_clock::time_point last_;
+    std::vector<double> samplesMs_;
+};
+
+// The calling thread's time on a CPU and waiting for one, in milliseconds, from the scheduler's statistics.
+std::pair<double, double> threadTimesMs() {
+    std::ifstream statistics("/proc/thread-self/schedstat");
+    long long running = 0, waiting = 0;
+    statistics >> running >> waiting;
+    return {running / 1e6, waiting / 1e6};
+}
+
+// What the window's thread went through, over every round.
+struct MainThread {
+    std::vector<double> latenessMs;      // during the batches
+    std::vector<double> idleLatenessMs;  // in the second before each
+    double runningMs = 0;
+    double waitingMs = 0;
+};
+
+// The platforms' and the relay's addresses, and the instant pauses every backend shares.
+struct Hosts {
+    DeploymentSettings settings;
+    // The stand-ins answer every processing check at once: nothing to wait for.
+    CancellableWait waits{[](std::chrono::milliseconds, std::stop_token) {},
+                          [] { return QDateTime::currentDateTimeUtc(); }};
+};
+
+void storeAccounts(KeychainManager& keychain) {
+    const std::pair<KeychainKey, QString> items[] = {
+        {KeychainKey::igAccessToken, QStringLiteral("ig-token")},
+        {KeychainKey::igBusinessId, QStringLiteral("178")},
+        {KeychainKey::fbAccessToken, QStringLiteral("fb-user-token")},
+        {KeychainKey::fbPageToken, QStringLiteral("page-token")},
+        {KeychainKey::fbPageId, QStringLiteral("111")},
+        {KeychainKey::ytAccessToken, QStringLiteral("bench-access")},
+        {KeychainKey::ytRefreshToken, QStringLiteral("bench-refresh")},
+        {KeychainKey::ytTokenExpiry, TokenExpiry::text(QDateTime::currentDateTimeUtc().addDays(1))},
+        {KeychainKey::liAccessToken, QStringLiteral("bench-token")},
+        {KeychainKey::liTokenExpiry, QStringLiteral("2999-01-01T00:00:00Z")},
+        {KeychainKey::liPersonId, QStringLiteral("urn:li:person:bench")},
+    };
+    for (const auto& [key, value] : items) {
+        keychain.save(value, key);
+    }
+}
+
+// The window's whole batch, from the Upload action to the batch's end as the
+// window sees it, with the main thread's lateness meanwhile. The peak counts
+// from the run's start: the curl lanes' threads of an earlier round are not ours.
+Measure runWindow(const Hosts& hosts, const QString& video, std::int64_t size, const QString& folder,
+                  MainThread& mainThread) {
+    QTemporaryDir state(folder + QStringLiteral("/window-XXXXXX"));
+    Preferences preferences(state.filePath(QStringLiteral("preferences.ini")));
+    MemorySecretStore secrets;
+    KeychainManager keychain(secrets, QStringLiteral("bench.vellomar"));
+    storeAccounts(keychain);
+    // Renewed just now: no renewal before the run.
+    preferences.setDate(InstagramAccount::lastRefreshedKey, QDateTime::currentDateTimeUtc());
+    UploadAnalyticsStore::Dependencies historyFiles;
+    historyFiles.folder = state.path();
+    historyFiles.preferences = &preferences;
+    UploadAnalyticsStore history(historyFiles);
+    DraftsStore drafts(state.path());
+    RecordingNotificationCenter center;
+    NotificationManager notifier(center);
+    NotificationManager::setShared(&notifier);
+
+    PollSettings polling;
+    polling.interval = pollInterval;
+    const DeploymentSettings& settings = hosts.settings;
+    LoopbackConfig loopback = LoopbackConfig::linkedIn();
+    loopback.port = 0;
+    InstagramService instagram(std::make_shared<NativeInstagramBackend>(keychain, hosts.waits, settings, &preferences),
+                               settings, keychain, polling);
+    YouTubeService youtube(std::make_shared<NativeYouTubeBackend>(keychain, hosts.waits, settings, UrlOpener()),
+                           keychain, polling);
+    FacebookService facebook(std::make_shared<NativeFacebookBackend>(keychain, hosts.waits, settings), keychain,
+                             polling);
+    LinkedInService linkedin(
+        std::make_shared<NativeLinkedInBackend>(keychain, hosts.waits, settings, UrlOpener(), loopback), keychain,
+        polling);
+
+    ContentView::Environment environment;
+    environment.instagram = &instagram;
+    environment.youtube = &youtube;
+    environment.facebook = &facebook;
+    environment.linkedin = &linkedin;
+    environment.preferences = &preferences;
+    environment.keychain = &keychain;
+    environment.drafts = &drafts;
+    environment.history = &history;
+    environment.notifier = &notifier;
+    environment.deployment = &settings;
+    auto window = std::make_unique<ContentView>(environment);
+    UploadViewModel& form = window->vm();
+    form.setSelectedPlatforms({Platform::facebook, Platform::instagram, Platform::linkedin, Platform::youtube});
+    form.setVideoURL(QUrl::fromLocalFile(video));
+    form.setTitle(QStringLiteral("Bench"));
+    form.setCaption(QStringLiteral("Four at once #bench"));
+
+    QEventLoop loop;
+    QObject::connect(window.get(), &ContentView::didFinalizeUploadBatchChanged, &loop, [&] {
+        if (window->didFinalizeUploadBatch()) loop.quit();
+    });
+    QTimer::singleShot(20min, &loop, &QEventLoop::quit);
+    LatenessMeter idle;
+    idle.start();
+    QEventLoop idleLoop;
+    QTimer::singleShot(1s, &idleLoop, &QEventLoop::quit);
+    idleLoop.exec();
+    idle.stop();
+    mainThread.idleLatenessMs.insert(mainThread.idleLatenessMs.end(), idle.samplesMs().begin(),
+                                     idle.samplesMs().end());
+
+    LatenessMeter meter;
+    resetPeak();
+    const auto [runningBefore, waitingBefore] = threadTimesMs();
+    const auto started = std::chrono::steady_clock::now();
+    // Started before the Upload action, so a long dispatch shows as lateness.
+    meter.start();
+    window->startUpload();
+    if (!window->didFinalizeUploadBatch()) loop.exec();
+    Measure measure{secondsSince(started), peakKiB(), window->didFinalizeUploadBatch()};
+    meter.stop();
+    const auto [runningAfter, waitingAfter] = threadTimesMs();
+    mainThread.runningMs += runningAfter - runningBefore;
+    mainThread.waitingMs += waitingAfter - waitingBefore;
+    mainThread.latenessMs.insert(mainThread.latenessMs.end(), meter.samplesMs().begin(), meter.samplesMs().end());
+
+    for (const Platform platform : window->batch() ? window->batch()->platforms : QList<Platform>()) {
+        const UploadProgress result = window->uploadResults().value(platform);
+        if (result.kind() != UploadProgress::Kind::done) {
+            std::fprintf(stderr, "%s did not finish: %s\n", qPrintable(displayName(platform)),
+                         qPrintable(result.message()));
+            measure.ok = false;
+        }
+    }
+    // The YouTube stand-in's id counts the bytes it received.
+    const auto youtubeLink = window->uploadResults().value(Platform::youtube).url();
+    measure.ok = measure.ok && window->uploadResults().size() == 4 && youtubeLink &&
+                 youtubeLink->toString().endsWith(youtube_reference::receivedId(size));
+    window.reset();
+    NotificationManager::setShared(nullptr);
+    return measure;
+}
+
+// The same four transfers by four curl processes at once, each in a folder of
+// its own. The peak is the four processes' peaks added up.
+Measure runCurl(const Hosts& hosts, const std::string& googleBase, const std::string& linkedInBase,
+                const QString& video, std::int64_t size, const QString& folder) {
+    QTemporaryDir lanesFolder(folder + QStringLiteral("/curl-XXXXXX"));
+    const RelayUploader relay{hosts.settings.relayUrl, hosts.settings.relayToken};
+    std::array<Measure, 4> lanes;
+    std::array<QString, 4> laneFolders;
+    for (std::size_t i = 0; i < lanes.size(); ++i) {
+        laneFolders[i] = lanesFolder.filePath(QString::number(i));
+        QDir().mkdir(laneFolders[i]);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    {
+        std::array<std::jthread, 4> threads{
+            std::jthread([&] { lanes[0] = youtube_reference::curl(googleBase, video, size, laneFolders[0]); }),
+            std::jthread([&] {
+                double copySeconds = 0;
+                lanes[1] = linkedin_reference::curl(video, size, linkedInBase, laneFolders[1], copySeconds);
+            }),
+            std::jthread([&] { lanes[2] = meta_reference::curlParts(relay, video, size, laneFolders[2]); }),
+            std::jthread([&] { lanes[3] = meta_reference::curlParts(relay, video, size, laneFolders[3]); }),
+        };
+    }
+    Measure measure{secondsSince(started), 0, true};
+    for (const Measure& lane : lanes) {
+        measure.peakKiB += lane.peakKiB;
+        measure.ok = measure.ok && lane.ok;
+    }
+    return measure;
+}
+
+double percentile(std::vector<double> samples, double share) {
+    if (samples.empty()) return 0;
+    const auto at = static_cast<std::size_t>(share * static_cast<double>(samples.size() - 1));
+    std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(at), samples.end());
+    return samples[at];
+}
+
+const char* verdict(bool met) { return met ? "met" : "MISSED"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::int64_t size = std::clamp<std::int64_t>(argc > 1 ? std::atoll(argv[1]) : 500, 1, 500) * mebibyte;
+    const int rounds = std::max(1, argc > 2 ? std::atoi(argv[2]) : 2);
+    // Forks: before any thread exists.
+    const BenchServer google(&youtube_reference::answer, {});
+    const BenchServer linkedIn(linkedin_reference::answerFor(size), {});
+    const BenchServer graph(&meta_reference::graphAnswer, {});
+
+    QCoreApplication application(argc, argv);
+    HttpClient::globalInit();
+    QTemporaryDir work(benchFolder() + QStringLiteral("/four-bench-XXXXXX"));
+    const QString video = work.filePath(QStringLiteral("video.mp4"));
+    makeSparseFile(video, size);
+    const RelayProcess relay(QStringLiteral(VELLOMAR_RELAY_EXECUTABLE), work.filePath(QStringLiteral("relay")),
+                             work.filePath(QStringLiteral("relay.log")));
+
+    Hosts hosts;
+    hosts.settings.googleSignInHost = hosts.settings.googleTokenHost = hosts.settings.googleApiHost =
+        QString::fromStdString(google.base());
+    hosts.settings.linkedInSignInHost = hosts.settings.linkedInRestHost = QString::fromStdString(linkedIn.base());
+    hosts.settings.graphApiHost = hosts.settings.instagramGraphHost = QString::fromStdString(graph.base());
+    hosts.settings.relayUrl = relay.base();
+    hosts.settings.relayToken = relay.token();
+
+    Measure ours{0, 0, true};
+    Measure reference{0, 0, true};
+    MainThread mainThread;
+    for (int round = 0; round < rounds; ++round) {
+        const Measure one = runWindow(hosts, video, size, work.path(), mainThread);
+        const Measure two = runCurl(hosts, google.base(), linkedIn.base(), video, size, work.path());
+        ours = {round == 0 ? one.seconds : std::min(ours.seconds, one.seconds), std::max(ours.peakKiB, one.peakKiB),
+                ours.ok && one.ok};
+        reference = {round == 0 ? two.seconds : std::min(reference.seconds, two.seconds),
+                     std::max(reference.peakKiB, two.peakKiB), reference.ok && two.ok};
+    }
+
+    printRow("Four at once, " + std::to_string(size / mebibyte) + " MiB each (window)", ours, reference);
+    const double total = 4.0 * static_cast<double>(size) / mebibyte;
+    const double ratio = ours.seconds > 0 ? reference.seconds / ours.seconds : 0;
+    const auto worstOf = [](const std::vector<double>& samples) {
+        return samples.empty() ? 0.0 : *std::max_element(samples.begin(), samples.end());
+    };
+    const double worst = worstOf(mainThread.latenessMs);
+    std::printf("%-44s throughput: ours %.0f MiB/s, curl %.0f MiB/s (best of %d; curl peak: the four added up)\n", "",
+                total / ours.seconds, total / reference.seconds, rounds);
+    std::printf("%-44s main thread late by at most %.1f ms, p99 %.2f ms (1 ms timer, %zu firings)\n", "", worst,
+                percentile(mainThread.latenessMs, 0.99), mainThread.latenessMs.size());
+    std::printf("%-44s   idle window just before: at most %.1f ms, p99 %.2f ms\n", "",
+                worstOf(mainThread.idleLatenessMs), percentile(mainThread.idleLatenessMs, 0.99));
+    std::printf("%-44s   main thread over the batches: %.0f ms on a CPU, %.0f ms waiting for one\n", "",
+                mainThread.runningMs, mainThread.waitingMs);
+    std::printf("%-44s targets: ratio >= %.1fx %s, peak < 128 MiB %s, lateness < %.0f ms %s\n", "", ratioTarget,
+                verdict(ratio >= ratioTarget), verdict(ours.peakKiB < peakTargetKiB), stallTargetMs,
+                verdict(worst < stallTargetMs));
+    std::fflush(stdout);
+    return ours.ok && reference.ok ? 0 : 1;
+}
