@@ -19,9 +19,8 @@ Measure sendParts(const RelayUploader& relay, const RelayUploader::Started& star
     const QString config = folder + QStringLiteral("/relay-curl.conf");
     {
         QFile file(config);
-        file.open(QIODevice::WriteOnly);
-        // It holds the relay token.
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        // It holds the relay token: created for the owner alone.
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner);
         file.write("silent\nshow-error\n");
         int number = 1;
         for (std::int64_t first = 0; first < size; first += 5 * mebibyte, ++number) {

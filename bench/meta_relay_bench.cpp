@@ -95,9 +95,11 @@ int main(int argc, char** argv) {
         [&] { return instagram.pollProgress(); }, "Instagram");
 
     const RelayUploader relay{settings.relayUrl, settings.relayToken};
-    QDir(work.path()).mkdir(QStringLiteral("parts"));
-    const Measure fbCurl = meta_reference::curlParts(relay, video, size, work.filePath(QStringLiteral("parts")));
-    const Measure igCurl = meta_reference::curlParts(relay, instagramVideo, instagramSize, work.filePath(QStringLiteral("parts")));
+    QDir(work.path()).mkdir(QStringLiteral("facebook"));
+    QDir(work.path()).mkdir(QStringLiteral("instagram"));
+    const Measure fbCurl = meta_reference::curlParts(relay, video, size, work.filePath(QStringLiteral("facebook")));
+    const Measure igCurl =
+        meta_reference::curlParts(relay, instagramVideo, instagramSize, work.filePath(QStringLiteral("instagram")));
 
     printRow("Facebook " + std::to_string(size / mebibyte) + " MiB whole run (relay)", fb, fbCurl);
     printRow("Instagram " + std::to_string(instagramSize / mebibyte) + " MiB whole run (relay)", ig, igCurl);
