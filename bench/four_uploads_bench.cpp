@@ -4,7 +4,7 @@
 // its own process. Next to it, four curl processes at once send the same
 // transfers, each after the same private copy where the run makes one.
 //
-//   four_uploads_bench [MiB, default and at most 500: LinkedIn's limit] [rounds, default 2]
+//   four_uploads_bench [MiB, default and at most 500: LinkedIn's limit] [rounds, default 3]
 //
 // Rounds alternate between the senders; the fastest of each counts. Prints one
 // row of the bench table, both throughputs and the main thread's lateness: a
@@ -46,6 +46,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <time.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -66,8 +68,17 @@ constexpr double ratioTarget = 0.9;
 // Short enough that the end shows promptly, long enough to be a real window's pace.
 constexpr std::chrono::milliseconds pollInterval{250};
 
+// The calling thread's CPU time in milliseconds.
+double threadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // A 1 ms timer on the calling thread's event loop; each firing's delay past
-// its due time (the previous firing plus 1 ms) is one sample.
+// its due time (the previous firing plus 1 ms) is one sample. The thread's CPU
+// time between two firings tells how much of a delay was its own work; the
+// rest was waiting for a CPU.
 class LatenessMeter {
 public:
     LatenessMeter() {
@@ -75,21 +86,28 @@ public:
         timer_.setInterval(1ms);
         QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
             const auto now = std::chrono::steady_clock::now();
+            const double cpu = threadCpuMs();
             samplesMs_.push_back(std::max(0.0, std::chrono::duration<double, std::milli>(now - last_).count() - 1.0));
+            longestWorkMs_ = std::max(longestWorkMs_, cpu - lastCpu_);
             last_ = now;
+            lastCpu_ = cpu;
         });
     }
 
     void start() {
         last_ = std::chrono::steady_clock::now();
+        lastCpu_ = threadCpuMs();
         timer_.start();
     }
     void stop() { timer_.stop(); }
     const std::vector<double>& samplesMs() const { return samplesMs_; }
+    double longestWorkMs() const { return longestWorkMs_; }
 
 private:
     QTimer timer_;
     std::chrono::steady_clock::time_point last_;
+    double lastCpu_ = 0;
+    double longestWorkMs_ = 0;
     std::vector<double> samplesMs_;
 };
 
@@ -107,6 +125,7 @@ struct MainThread {
     std::vector<double> idleLatenessMs;  // in the second before each
     double runningMs = 0;
     double waitingMs = 0;
+    double longestWorkMs = 0;  // CPU time between two firings during the batches
 };
 
 // The platforms' and the relay's addresses, and the instant pauses every backend shares.
@@ -218,6 +237,7 @@ Measure runWindow(const Hosts& hosts, const QString& video, std::int64_t size, c
     mainThread.runningMs += runningAfter - runningBefore;
     mainThread.waitingMs += waitingAfter - waitingBefore;
     mainThread.latenessMs.insert(mainThread.latenessMs.end(), meter.samplesMs().begin(), meter.samplesMs().end());
+    mainThread.longestWorkMs = std::max(mainThread.longestWorkMs, meter.longestWorkMs());
 
     for (const Platform platform : window->batch() ? window->batch()->platforms : QList<Platform>()) {
         const UploadProgress result = window->uploadResults().value(platform);
@@ -281,7 +301,7 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
 int main(int argc, char** argv) {
     const std::int64_t size = std::clamp<std::int64_t>(argc > 1 ? std::atoll(argv[1]) : 500, 1, 500) * mebibyte;
-    const int rounds = std::max(1, argc > 2 ? std::atoi(argv[2]) : 2);
+    const int rounds = std::max(1, argc > 2 ? std::atoi(argv[2]) : 3);
     // Forks: before any thread exists.
     const BenchServer google(&youtube_reference::answer, {});
     const BenchServer linkedIn(linkedin_reference::answerFor(size), {});
@@ -328,8 +348,9 @@ int main(int argc, char** argv) {
                 percentile(mainThread.latenessMs, 0.99), mainThread.latenessMs.size());
     std::printf("%-44s   idle window just before: at most %.1f ms, p99 %.2f ms\n", "",
                 worstOf(mainThread.idleLatenessMs), percentile(mainThread.idleLatenessMs, 0.99));
-    std::printf("%-44s   main thread over the batches: %.0f ms on a CPU, %.0f ms waiting for one\n", "",
+    std::printf("%-44s   main thread over the batches: %.0f ms on a CPU, %.0f ms waiting for one; its longest\n", "",
                 mainThread.runningMs, mainThread.waitingMs);
+    std::printf("%-44s   work between two firings: %.1f ms of CPU\n", "", mainThread.longestWorkMs);
     std::printf("%-44s targets: ratio >= %.1fx %s, peak < 128 MiB %s, lateness < %.0f ms %s\n", "", ratioTarget,
                 verdict(ratio >= ratioTarget), verdict(ours.peakKiB < peakTargetKiB), stallTargetMs,
                 verdict(worst < stallTargetMs));
