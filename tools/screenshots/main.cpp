@@ -1,3 +1,4 @@
+#include "core/fake_backends.h"
 #include "platform/build_info.h"
 #include "platform/http/http_client.h"
 #include "private_environment.h"
@@ -10,10 +11,31 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QWidget>
 
 #include <cstdio>
 #include <memory>
 #include <optional>
+
+namespace {
+
+// The window once it stops changing: background checks, queued layout passes
+// and late replies all land before the picture is taken, however busy the machine.
+QImage stillPicture(QWidget& window) {
+    constexpr int rounds = 20;
+    QImage previous = vellomar::framedGrab(window);
+    for (int round = 0; round < rounds; ++round) {
+        vellomar::testing::processEventsFor(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QImage next = vellomar::framedGrab(window);
+        if (next == previous) return next;
+        previous = std::move(next);
+    }
+    std::fprintf(stderr, "screenshots: %s kept changing; taking it as it is\n", qPrintable(window.objectName()));
+    return previous;
+}
+
+}  // namespace
 
 // Renders the main window, its side panels and the settings window in their
 // main states to one PNG each, offscreen, over fake backends.
@@ -68,7 +90,7 @@ int main(int argc, char** argv) {
     for (const Scene& scene : scenes()) {
         auto stage = std::make_unique<ScreenshotStage>(video);
         const QString path = output + QLatin1Char('/') + scene.name + QStringLiteral(".png");
-        if (framedGrab(scene.play(*stage)).save(path, "PNG")) {
+        if (stillPicture(scene.play(*stage)).save(path, "PNG")) {
             std::printf("%s\n", qPrintable(path));
         } else {
             std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
