@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vellomar {
 namespace {
 
@@ -36,9 +38,16 @@ public:
 private:
     QSize fitted(bool minimum) const {
         const QWidget* page = currentWidget();
-        const QSize pageSize = page ? (minimum ? page->minimumSizeHint() : page->sizeHint()) : QSize();
+        int pageHeight = 0;
+        if (page && page->hasHeightForWidth()) {
+            // A wrapped text's size hint guesses at its width, which left the
+            // window padded or cut; at the page's real width the height is exact.
+            pageHeight = std::max(page->minimumSizeHint().height(), page->heightForWidth(width()));
+        } else if (page) {
+            pageHeight = (minimum ? page->minimumSizeHint() : page->sizeHint()).height();
+        }
         const int bar = tabBar()->isVisibleTo(this) ? tabBar()->sizeHint().height() : 0;
-        return {width(), bar + pageSize.height() + 2};
+        return {width(), bar + pageHeight + 2};
     }
 };
 

@@ -79,6 +79,28 @@ TEST_F(SettingsWindowTest, IsFixedWideAndAsTallAsTheSelectedTab) {
     EXPECT_EQ(window.width(), SettingsWindow::fixedWidth);
 }
 
+TEST_F(SettingsWindowTest, EveryTabGetsTheHeightItsWrappedTextsNeedAtItsWidth) {
+    // Instagram connected: its tab holds the longest wrapped texts.
+    keychain.save(QStringLiteral("token"), KeychainKey::igAccessToken);
+    keychain.save(QStringLiteral("17841400000000001"), KeychainKey::igBusinessId);
+    settled(checkedInstagram->refreshConfigured());
+    SettingsWindow window(env);
+    window.open();
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("settings_tabs"));
+    for (int index = 0; index < tabs->count(); ++index) {
+        tabs->setCurrentIndex(index);
+        QWidget* page = tabs->currentWidget();
+        // Neither cut (rows squeezed together) nor padded with an empty band;
+        // the tab view's frame may take two pixels.
+        const auto fits = [&] {
+            const int needed = page->heightForWidth(page->width());
+            return page->height() >= needed && page->height() <= needed + 2;
+        };
+        EXPECT_TRUE(processEventsUntil(fits)) << window.selectedTab().toStdString() << ": " << page->height()
+                                              << " high, needs " << page->heightForWidth(page->width());
+    }
+}
+
 TEST_F(SettingsWindowTest, CtrlCommaOpensSettingsFromTheGivenWindow) {
     QWidget mainWindow;
     mainWindow.show();
