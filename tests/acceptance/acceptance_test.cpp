@@ -386,7 +386,10 @@ TEST_F(AcceptanceTest, ConnectUploadToAllFourBrowseTheRecordAndKeepADraft) {
     EXPECT_EQ(platforms->instagramFetched(), bytes);
     const auto initiated = platforms->server.requests("POST", "/upload/youtube/v3/videos");
     ASSERT_EQ(initiated.size(), 1u);
-    EXPECT_NE(initiated.front().body.find(R"("privacyStatus":"unlisted")"), std::string::npos) << initiated.front().body;
+    for (const char* sent : {R"("privacyStatus":"unlisted")", R"("title":"Harbour lights")", R"("harbour")",
+                             R"("night")"}) {
+        EXPECT_NE(initiated.front().body.find(sent), std::string::npos) << sent << " in " << initiated.front().body;
+    }
     EXPECT_EQ(initiated.front().header("Authorization"), std::string("Bearer ") + testing::fake_secrets::ytAccess);
     EXPECT_EQ(platforms->server.requests("PUT", "/upload/thumb").size(), 1u);
     EXPECT_EQ(platforms->server.requests("POST", "/v25.0/555/thumbnails").size(), 1u);
