@@ -24,8 +24,8 @@ class LibsecretStore;
 class LinkedInService;
 class NotificationManager;
 class Preferences;
-class UpdaterController;
 class Scheduler;
+class UpdaterController;
 class UploadAnalyticsStore;
 class YouTubeService;
 
