@@ -27,7 +27,11 @@
 
 namespace vellomar {
 
-AppEnvironment::AppEnvironment() {
+AppEnvironment::AppEnvironment() : AppEnvironment(Options()) {}
+
+AppEnvironment::AppEnvironment(Options options) {
+    Scheduler& scheduler = options.scheduler ? *options.scheduler : Scheduler::system();
+
     preferences_ = std::make_unique<Preferences>();
     Preferences::setShared(preferences_.get());
 
@@ -56,15 +60,18 @@ AppEnvironment::AppEnvironment() {
     DraftsStore::setShared(drafts_.get());
 
     browser_ = desktopBrowserOpener();
+    const CancellableWait& waits = options.waits;
     instagram_ = std::make_unique<InstagramService>(
-        std::make_shared<NativeInstagramBackend>(*keychain_, CancellableWait(), deployment_, preferences_.get()),
-        deployment_, *keychain_);
+        std::make_shared<NativeInstagramBackend>(*keychain_, waits, deployment_, preferences_.get()), deployment_,
+        *keychain_, options.polling);
     youtube_ = std::make_unique<YouTubeService>(
-        std::make_shared<NativeYouTubeBackend>(*keychain_, CancellableWait(), deployment_, browser_), *keychain_);
+        std::make_shared<NativeYouTubeBackend>(*keychain_, waits, deployment_, browser_), *keychain_,
+        options.polling);
     facebook_ = std::make_unique<FacebookService>(
-        std::make_shared<NativeFacebookBackend>(*keychain_, CancellableWait(), deployment_), *keychain_);
+        std::make_shared<NativeFacebookBackend>(*keychain_, waits, deployment_), *keychain_, options.polling);
     linkedin_ = std::make_unique<LinkedInService>(
-        std::make_shared<NativeLinkedInBackend>(*keychain_, CancellableWait(), deployment_, browser_), *keychain_);
+        std::make_shared<NativeLinkedInBackend>(*keychain_, waits, deployment_, browser_, options.linkedInLoopback),
+        *keychain_, options.polling);
 
     filePicker_ = std::make_unique<DialogFilePicker>();
     updater_ = std::make_unique<UpdaterController>(QUrl(deployment_.updateFeedUrl), build_info::version());
@@ -83,7 +90,7 @@ AppEnvironment::AppEnvironment() {
     window.history = history_.get();
     window.notifier = notifications_.get();
     window.filePicker = filePicker_.get();
-    window.scheduler = &Scheduler::system();
+    window.scheduler = &scheduler;
     // Looked up when called: the settings window is built after the window's state.
     window.openSettings = [this] {
         if (ui_.openSettings) {
@@ -103,7 +110,7 @@ AppEnvironment::AppEnvironment() {
     ui_.linkedin = linkedin_.get();
     ui_.deployment = &deployment_;
     ui_.updater = updater_->isConfigured() ? updater_.get() : nullptr;
-    ui_.scheduler = &Scheduler::system();
+    ui_.scheduler = &scheduler;
     ui_.openUrl = browser_;
 }
 

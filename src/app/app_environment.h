@@ -1,5 +1,8 @@
 #pragma once
 
+#include "backends/frame/cancellable_wait.h"
+#include "backends/loopback/loopback_config.h"
+#include "core/services/poll_settings.h"
 #include "platform/deployment_settings.h"
 #include "platform/url_opener.h"
 #include "ui/ui_environment.h"
@@ -21,6 +24,7 @@ class LibsecretStore;
 class LinkedInService;
 class NotificationManager;
 class Preferences;
+class Scheduler;
 class UpdaterController;
 class UploadAnalyticsStore;
 class YouTubeService;
@@ -31,7 +35,20 @@ class YouTubeService;
 // releases them in reverse order. Main thread; needs the application object.
 class AppEnvironment {
 public:
+    // The timing of the process. The defaults are the real ones; an acceptance
+    // test shortens the waits and moves the LinkedIn listener off its fixed port.
+    struct Options {
+        // Every delay of the window logic and the widgets; none means Scheduler::system().
+        Scheduler* scheduler = nullptr;
+        // How the services watch a running upload.
+        PollSettings polling;
+        // The backends' pauses and clock.
+        CancellableWait waits;
+        LoopbackConfig linkedInLoopback = LoopbackConfig::linkedIn();
+    };
+
     AppEnvironment();
+    explicit AppEnvironment(Options options);
     ~AppEnvironment();
     AppEnvironment(const AppEnvironment&) = delete;
     AppEnvironment& operator=(const AppEnvironment&) = delete;

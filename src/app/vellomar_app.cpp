@@ -38,7 +38,8 @@ void bringForward(QWidget& window) {
 
 }  // namespace
 
-VellomarApp::VellomarApp() : environment_(std::make_unique<AppEnvironment>()) {
+VellomarApp::VellomarApp(AppEnvironment::Options options)
+    : environment_(std::make_unique<AppEnvironment>(std::move(options))) {
     AppEnvironment& env = *environment_;
     UiEnvironment& ui = env.ui();
     ui.openSettings = [this] { openSettings(); };

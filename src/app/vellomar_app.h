@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/app_environment.h"
+
 #include <QObject>
 
 #include <memory>
@@ -7,7 +9,6 @@
 
 namespace vellomar {
 
-class AppEnvironment;
 class DockBadge;
 class LaunchTask;
 class LauncherEntry;
@@ -24,7 +25,7 @@ class UpdateNotice;
 class VellomarApp : public QObject {
     Q_OBJECT
 public:
-    VellomarApp();
+    explicit VellomarApp(AppEnvironment::Options options = {});
     ~VellomarApp() override;
 
     // Starts the update checks, shows the main window and runs the launch task.
