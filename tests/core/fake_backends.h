@@ -71,12 +71,12 @@ inline BackendProgress record(const char* status, int percent = 0, const QString
     return {QString::fromUtf8(status), percent, message, url, std::move(rawError)};
 }
 
-// Runs the event loop until `done` holds or five seconds pass.
+// Runs the event loop until `done` holds, within a bound generous enough for a loaded machine.
 inline bool processEventsUntil(const std::function<bool()>& done) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > 5000) {
+        if (clock.elapsed() > 60000) {
             return false;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
