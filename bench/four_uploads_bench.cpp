@@ -65,8 +65,10 @@ namespace {
 constexpr long peakTargetKiB = 128 * 1024;
 constexpr double stallTargetMs = 16;
 constexpr double ratioTarget = 0.9;
-// Short enough that the end shows promptly, long enough to be a real window's pace.
-constexpr std::chrono::milliseconds pollInterval{250};
+// A real window polls every 3 s; on loopback the whole batch takes about a second, so the
+// window would mostly measure its own polling. A 10 ms pace sees the end within a hair of
+// the last byte and makes the main thread do far more than a real one would.
+constexpr std::chrono::milliseconds pollInterval{10};
 
 // The calling thread's CPU time in milliseconds.
 double threadCpuMs() {
