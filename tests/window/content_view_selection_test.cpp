@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace vellomar {
 namespace {
 
@@ -37,18 +39,21 @@ TEST(ContentViewSelectionTest, DropsEveryPlatformWhoseAccountIsNotConnected) {
 }
 
 TEST(ContentViewSelectionTest, RunsAgainWhenAConnectionChangesAfterTheWindowIsShown) {
+    // One default action reading a flag: re-setting a mock's default while a refresh still
+    // runs on another thread is a data race inside the mocking library.
+    std::atomic_bool facebookConnected = true;
     WindowFixture fixture;
-    ON_CALL(*fixture.facebookBackend, isConfigured()).WillByDefault(Return(true));
+    ON_CALL(*fixture.facebookBackend, isConfigured()).WillByDefault([&] { return facebookConnected.load(); });
     fixture.form().setSelectedPlatforms({fb, yt});
     fixture.window().contentShown();
     ASSERT_TRUE(testing::processEventsUntil([&] { return fixture.facebook->configured(); }));
     EXPECT_EQ(fixture.form().selectedPlatforms(), (QList<Platform>{fb, yt}));
 
     // Disconnecting Facebook removes it; connecting again does not bring it back.
-    ON_CALL(*fixture.facebookBackend, isConfigured()).WillByDefault(Return(false));
+    facebookConnected = false;
     testing::settled(fixture.facebook->refreshConfigured());
     ASSERT_TRUE(testing::processEventsUntil([&] { return !fixture.form().isSelected(fb); }));
-    ON_CALL(*fixture.facebookBackend, isConfigured()).WillByDefault(Return(true));
+    facebookConnected = true;
     testing::settled(fixture.facebook->refreshConfigured());
     testing::processEventsFor(50);
     EXPECT_EQ(fixture.form().selectedPlatforms(), QList<Platform>{yt});

@@ -173,6 +173,7 @@ TEST_F(SavedDraftsPanelTest, EditDuringAnUploadKeepsTheUploadedDraftForTheBatch)
     window.saveDraft(false);
     const qint64 uploaded = *window.currentDraftID();
     const qint64 other = save(draft(QStringLiteral("Other"), {"instagram"}, 9));
+    ASSERT_NE(uploaded, other);
     window.startUpload();
     ui.settleStarts();
     ASSERT_TRUE(window.anyUploading());

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace vellomar::testing {
 namespace {
 
@@ -60,6 +62,10 @@ TEST_F(SettingsWindowTest, OpensOnTheStoredTabAndFollowsRequestsWhileOpen) {
 }
 
 TEST_F(SettingsWindowTest, IsFixedWideAndAsTallAsTheSelectedTab) {
+    // Read through a flag: re-setting the mock's default while the opening's refresh still
+    // runs on another thread would race inside the mocking library.
+    std::atomic_bool youtubeConnected = false;
+    ON_CALL(*youtubeBackend, isConfigured()).WillByDefault([&] { return youtubeConnected.load(); });
     preferences.remove(SettingsNavigator::selectedTabKey);
     SettingsWindow window(env);
     window.open();
@@ -73,7 +79,7 @@ TEST_F(SettingsWindowTest, IsFixedWideAndAsTallAsTheSelectedTab) {
     EXPECT_LT(disconnectedHeight, generalHeight);
 
     // Connected, the tab gains its Danger Zone and the window grows with it.
-    ON_CALL(*youtubeBackend, isConfigured()).WillByDefault(::testing::Return(true));
+    youtubeConnected = true;
     settled(youtube->refreshConfigured());
     EXPECT_TRUE(processEventsUntil([&] { return window.height() > disconnectedHeight; }));
     EXPECT_EQ(window.width(), SettingsWindow::fixedWidth);
