@@ -134,7 +134,7 @@ TEST_F(FacebookRunTest, FailuresBeforeThePublishDeleteTheRelayCopyFirst) {
         {FakeReply::json(R"({"video_id":"555"})"), FakeReply::json("{}"), nullptr,
          "The answer could not be read: \"upload_url\" is missing"},
         {FakeReply::json(R"({"video_id":"../me","upload_url":")" + uploadUrl + "\"}"), FakeReply::json("{}"),
-         "Upload failed: Upload to Facebook failed (200). Tap Copy for details.\n{\"video_id\":\"../me\",\"upload_url\":\""},
+         "Upload failed: Upload to Facebook failed (200). Tap Copy for details.\n{\"video_id\":\"../me\",\"upload_url\":\"", nullptr},
         {FakeReply::json(R"({"video_id":"555","upload_url":"http://upload.example.invalid/x"})"), FakeReply::json("{}"),
          "Upload failed: Upload URL is not https", nullptr},
         {FakeReply::json(R"({"video_id":"555","upload_url":"not a url"})"), FakeReply::json("{}"),

@@ -23,7 +23,7 @@ constexpr std::int64_t partSize = RelayTransfer::partSize;
 QByteArray patterned(std::int64_t size) {
     QByteArray bytes(size, '\0');
     for (std::int64_t i = 0; i < size; ++i) {
-        bytes[i] = static_cast<char>((i * 31) % 251);
+        bytes[static_cast<qsizetype>(i)] = static_cast<char>((i * 31) % 251);
     }
     return bytes;
 }
