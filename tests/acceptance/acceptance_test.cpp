@@ -332,7 +332,9 @@ protected:
             const QString path = QDir(folder).filePath(file);
             ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
             const QStringList rows = testing::databaseTexts(path);
-            if (file == UploadEventTable::fileName) EXPECT_FALSE(rows.isEmpty());
+            if (file == UploadEventTable::fileName) {
+                EXPECT_FALSE(rows.isEmpty());
+            }
             EXPECT_EQ(testing::leaksIn(file, rows, secrets), QStringList());
         }
         EXPECT_EQ(testing::filesHolding(folder, secrets), QStringList());

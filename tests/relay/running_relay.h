@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 namespace vellomar::testing {
@@ -17,6 +18,9 @@ public:
     static constexpr const char* token = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
     explicit RunningRelay(RelayConfig config = {}) : server_(configure(std::move(config), folder_)) {
+        // The relay sends files with sendfile, which raises SIGPIPE when the peer has gone; the
+        // relay program ignores that signal, and so must any process that hosts the server.
+        std::signal(SIGPIPE, SIG_IGN);
         server_.bind();
         thread_ = std::thread([this] { server_.listen(); });
         while (!server_.isRunning()) {
