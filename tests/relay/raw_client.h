@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -44,13 +45,26 @@ public:
     }
     // Everything until the server closes, or until the limit passes.
     std::string readUntilClosed(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        std::string all;
         closed_ = false;
+        return readWhile([](const std::string&) { return true; }, limit);
+    }
+    // What arrives until it contains `marker` (or the limit passes).
+    std::string readUntil(const std::string& marker, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        return readWhile([&](const std::string& all) { return all.find(marker) == std::string::npos; }, limit);
+    }
+    // True once the server closed the connection (after a read saw it).
+    bool closedByServer() const { return closed_; }
+
+private:
+    // Reads while `more` holds for what has arrived, until the server closes or the limit passes.
+    template <typename More>
+    std::string readWhile(More more, std::chrono::milliseconds limit) {
+        std::string all;
         const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
+        while (more(all) && std::chrono::steady_clock::now() < deadline) {
             pollfd entry{fd_, POLLIN, 0};
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (::poll(&entry, 1, static_cast<int>(std::max<long long>(left.count(), 1))) <= 0) break;
+            if (::poll(&entry, 1, static_cast<int>(std::max<long long>(left.count(), 1))) <= 0) continue;
             char chunk[65536];
             const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
             if (n <= 0) {
@@ -61,27 +75,7 @@ public:
         }
         return all;
     }
-    // What arrives until it contains `marker` (or the limit passes).
-    std::string readUntil(const std::string& marker, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        std::string all;
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (all.find(marker) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            pollfd entry{fd_, POLLIN, 0};
-            if (::poll(&entry, 1, 20) <= 0) continue;
-            char chunk[4096];
-            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-            if (n <= 0) {
-                closed_ = true;
-                break;
-            }
-            all.append(chunk, static_cast<std::size_t>(n));
-        }
-        return all;
-    }
-    // True once the server closed the connection (after a read saw it).
-    bool closedByServer() const { return closed_; }
 
-private:
     int fd_ = -1;
     bool connected_ = false;
     bool closed_ = false;
