@@ -6,13 +6,12 @@
 #include "core/services/linkedin_service.h"
 #include "core/services/youtube_service.h"
 #include "ui/form/advanced_box.h"
-#include "ui/form/caption_row.h"
 #include "ui/form/cover_photo_row.h"
 #include "ui/form/description_row.h"
 #include "ui/form/form_look.h"
 #include "ui/form/platform_options.h"
 #include "ui/form/tags_row.h"
-#include "ui/form/title_row.h"
+#include "ui/form/text_line_row.h"
 #include "ui/look/theme.h"
 #include "window/content_view.h"
 #include "window/upload_view_model.h"
@@ -33,8 +32,8 @@ UploadForm::UploadForm(ContentView& view, QWidget* parent) : QWidget(parent), vi
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
 
-    items_.append({FormItem::title, new TitleRow(view, this), 0, -6});
-    items_.append({FormItem::captionAndCover, new CaptionRow(view, this), 0, -6});
+    items_.append({FormItem::title, TextLineRow::title(view, this), 0, -6});
+    items_.append({FormItem::captionAndCover, TextLineRow::caption(view, this), 0, -6});
     items_.append({FormItem::captionAndCover, new CoverPhotoRow(view, this), 0, 6});
     items_.append({FormItem::descriptionAndTags, new DescriptionRow(view, this), 0, -6});
     items_.append({FormItem::descriptionAndTags, new TagsRow(view, this), 0, -6});
