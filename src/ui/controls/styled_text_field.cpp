@@ -1,10 +1,10 @@
 #include "ui/controls/styled_text_field.h"
 
+#include "ui/controls/form_focus.h"
 #include "ui/look/motion.h"
 #include "ui/look/theme.h"
 #include "window/content_view.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -82,25 +82,7 @@ void StyledTextField::focusInEvent(QFocusEvent* event) {
 void StyledTextField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     animateBorder();
-    // A popup or another window taking the keyboard for a while does not move
-    // the form's focus: it comes back to this field.
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) return;
-    if (view_.focusedField() != field_) return;
-    const QWidget* successor = QApplication::focusWidget();
-    if (!successor || successor->window() != window()) {
-        view_.setFocusedField(std::nullopt);
-        return;
-    }
-    // The focus went to another widget of this window, which already holds it
-    // now. Clearing the state at once would make a field that follows it drop
-    // the focus it just got; so wait until the move is over, and clear only if
-    // the newcomer did not claim the state for a field of its own.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (view_.focusedField() == field_ && !hasFocus()) view_.setFocusedField(std::nullopt);
-        },
-        Qt::QueuedConnection);
+    form_focus::left(view_, field_, *this, *event);
 }
 
 namespace {

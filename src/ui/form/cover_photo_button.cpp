@@ -1,5 +1,6 @@
 #include "ui/form/cover_photo_button.h"
 
+#include "ui/controls/form_focus.h"
 #include "ui/look/motion.h"
 #include "ui/look/theme.h"
 #include "window/content_view.h"
@@ -70,9 +71,7 @@ void CoverPhotoButton::focusInEvent(QFocusEvent* event) {
 
 void CoverPhotoButton::focusOutEvent(QFocusEvent* event) {
     QAbstractButton::focusOutEvent(event);
-    if (view_.focusedField() == FormField::coverPhoto && event->reason() != Qt::PopupFocusReason) {
-        view_.setFocusedField(std::nullopt);
-    }
+    form_focus::left(view_, FormField::coverPhoto, *this, *event);
     animateBorder();
 }
 

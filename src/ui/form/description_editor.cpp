@@ -1,6 +1,7 @@
 #include "ui/form/description_editor.h"
 
 #include "core/graphemes.h"
+#include "ui/controls/form_focus.h"
 #include "ui/form/form_look.h"
 #include "ui/look/motion.h"
 #include "ui/look/theme.h"
@@ -136,9 +137,7 @@ void DescriptionEditor::focusInEvent(QFocusEvent* event) {
 
 void DescriptionEditor::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
-    if (view_.focusedField() == FormField::description && event->reason() != Qt::PopupFocusReason) {
-        view_.setFocusedField(std::nullopt);
-    }
+    form_focus::left(view_, FormField::description, *this, *event);
     animateBorder();
 }
 

@@ -201,7 +201,9 @@ TEST_F(FormRowsTest, CoverPickerShowsTheFileAndItsAdvisoryChecks) {
         EXPECT_EQ(f.find<QLabel>("cover_name")->textFormat(), Qt::PlainText);
         EXPECT_EQ(f.find<QLabel>("cover_size")->text(), c.size) << c.name;
         EXPECT_EQ(f.shown("cover_warning"), !c.warning.isEmpty()) << c.name;
-        if (!c.warning.isEmpty()) EXPECT_EQ(f.find<QLabel>("cover_warning")->text(), c.warning);
+        if (!c.warning.isEmpty()) {
+            EXPECT_EQ(f.find<QLabel>("cover_warning")->text(), c.warning);
+        }
     }
     EXPECT_EQ(f.picker.requests.last().message, QStringLiteral("Choose a cover photo / thumbnail"));
 
@@ -240,6 +242,22 @@ TEST_F(FormRowsTest, ItemsOfAnUploadingPlatformAreDimmedAndInert) {
     for (const char* name : {"title_row", "caption_row", "cover_row", "description_row", "tags_row", "youtube_box",
                              "linkedin_box"}) {
         EXPECT_FALSE(dimmed(name));
+    }
+}
+
+// A click from the description or the cover button into a text field leaves the
+// keyboard there: the widget left behind must not clear the state the field claims.
+TEST_F(FormRowsTest, AClickIntoAFieldFromAnyFormWidgetKeepsTheFocusThere) {
+    f.open({fb, ig, li, yt});
+    ContentView& view = f.window();
+    auto* title = f.find<QWidget>("title_field");
+    for (const FormField from : {FormField::description, FormField::coverPhoto, FormField::caption}) {
+        view.setFocusedField(from);
+        ASSERT_NE(QApplication::focusWidget(), title);
+        title->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), title) << static_cast<int>(from);
+        EXPECT_EQ(view.focusedField(), FormField::title) << static_cast<int>(from);
     }
 }
 
