@@ -257,7 +257,10 @@ void AccountTab::refresh() {
         businessSection_->setVisible(token == TokenStatus::ok || token == TokenStatus::warning ||
                                      token == TokenStatus::expired);
         businessIdRow_->setVisible(configured);
-        businessId_->setText(maskedBusinessAccountId(environment_.instagram->storedBusinessAccountId()));
+        // A keyring read, so only for the row that shows it.
+        if (configured) {
+            businessId_->setText(maskedBusinessAccountId(environment_.instagram->storedBusinessAccountId()));
+        }
         findBusinessRow_->setVisible(!configured);
         findBusinessButton_->setEnabled(!connection_->searching());
         findBusinessSpinner_->setVisible(connection_->searching());
