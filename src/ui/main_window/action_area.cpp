@@ -147,7 +147,6 @@ ActionArea::ActionArea(MainWindowState& state, Scheduler& scheduler, QWidget* pa
     column->addWidget(banner_);
 
     connect(&state_, &MainWindowState::changed, this, &ActionArea::refresh);
-    connect(&state_.view(), &ContentView::draftSavedIndicatorChanged, this, &ActionArea::refresh);
     refresh();
 }
 

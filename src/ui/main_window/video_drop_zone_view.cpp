@@ -119,7 +119,6 @@ VideoDropZoneView::VideoDropZoneView(MainWindowState& state, VideoDropZone& zone
     zone_.setLocked(state_.rowsLocked());
     connect(&state_, &MainWindowState::changed, this, [this] { zone_.setLocked(state_.rowsLocked()); });
     connect(&zone_, &VideoDropZone::stateChanged, this, &VideoDropZoneView::rebuild);
-    connect(&view_.vm(), &UploadViewModel::isDraggingOverChanged, this, [this] { update(); });
     connect(this, &QAbstractButton::clicked, &zone_, &VideoDropZone::click);
 
     lockCover_ = new QWidget(this);
