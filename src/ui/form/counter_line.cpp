@@ -1,5 +1,6 @@
 #include "ui/form/counter_line.h"
 
+#include "ui/controls/plain_label.h"
 #include "ui/form/form_look.h"
 #include "ui/look/theme.h"
 
@@ -17,7 +18,7 @@ CounterLine::CounterLine(QWidget* parent) : QWidget(parent), layout_(new QHBoxLa
 void CounterLine::setCounters(const QList<FormCounter>& counters) {
     counters_ = counters;
     while (labels_.size() < counters.size()) {
-        auto* label = form_look::plainLabel(QString(), theme::monospacedDigitsFont(10, QFont::Medium),
+        auto* label = plainLabel(QString(), theme::monospacedDigitsFont(10, QFont::Medium),
                                             form_look::secondary(), this);
         layout_->addWidget(label);
         labels_.append(label);
@@ -27,7 +28,7 @@ void CounterLine::setCounters(const QList<FormCounter>& counters) {
         label->setVisible(i < counters.size());
         if (i >= counters.size()) continue;
         label->setText(counters.at(i).text);
-        form_look::setTextColour(label, counters.at(i).warning ? form_look::errorInk() : form_look::secondary());
+        setTextColour(label, counters.at(i).warning ? form_look::errorInk() : form_look::secondary());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/form/cover_photo_row.h"
 
+#include "ui/controls/plain_label.h"
 #include "ui/form/cover_photo_button.h"
 #include "ui/form/form_look.h"
 #include "ui/form/labelled_row.h"
@@ -56,16 +57,16 @@ CoverPhotoRow::CoverPhotoRow(ContentView& view, QWidget* parent) : QWidget(paren
     auto* line = new QHBoxLayout;
     line->setSpacing(10);
     button_ = new CoverPhotoButton(view, content);
-    hint_ = form_look::plainLabel(QStringLiteral("JPG, PNG \u00b7 Max 5 MB"), theme::font(10),
+    hint_ = plainLabel(QStringLiteral("JPG, PNG \u00b7 Max 5 MB"), theme::font(10),
                                   theme::hex(QStringLiteral("#0a2a35"), 0.6), content);
     hint_->setObjectName(QStringLiteral("cover_hint"));
     auto* name = new MiddleElidedLabel(content);
     name->setTextFormat(Qt::PlainText);
     name->setFont(theme::font(12));
-    form_look::setTextColour(name, form_look::ink());
+    setTextColour(name, form_look::ink());
     name->setObjectName(QStringLiteral("cover_name"));
     name_ = name;
-    size_ = form_look::plainLabel(QString(), theme::font(12), theme::hex(QStringLiteral("#0a2a35"), 0.6), content);
+    size_ = plainLabel(QString(), theme::font(12), theme::hex(QStringLiteral("#0a2a35"), 0.6), content);
     size_->setObjectName(QStringLiteral("cover_size"));
     remove_ = new QToolButton(content);
     remove_->setObjectName(QStringLiteral("cover_remove"));
@@ -89,7 +90,7 @@ CoverPhotoRow::CoverPhotoRow(ContentView& view, QWidget* parent) : QWidget(paren
     warningLine->setSpacing(4);
     auto* icon = new QLabel(warning_);
     icon->setObjectName(QStringLiteral("cover_warning_icon"));
-    warningText_ = form_look::plainLabel(QString(), theme::font(10), form_look::errorInk(), warning_);
+    warningText_ = plainLabel(QString(), theme::font(10), form_look::errorInk(), warning_);
     warningText_->setObjectName(QStringLiteral("cover_warning"));
     warningLine->addWidget(icon);
     warningLine->addWidget(warningText_);
@@ -137,7 +138,7 @@ void CoverPhotoRow::followCover() {
     warning_->setVisible(!warning.isEmpty());
     if (warning.isEmpty()) return;
     warningText_->setText(warning);
-    form_look::setTextColour(warningText_, colour);
+    setTextColour(warningText_, colour);
     auto* icon = warning_->findChild<QLabel*>(QStringLiteral("cover_warning_icon"));
     icon->setPixmap(symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), QSize(11, 11), colour,
                                     devicePixelRatioF()));

@@ -1,5 +1,6 @@
 #include "ui/form/default_tags_popover.h"
 
+#include "ui/controls/plain_label.h"
 #include "ui/controls/toggle_pill.h"
 #include "ui/form/form_look.h"
 #include "ui/look/symbols.h"
@@ -35,7 +36,7 @@ QWidget* tagLine(const QString& tag, UploadViewModel& form, QWidget* parent) {
     line->setStyleSheet(QStringLiteral("#default_tag { background: rgba(10, 42, 53, 26); border-radius: 5px; }"));
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(8, 5, 8, 5);
-    auto* text = form_look::plainLabel(tag, theme::font(12), form_look::ink(), line);
+    auto* text = plainLabel(tag, theme::font(12), form_look::ink(), line);
     text->setObjectName(QStringLiteral("default_tag_text"));
     auto* remove = new QToolButton(line);
     remove->setObjectName(QStringLiteral("default_tag_remove"));
@@ -69,8 +70,8 @@ DefaultTagsPopover::DefaultTagsPopover(UploadViewModel& form, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     header->addWidget(
-        form_look::plainLabel(QStringLiteral("Default Tags"), theme::font(12, QFont::DemiBold), form_look::ink(), this));
-    counter_ = form_look::plainLabel(QString(), theme::monospacedDigitsFont(10), form_look::labelInk(), this);
+        plainLabel(QStringLiteral("Default Tags"), theme::font(12, QFont::DemiBold), form_look::ink(), this));
+    counter_ = plainLabel(QString(), theme::monospacedDigitsFont(10), form_look::labelInk(), this);
     counter_->setObjectName(QStringLiteral("default_tags_counter"));
     header->addWidget(counter_);
     header->addStretch(1);
@@ -152,7 +153,7 @@ void DefaultTagsPopover::followTags() {
         delete item;
     }
     if (tags.isEmpty()) {
-        auto* none = form_look::plainLabel(QStringLiteral("No defaults set."), theme::font(11),
+        auto* none = plainLabel(QStringLiteral("No defaults set."), theme::font(11),
                                            theme::hex(QStringLiteral("#1a5a70")), list_);
         none->setObjectName(QStringLiteral("default_tags_none"));
         listLayout_->addWidget(none);

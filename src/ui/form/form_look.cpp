@@ -17,23 +17,6 @@ QColor errorInk() { return theme::hex(QStringLiteral("#FF4444")); }
 // The dark appearance's secondary label colour.
 QColor secondary() { return QColor(255, 255, 255, 140); }
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    setTextColour(label, colour);
-    return label;
-}
-
-void setTextColour(QWidget* widget, const QColor& colour) {
-    QPalette colours = widget->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    colours.setColor(QPalette::ButtonText, colour);
-    colours.setColor(QPalette::Text, colour);
-    widget->setPalette(colours);
-}
-
 void setDimmed(QWidget* widget, bool disabled) {
     widget->setEnabled(!disabled);
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());

@@ -19,10 +19,6 @@ QColor labelInk();   // "#1a6a85": row labels, the word Advanced, borders
 QColor errorInk();   // "#FF4444"
 QColor secondary();  // counters below their threshold
 
-// A label that shows its text as given, never as markup.
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent);
-void setTextColour(QWidget* widget, const QColor& colour);
-
 // Inert and at half opacity while `disabled`.
 void setDimmed(QWidget* widget, bool disabled);
 

@@ -1,5 +1,6 @@
 #include "ui/form/labelled_row.h"
 
+#include "ui/controls/plain_label.h"
 #include "ui/form/form_look.h"
 #include "ui/form/platform_badge.h"
 #include "ui/look/theme.h"
@@ -22,7 +23,7 @@ LabelledRow::LabelledRow(const QString& label, QWidget* content, QWidget* parent
     column->setSpacing(6);
     header_ = new QHBoxLayout;
     header_->setSpacing(5);
-    header_->addWidget(form_look::plainLabel(label.toUpper(), labelFont(), form_look::labelInk(), this));
+    header_->addWidget(plainLabel(label.toUpper(), labelFont(), form_look::labelInk(), this));
     header_->addStretch(1);
     column->addLayout(header_);
     content->setParent(this);

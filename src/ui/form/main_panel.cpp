@@ -2,6 +2,7 @@
 
 #include "core/settings_navigator.h"
 #include "platform/preferences.h"
+#include "ui/controls/plain_label.h"
 #include "ui/form/form_look.h"
 #include "ui/form/upload_form.h"
 #include "ui/look/symbols.h"
@@ -64,7 +65,7 @@ QWidget* MainPanel::makeEmptyState() {
     symbol->setPixmap(symbols::pixmap(QStringLiteral("square.stack.3d.up"), QSize(32, 32),
                                       QColor(255, 255, 255, 102), devicePixelRatioF()));
     symbol->setAlignment(Qt::AlignCenter);
-    auto* text = form_look::plainLabel(QStringLiteral("Connect a platform in Settings to get vellomaring."),
+    auto* text = plainLabel(QStringLiteral("Connect a platform in Settings to get vellomaring."),
                                        theme::font(13, QFont::Medium), form_look::ink(), empty);
     text->setObjectName(QStringLiteral("empty_state_text"));
     text->setAlignment(Qt::AlignCenter);
@@ -97,7 +98,7 @@ QWidget* MainPanel::makeFormFrame() {
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(form_look::plainLabel(QStringLiteral("Video Details"), theme::font(18, QFont::Bold),
+    heading->addWidget(plainLabel(QStringLiteral("Video Details"), theme::font(18, QFont::Bold),
                                              form_look::ink(), frame));
     heading->addStretch(1);
     saveAsNew_ = smallAction(QStringLiteral("Save as New"), "save_as_new", frame);

@@ -1,5 +1,6 @@
 #include "ui/form/tags_row.h"
 
+#include "ui/controls/plain_label.h"
 #include "ui/controls/styled_text_field.h"
 #include "ui/form/counter_line.h"
 #include "ui/form/default_tags_popover.h"
@@ -27,7 +28,7 @@ TagsRow::TagsRow(ContentView& view, QWidget* parent) : QWidget(parent), view_(vi
     auto* header = new QHBoxLayout;
     header->setSpacing(5);
     header->addWidget(
-        form_look::plainLabel(QStringLiteral("TAGS"), LabelledRow::labelFont(), form_look::labelInk(), this));
+        plainLabel(QStringLiteral("TAGS"), LabelledRow::labelFont(), form_look::labelInk(), this));
     defaultsButton_ = new QToolButton(this);
     defaultsButton_->setObjectName(QStringLiteral("default_tags_button"));
     defaultsButton_->setAccessibleName(QStringLiteral("Default tags"));

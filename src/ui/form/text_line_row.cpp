@@ -1,5 +1,6 @@
 #include "ui/form/text_line_row.h"
 
+#include "ui/controls/plain_label.h"
 #include "ui/controls/styled_text_field.h"
 #include "ui/form/counter_line.h"
 #include "ui/form/form_look.h"
@@ -58,7 +59,7 @@ TextLineRow::TextLineRow(ContentView& view, const Text& text, QWidget* parent)
     field_->setObjectName(text.name + QStringLiteral("_field"));
     field_->setAccessibleName(text.label);
     field_->setOnAdvance([this] { view_.setFocusedField(view_.nextFormField(text_.field)); });
-    error_ = form_look::plainLabel(QString(), theme::font(10), form_look::errorInk(), content);
+    error_ = plainLabel(QString(), theme::font(10), form_look::errorInk(), content);
     error_->setObjectName(text.name + QStringLiteral("_error"));
     counters_ = new CounterLine(content);
     counters_->setObjectName(text.name + QStringLiteral("_counters"));

@@ -1,5 +1,6 @@
 #include "ui/panels/history_event_card.h"
 
+#include "ui/controls/plain_label.h"
 #include "ui/look/motion.h"
 #include "ui/look/theme.h"
 #include "ui/panels/clamped_label.h"
@@ -43,7 +44,7 @@ HistoryEventCard::HistoryEventCard(const UploadEvent& event, const QString& date
         pills->addWidget(new PlatformPillView(key, content.dimmed.contains(key), this));
     }
     pills->addStretch(1);
-    auto* date = PanelChrome::label(dateText, theme::font(11), theme::hex(QStringLiteral("#1a6a85")), this);
+    auto* date = plainLabel(dateText, theme::font(11), theme::hex(QStringLiteral("#1a6a85")), this);
     date->setObjectName(QStringLiteral("history_date"));
     pills->addWidget(date);
     layout->addLayout(pills);
@@ -66,7 +67,7 @@ HistoryEventCard::HistoryEventCard(const UploadEvent& event, const QString& date
                 [this](const QVariant& value) { chevron_->setRotation(value.toDouble()); });
     }
     if (content.allFailed) {
-        auto* failed = PanelChrome::label(QStringLiteral("All failed"), theme::font(11), grey, this);
+        auto* failed = plainLabel(QStringLiteral("All failed"), theme::font(11), grey, this);
         failed->setObjectName(QStringLiteral("history_all_failed"));
         status->addWidget(failed);
     } else {

@@ -1,5 +1,6 @@
 #include "ui/panels/panel_chrome.h"
 
+#include "ui/controls/plain_label.h"
 #include "ui/look/theme.h"
 #include "ui/panels/symbol_view.h"
 
@@ -10,17 +11,6 @@
 #include <QVBoxLayout>
 
 namespace vellomar::PanelChrome {
-
-QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* result = new QLabel(parent);
-    result->setTextFormat(Qt::PlainText);
-    result->setText(text);
-    result->setFont(font);
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
-    return result;
-}
 
 QPushButton* filledButton(const QString& text, const QFont& font, const QString& textColor, const QString& fillColor,
                           int radius, QWidget* parent, int padX, int padY) {
@@ -77,7 +67,7 @@ QScrollArea* scroller(QWidget* parent, QVBoxLayout** column) {
 QPushButton* addHeader(QVBoxLayout* column, const QString& title, const QString& action) {
     QWidget* owner = column->parentWidget();
     auto* header = new QHBoxLayout();
-    auto* titleLabel = label(title, theme::font(18, QFont::Bold), theme::hex(QStringLiteral("#0a2a35")), owner);
+    auto* titleLabel = plainLabel(title, theme::font(18, QFont::Bold), theme::hex(QStringLiteral("#0a2a35")), owner);
     titleLabel->setObjectName(QStringLiteral("panel_title"));
     titleLabel->setAccessibleName(title);
     header->addWidget(titleLabel);
@@ -102,7 +92,7 @@ QWidget* emptyState(const QString& symbol, const QString& line, QWidget* parent)
     auto* image = new SymbolView(symbol, 44, theme::hex(QStringLiteral("#1a6a85")), state);
     image->setAccessibleName(line);
     layout->addWidget(image, 0, Qt::AlignHCenter);
-    auto* text = label(line, theme::font(15, QFont::DemiBold), theme::hex(QStringLiteral("#0a2a35")), state);
+    auto* text = plainLabel(line, theme::font(15, QFont::DemiBold), theme::hex(QStringLiteral("#0a2a35")), state);
     text->setObjectName(QStringLiteral("empty_line"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);

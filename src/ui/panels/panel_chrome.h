@@ -13,11 +13,9 @@ class QWidget;
 namespace vellomar {
 
 // The pieces every side panel shares: the scroll view, the header with its
-// one small action button, the rule, labels and the centred empty state.
+// one small action button, the rule and the centred empty state.
 namespace PanelChrome {
 
-// A plain-text label in one font and colour.
-QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
 // A button whose face is text on a rounded fill, padded 10 by 6 unless told otherwise.
 QPushButton* filledButton(const QString& text, const QFont& font, const QString& textColor,
                           const QString& fillColor, int radius, QWidget* parent, int padX = 10, int padY = 6);

@@ -1,5 +1,6 @@
 #include "ui/panels/saved_draft_card.h"
 
+#include "ui/controls/plain_label.h"
 #include "ui/look/motion.h"
 #include "ui/look/theme.h"
 #include "ui/panels/clamped_label.h"
@@ -39,7 +40,7 @@ SavedDraftCard::SavedDraftCard(const Draft& draft, const QString& dateText, std:
     top->setSpacing(6);
     for (const QString& key : content.platforms) top->addWidget(new PlatformPillView(key, false, this));
     top->addStretch(1);
-    auto* date = PanelChrome::label(dateText, theme::font(11), muted, this);
+    auto* date = plainLabel(dateText, theme::font(11), muted, this);
     date->setObjectName(QStringLiteral("saved_date"));
     top->addWidget(date);
     auto* remove = new SymbolButton(QStringLiteral("trash"), 11, grey, this);
@@ -108,7 +109,7 @@ SavedDraftCard::SavedDraftCard(const Draft& draft, const QString& dateText, std:
     for (const SavedDraftCardContent::Detail& detail : content.details) {
         auto* row = new QHBoxLayout();
         row->setSpacing(6);
-        QLabel* label = PanelChrome::label(detail.label, theme::font(10, QFont::Bold), muted, details_);
+        QLabel* label = plainLabel(detail.label, theme::font(10, QFont::Bold), muted, details_);
         label->setFixedWidth(labelWidth);
         row->addWidget(label, 0, Qt::AlignTop);
         auto* value = new ClampedLabel(detail.value, theme::font(10), grey, 3, details_);

@@ -1,5 +1,6 @@
 #include "ui/panels/statistic_card_view.h"
 
+#include "ui/controls/plain_label.h"
 #include "ui/look/theme.h"
 #include "ui/panels/card_frame.h"
 #include "ui/panels/clamped_label.h"
@@ -39,7 +40,7 @@ private:
 };
 
 QLabel* figure(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    QLabel* label = PanelChrome::label(text, font, color, parent);
+    QLabel* label = plainLabel(text, font, color, parent);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return label;
 }
@@ -68,7 +69,7 @@ QWidget* barRow(const StatisticRow& row, QWidget* parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
     auto* top = new QHBoxLayout();
-    auto* label = PanelChrome::label(row.label, theme::font(12), ink(), widget);
+    auto* label = plainLabel(row.label, theme::font(12), ink(), widget);
     label->setObjectName(QStringLiteral("stat_label"));
     top->addWidget(label);
     top->addStretch(1);
@@ -123,7 +124,7 @@ StatisticCardView::StatisticCardView(const StatisticCard& card, QWidget* parent)
     }
     QFont titleFont = theme::font(10, QFont::DemiBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-    auto* title = PanelChrome::label(card.title, titleFont, muted(), this);
+    auto* title = plainLabel(card.title, titleFont, muted(), this);
     title->setObjectName(QStringLiteral("stat_title"));
     titleLine->addWidget(title);
     titleLine->addStretch(1);

@@ -1,6 +1,7 @@
 #include "ui/panels/stats_panel.h"
 
 #include "stores/upload_analytics_store.h"
+#include "ui/controls/plain_label.h"
 #include "ui/look/motion.h"
 #include "ui/look/theme.h"
 #include "ui/panels/card_column.h"
@@ -32,7 +33,7 @@ StatsPanel::StatsPanel(const UiEnvironment& environment, QWidget* parent)
     pages_ = new QStackedLayout(this);
     empty_ = PanelChrome::emptyState(QStringLiteral("chart.bar.fill"), QStringLiteral("Upload a few times to see your stats"),
                                      this);
-    recorded_ = PanelChrome::label(QString(), theme::font(12), theme::hex(QStringLiteral("#1a6a85")), empty_);
+    recorded_ = plainLabel(QString(), theme::font(12), theme::hex(QStringLiteral("#1a6a85")), empty_);
     recorded_->setObjectName(QStringLiteral("stats_recorded"));
     recorded_->setAlignment(Qt::AlignCenter);
     auto* emptyLayout = static_cast<QVBoxLayout*>(empty_->layout());
@@ -53,7 +54,7 @@ StatsPanel::StatsPanel(const UiEnvironment& environment, QWidget* parent)
     column->addSpacing(20);
     cardsLayout_ = new QVBoxLayout();
     cardsLayout_->setSpacing(20);
-    auto* footnote = PanelChrome::label(QStringLiteral("Cancelled and fully failed uploads are excluded from stats."),
+    auto* footnote = plainLabel(QStringLiteral("Cancelled and fully failed uploads are excluded from stats."),
                                         theme::font(11), theme::hex(QStringLiteral("#1a6a85")), column->parentWidget());
     footnote->setObjectName(QStringLiteral("stats_footnote"));
     footnote->setWordWrap(true);

@@ -1,5 +1,6 @@
 #include "ui/panels/whats_new_panel.h"
 
+#include "ui/controls/plain_label.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
 #include "ui/panels/card_frame.h"
@@ -24,7 +25,7 @@ QColor ink() { return theme::hex(QStringLiteral("#0a2a35")); }
 QColor muted() { return theme::hex(QStringLiteral("#1a6a85")); }
 
 QLabel* wrapped(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    QLabel* label = PanelChrome::label(text, font, color, parent);
+    QLabel* label = plainLabel(text, font, color, parent);
     label->setWordWrap(true);
     return label;
 }
@@ -38,8 +39,8 @@ QWidget* versionCard(const WhatsNewContent::Version& entry, QWidget* parent) {
     layout->setSpacing(8);
     auto* heading = new QHBoxLayout();
     heading->setSpacing(8);
-    heading->addWidget(PanelChrome::label(entry.version, theme::font(13, QFont::Bold), ink(), card));
-    heading->addWidget(PanelChrome::label(entry.date, theme::font(11), muted(), card));
+    heading->addWidget(plainLabel(entry.version, theme::font(13, QFont::Bold), ink(), card));
+    heading->addWidget(plainLabel(entry.date, theme::font(11), muted(), card));
     heading->addStretch(1);
     layout->addLayout(heading);
     auto* items = new QVBoxLayout();
@@ -47,7 +48,7 @@ QWidget* versionCard(const WhatsNewContent::Version& entry, QWidget* parent) {
     for (const QString& item : entry.items) {
         auto* row = new QHBoxLayout();
         row->setSpacing(6);
-        row->addWidget(PanelChrome::label(QStringLiteral("·"), theme::font(13, QFont::Bold), muted(), card), 0,
+        row->addWidget(plainLabel(QStringLiteral("·"), theme::font(13, QFont::Bold), muted(), card), 0,
                        Qt::AlignTop);
         QLabel* text = wrapped(item, theme::font(13), ink(), card);
         text->setObjectName(QStringLiteral("version_item"));
@@ -87,7 +88,7 @@ QWidget* hackCard(const WhatsNewContent::Hack& hack, QWidget* parent) {
     auto* badge = new HackBadge(hack.symbol, card);
     badge->setAccessibleName(hack.title);
     layout->addWidget(badge);
-    QLabel* title = PanelChrome::label(hack.title, theme::font(12, QFont::Bold), ink(), card);
+    QLabel* title = plainLabel(hack.title, theme::font(12, QFont::Bold), ink(), card);
     title->setObjectName(QStringLiteral("hack_title"));
     layout->addWidget(title);
     QLabel* text = wrapped(hack.description, theme::font(11), muted(), card);
@@ -117,7 +118,7 @@ WhatsNewPanel::WhatsNewPanel(const UiEnvironment&, QWidget* parent) : QWidget(pa
 
     auto* content = new QVBoxLayout();
     content->setSpacing(20);
-    version_ = PanelChrome::label(QStringLiteral("Version ") + SideMenuEntries::applicationVersion(), theme::font(11),
+    version_ = plainLabel(QStringLiteral("Version ") + SideMenuEntries::applicationVersion(), theme::font(11),
                                   muted(), owner);
     version_->setObjectName(QStringLiteral("whats_new_version"));
     version_->setContentsMargins(0, 0, 0, 4);

@@ -6,6 +6,7 @@
 #include "core/graphemes.h"
 #include "core/services/facebook_service.h"
 #include "core/services/instagram_service.h"
+#include "ui/controls/plain_label.h"
 #include "ui/settings/account_connection.h"
 #include "ui/settings/busy_spinner.h"
 #include "ui/settings/settings_form.h"
@@ -114,7 +115,7 @@ AccountTab::AccountTab(Platform platform, const UiEnvironment& environment, QWid
     SettingsSection* statusSection = form->addSection(QStringLiteral("Token Status"), QStringLiteral("status_section"));
     statusDot_ = new StatusDot(this);
     statusDot_->setObjectName(QStringLiteral("token_status_dot"));
-    status_ = settings_look::label(QString(), settings_look::captionFont(), settings_look::secondary());
+    status_ = plainLabel(QString(), settings_look::captionFont(), settings_look::secondary());
     status_->setObjectName(QStringLiteral("token_status"));
     QWidget* statusRow = hbox(nullptr, {statusDot_, status_});
     static_cast<QHBoxLayout*>(statusRow->layout())->setSpacing(8);
@@ -127,11 +128,11 @@ AccountTab::AccountTab(Platform platform, const UiEnvironment& environment, QWid
     connectSpinner_ = new BusySpinner;
     connectSpinner_->setObjectName(QStringLiteral("connect_spinner"));
     connectSection->addRow(hbox(nullptr, {connectButton_, connectSpinner_}));
-    message_ = settings_look::label(QString(), settings_look::captionFont(), settings_look::secondary());
+    message_ = plainLabel(QString(), settings_look::captionFont(), settings_look::secondary());
     message_->setObjectName(QStringLiteral("connect_message"));
     message_->setWordWrap(true);
     connectSection->addRow(message_);
-    QLabel* hint = settings_look::label(hintFor(platform), settings_look::caption2Font(), settings_look::secondary());
+    QLabel* hint = plainLabel(hintFor(platform), settings_look::caption2Font(), settings_look::secondary());
     hint->setObjectName(QStringLiteral("connect_hint"));
     hint->setWordWrap(true);
     connectSection->addRow(hint);
@@ -140,7 +141,7 @@ AccountTab::AccountTab(Platform platform, const UiEnvironment& environment, QWid
     // Business Account (Instagram only)
     if (platform == Platform::instagram) {
         businessSection_ = form->addSection(QStringLiteral("Business Account"), QStringLiteral("business_section"));
-        businessId_ = settings_look::label(QString(), QFont(), settings_look::secondary());
+        businessId_ = plainLabel(QString(), QFont(), settings_look::secondary());
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setPixelSize(settings_look::captionFont().pixelSize());
         businessId_->setFont(mono);
@@ -155,7 +156,7 @@ AccountTab::AccountTab(Platform platform, const UiEnvironment& environment, QWid
         findLayout->setContentsMargins(0, 4, 0, 6);
         findLayout->addWidget(hbox(findBusinessRow_, {findBusinessButton_, findBusinessSpinner_}));
         QLabel* findHint =
-            settings_look::label(QStringLiteral("Click if the OAuth flow completed but the status still shows red."),
+            plainLabel(QStringLiteral("Click if the OAuth flow completed but the status still shows red."),
                                  settings_look::caption2Font(), settings_look::tertiary(), findBusinessRow_);
         findHint->setWordWrap(true);
         findLayout->addWidget(findHint);
@@ -194,7 +195,7 @@ void AccountTab::buildInfo() {
     // The Facebook tab writes its values at the default size, the others at caption size.
     const QFont valueFont = facebook ? settings_look::bodyFont() : settings_look::captionFont();
     const auto value = [&](const QString& text, const QString& name) {
-        QLabel* label = settings_look::label(text, valueFont, settings_look::secondary());
+        QLabel* label = plainLabel(text, valueFont, settings_look::secondary());
         label->setObjectName(name);
         return label;
     };
@@ -235,12 +236,12 @@ void AccountTab::refresh() {
     if (configured && expired) {
         // Stored credentials the platform no longer accepts are no valid token.
         status_->setText(QStringLiteral("Token expired \u2014 reconnect ") + displayName(platform_));
-        settings_look::setColour(status_, settings_look::red());
+        setTextColour(status_, settings_look::red());
         static_cast<StatusDot*>(statusDot_)->setColour(settings_look::red());
     } else {
         status_->setText(configured ? QStringLiteral("Token valid") : QStringLiteral("Not connected"));
         const QColor colour = configured ? settings_look::green() : settings_look::secondary();
-        settings_look::setColour(status_, colour);
+        setTextColour(status_, colour);
         static_cast<StatusDot*>(statusDot_)->setColour(colour);
     }
 
@@ -250,7 +251,7 @@ void AccountTab::refresh() {
     connectSpinner_->setVisible(busy);
     message_->setText(connection_->message());
     message_->setVisible(!connection_->message().isEmpty());
-    settings_look::setColour(message_, colourOf(connection_->messageKind()));
+    setTextColour(message_, colourOf(connection_->messageKind()));
 
     if (businessSection_) {
         const TokenStatus token = environment_.instagram->tokenInfo().status;

@@ -3,6 +3,7 @@
 #include "core/models/platform.h"
 #include "core/updater/updater_controller.h"
 #include "platform/preferences.h"
+#include "ui/controls/plain_label.h"
 #include "ui/settings/about_texts.h"
 #include "ui/settings/settings_form.h"
 #include "ui/settings/settings_switch.h"
@@ -33,7 +34,7 @@ GeneralSettingsTab::GeneralSettingsTab(const UiEnvironment& environment, QWidget
 
     SettingsSection* about = form->addSection(QStringLiteral("About"), QStringLiteral("about_section"));
     const auto value = [](const QString& text, const QString& name) {
-        QLabel* label = settings_look::label(text, settings_look::bodyFont(), settings_look::secondary());
+        QLabel* label = plainLabel(text, settings_look::bodyFont(), settings_look::secondary());
         label->setObjectName(name);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         return label;
@@ -65,7 +66,7 @@ GeneralSettingsTab::GeneralSettingsTab(const UiEnvironment& environment, QWidget
     }
 
     SettingsSection* platforms = form->addSection(QStringLiteral("Platforms"), QStringLiteral("platforms_section"));
-    QLabel* explanation = settings_look::label(
+    QLabel* explanation = plainLabel(
         QStringLiteral("Hidden platforms are excluded from uploads and their fields are removed from the main window."),
         settings_look::captionFont(), settings_look::secondary());
     explanation->setWordWrap(true);

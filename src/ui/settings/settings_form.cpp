@@ -1,5 +1,6 @@
 #include "ui/settings/settings_form.h"
 
+#include "ui/controls/plain_label.h"
 #include "ui/look/theme.h"
 
 #include <QHBoxLayout>
@@ -19,20 +20,6 @@ QColor tertiary() { return QColor(255, 255, 255, 64); }
 QFont bodyFont() { return theme::font(13); }
 QFont captionFont() { return theme::font(11); }
 QFont caption2Font() { return theme::font(10); }
-
-QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
-    auto* result = new QLabel(text, parent);
-    result->setTextFormat(Qt::PlainText);
-    result->setFont(font);
-    setColour(result, colour);
-    return result;
-}
-
-void setColour(QLabel* label, const QColor& colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
 
 }  // namespace settings_look
 
@@ -73,7 +60,7 @@ SettingsSection::SettingsSection(const QString& header, QWidget* parent) : QWidg
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    QLabel* title = settings_look::label(header, theme::font(11, QFont::DemiBold), settings_look::secondary(), this);
+    QLabel* title = plainLabel(header, theme::font(11, QFont::DemiBold), settings_look::secondary(), this);
     title->setContentsMargins(10, 0, 0, 0);
     layout->addWidget(title);
 
@@ -95,7 +82,7 @@ QWidget* SettingsSection::addLabelledRow(const QString& label, QWidget* value) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(16);
-    QLabel* name = settings_look::label(label, settings_look::bodyFont(), Qt::white, row);
+    QLabel* name = plainLabel(label, settings_look::bodyFont(), Qt::white, row);
     name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     layout->addWidget(name, 0, Qt::AlignTop);
     value->setParent(row);
@@ -111,7 +98,7 @@ QWidget* SettingsSection::addLabelledRow(const QString& label, QWidget* value) {
 
 QLabel* SettingsSection::setFooter(const QString& text) {
     if (!footer_) {
-        footer_ = settings_look::label(QString(), settings_look::captionFont(), settings_look::secondary(), this);
+        footer_ = plainLabel(QString(), settings_look::captionFont(), settings_look::secondary(), this);
         footer_->setObjectName(QStringLiteral("footer"));
         footer_->setWordWrap(true);
         footer_->setContentsMargins(10, 0, 0, 0);

@@ -20,9 +20,6 @@ QColor tertiary();
 QFont bodyFont();
 QFont captionFont();
 QFont caption2Font();
-// A plain-text label in a font and colour; outside text never renders as markup.
-QLabel* label(const QString& text, const QFont& font, const QColor& colour, QWidget* parent = nullptr);
-void setColour(QLabel* label, const QColor& colour);
 
 }  // namespace settings_look
 
