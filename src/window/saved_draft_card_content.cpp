@@ -1,6 +1,8 @@
 #include "window/saved_draft_card_content.h"
 
+#include "core/models/platform.h"
 #include "platform/file_bookmark.h"
+#include "window/form_rules.h"
 #include "window/platform_pill.h"
 
 #include <QFileInfo>
@@ -13,20 +15,22 @@ SavedDraftCardContent SavedDraftCardContent::of(const Draft& draft) {
     if (draft.videoFileName && draft.videoBookmark) {
         content.videoFileName = draft.videoFileName;
     }
-    const auto has = [&](std::initializer_list<const char*> keys) {
-        for (const char* key : keys) {
-            if (draft.platforms.contains(QLatin1String(key))) return true;
-        }
-        return false;
-    };
+    // The details of the form items the draft's platforms show.
+    QList<Platform> platforms;
+    for (const QString& key : draft.platforms) {
+        if (const std::optional<Platform> platform = platformFromRawValue(key)) platforms.append(*platform);
+    }
+    const auto shown = [&](FormItem item) { return FormRules::isShown(item, platforms); };
     const auto add = [&](const char* label, const QString& value) {
         content.details.append({QString::fromLatin1(label), value.isEmpty() ? QStringLiteral("—") : value});
     };
-    if (has({"youtube", "facebook"})) add("TITLE", draft.title);
-    if (has({"instagram", "facebook", "linkedin"})) add("CAPTION", draft.caption);
-    if (has({"youtube"})) add("DESCRIPTION", draft.description);
-    if (has({"youtube"})) add("TAGS", draft.tags);
-    if (has({"instagram", "facebook", "linkedin"})) {
+    if (shown(FormItem::title)) add("TITLE", draft.title);
+    if (shown(FormItem::captionAndCover)) add("CAPTION", draft.caption);
+    if (shown(FormItem::descriptionAndTags)) {
+        add("DESCRIPTION", draft.description);
+        add("TAGS", draft.tags);
+    }
+    if (shown(FormItem::captionAndCover)) {
         add("COVER PHOTO",
             draft.coverFileName && draft.coverBookmark ? *draft.coverFileName : QStringLiteral("None"));
     }
