@@ -1,5 +1,7 @@
 #include "window/post_links.h"
 
+#include "window/platform_pill.h"
+
 namespace vellomar {
 
 PostLinks::PostLinks(const DeploymentSettings& settings) : facebook_(settings), linkedin_(settings) {
@@ -39,15 +41,17 @@ QList<PostLinks::Link> PostLinks::of(const UploadEvent& event) const {
         return url.isValid() ? std::optional<QUrl>(url) : std::nullopt;
     };
     QList<Link> links;
-    const auto add = [&](const std::optional<QUrl>& url, const char* label, const char* color) {
+    // Each link wears its platform's pill: "↗ FB" in Facebook's blue, and so on.
+    const auto add = [&](const std::optional<QUrl>& url, const char* key) {
         if (const std::optional<QUrl> safe = checked(url)) {
-            links.append({QString::fromUtf8(label), QString::fromLatin1(color), *safe});
+            const PlatformPill pill = PlatformPill::forKey(QLatin1String(key));
+            links.append({QStringLiteral("↗ ") + pill.label, pill.colorHex, *safe});
         }
     };
-    if (event.facebookURL) add(facebook_.urlFromStored(*event.facebookURL), "↗ FB", "#1877F2");
-    if (event.instagramURL) add(parsed(*event.instagramURL), "↗ IG", "#E1306C");
-    if (event.linkedinURL) add(linkedin_.urlFromStored(*event.linkedinURL), "↗ in", "#0A66C2");
-    if (event.youtubeURL) add(parsed(*event.youtubeURL), "↗ YT", "#FF0000");
+    if (event.facebookURL) add(facebook_.urlFromStored(*event.facebookURL), "facebook");
+    if (event.instagramURL) add(parsed(*event.instagramURL), "instagram");
+    if (event.linkedinURL) add(linkedin_.urlFromStored(*event.linkedinURL), "linkedin");
+    if (event.youtubeURL) add(parsed(*event.youtubeURL), "youtube");
     return links;
 }
 
