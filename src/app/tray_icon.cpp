@@ -46,7 +46,10 @@ TrayIcon::TrayIcon(QMenu* menu, QObject* parent) : QObject(parent), icon_(std::m
 TrayIcon::~TrayIcon() = default;
 
 void TrayIcon::showProgress(std::optional<int> percent) {
-    icon_->setIcon(iconFor(percent.has_value()));
+    if (percent.has_value() != showsUploading_) {
+        showsUploading_ = percent.has_value();
+        icon_->setIcon(iconFor(showsUploading_));
+    }
     icon_->setToolTip(toolTip(percent));
 }
 

@@ -32,6 +32,8 @@ Q_SIGNALS:
 
 private:
     std::unique_ptr<QSystemTrayIcon> icon_;
+    // The icon is drawn again only when the uploading state flips, not on every percent.
+    bool showsUploading_ = false;
 };
 
 }  // namespace vellomar

@@ -88,7 +88,7 @@ TrayMenu::TrayMenu(const UiEnvironment& environment, QWidget* parent) : QMenu(pa
                                      static_cast<PlatformService*>(environment.linkedin),
                                      static_cast<PlatformService*>(environment.youtube)}) {
         if (service) {
-            connect(service, &PlatformService::progressChanged, this, &TrayMenu::rebuildStatus);
+            connect(service, &PlatformService::progressChanged, this, &TrayMenu::refreshStatusTexts);
         }
     }
     if (environment.preferences) {
@@ -137,7 +137,7 @@ bool TrayMenu::platformShown(Platform platform) const {
 
 void TrayMenu::rebuildStatus() {
     // Entries are replaced, not hidden: a tray host may ignore visibility.
-    for (QAction* row : statusRows_) {
+    for (const auto& [platform, row] : statusRows_) {
         removeAction(row);
         row->deleteLater();
     }
@@ -152,7 +152,13 @@ void TrayMenu::rebuildStatus() {
         row->setObjectName(QStringLiteral("status_") + rawValue(platform));
         row->setEnabled(false);
         insertAction(statusEnd_, row);
-        statusRows_.append(row);
+        statusRows_.append({platform, row});
+    }
+}
+
+void TrayMenu::refreshStatusTexts() {
+    for (const auto& [platform, row] : statusRows_) {
+        row->setText(statusText(platform, progressOf(platform)));
     }
 }
 

@@ -4,7 +4,10 @@
 #include "core/models/upload_progress.h"
 #include "ui/ui_environment.h"
 
+#include <QList>
 #include <QMenu>
+
+#include <utility>
 
 class QAction;
 
@@ -22,7 +25,10 @@ public:
     static QString statusText(Platform platform, const UploadProgress& progress);
 
 private:
+    // Rows for the shown platforms; done again only when the choice of platforms changes.
     void rebuildStatus();
+    // The rows' texts, on every change of progress.
+    void refreshStatusTexts();
     void refreshUpdateAction();
     UploadProgress progressOf(Platform platform) const;
     bool platformShown(Platform platform) const;
@@ -30,7 +36,7 @@ private:
     const UiEnvironment environment_;
     QAction* statusHeader_;
     QAction* statusEnd_;
-    QList<QAction*> statusRows_;
+    QList<std::pair<Platform, QAction*>> statusRows_;
     QAction* updateAction_;
 };
 
