@@ -145,6 +145,10 @@ public:
     void setFocusedField(const std::optional<FormField>& value);
 
     // Bound to the preferences: read on every call, written through.
+    // Whether the user shows a platform (stored; TikTok hidden unless chosen). A change
+    // comes back as platformPreferencesChanged.
+    bool visiblePref(Platform platform) const;
+    void setVisiblePref(Platform platform, bool value);
     bool instagramVisiblePref() const;
     void setInstagramVisiblePref(bool value);
     bool youtubeVisiblePref() const;
@@ -275,8 +279,6 @@ private:
     bool resultIs(Platform platform, UploadProgress::Kind kind) const;
     void watchAllCancelled();
     QString visibilityKey(Platform platform) const;
-    bool visiblePref(Platform platform) const;
-    void setVisiblePref(Platform platform, bool value);
     void handlePreferenceChange(const QString& key);
     void handleVisibilityPreferenceChange(Platform platform);
     QDateTime now() const;

@@ -2,11 +2,11 @@
 
 #include "core/models/platform.h"
 #include "core/updater/updater_controller.h"
-#include "platform/preferences.h"
 #include "ui/controls/plain_label.h"
 #include "ui/settings/about_texts.h"
 #include "ui/settings/settings_form.h"
 #include "ui/settings/settings_switch.h"
+#include "window/content_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,14 +14,6 @@
 #include <QVBoxLayout>
 
 namespace vellomar {
-
-QString GeneralSettingsTab::visibilityKey(Platform platform) {
-    return QStringLiteral("platformVisible_") + rawValue(platform);
-}
-
-bool GeneralSettingsTab::defaultVisibility(Platform platform) {
-    return platform != Platform::tiktok;
-}
 
 GeneralSettingsTab::GeneralSettingsTab(const UiEnvironment& environment, QWidget* parent)
     : QWidget(parent), environment_(environment) {
@@ -79,17 +71,13 @@ GeneralSettingsTab::GeneralSettingsTab(const UiEnvironment& environment, QWidget
         platforms->addRow(toggle);
         switches_.append({platform, toggle});
         connect(toggle, &SettingsSwitch::clicked, this, [this, platform](bool on) {
-            if (environment_.preferences) {
-                environment_.preferences->setBool(visibilityKey(platform), on);
+            if (environment_.view) {
+                environment_.view->setVisiblePref(platform, on);
             }
         });
     }
-    if (environment_.preferences) {
-        connect(environment_.preferences, &Preferences::valueChanged, this, [this](const QString& key) {
-            if (key.startsWith(QStringLiteral("platformVisible_"))) {
-                refreshSwitches();
-            }
-        });
+    if (environment_.view) {
+        connect(environment_.view, &ContentView::platformPreferencesChanged, this, &GeneralSettingsTab::refreshSwitches);
     }
     refreshSwitches();
     refreshUpdates();
@@ -97,11 +85,7 @@ GeneralSettingsTab::GeneralSettingsTab(const UiEnvironment& environment, QWidget
 
 void GeneralSettingsTab::refreshSwitches() {
     for (const auto& [platform, toggle] : switches_) {
-        const bool on = environment_.preferences
-                            ? environment_.preferences->boolValue(visibilityKey(platform)).value_or(
-                                  defaultVisibility(platform))
-                            : defaultVisibility(platform);
-        toggle->setChecked(on);
+        toggle->setChecked(environment_.view && environment_.view->visiblePref(platform));
     }
 }
 

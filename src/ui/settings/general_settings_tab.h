@@ -19,9 +19,6 @@ class GeneralSettingsTab : public QWidget {
 public:
     explicit GeneralSettingsTab(const UiEnvironment& environment, QWidget* parent = nullptr);
 
-    static QString visibilityKey(Platform platform);
-    static bool defaultVisibility(Platform platform);
-
 protected:
     void showEvent(QShowEvent* event) override;
 

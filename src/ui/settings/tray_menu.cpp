@@ -5,9 +5,8 @@
 #include "core/services/linkedin_service.h"
 #include "core/services/youtube_service.h"
 #include "core/updater/updater_controller.h"
-#include "platform/preferences.h"
 #include "ui/look/symbols.h"
-#include "ui/settings/general_settings_tab.h"
+#include "window/content_view.h"
 
 namespace vellomar {
 namespace {
@@ -91,12 +90,8 @@ TrayMenu::TrayMenu(const UiEnvironment& environment, QWidget* parent) : QMenu(pa
             connect(service, &PlatformService::progressChanged, this, &TrayMenu::refreshStatusTexts);
         }
     }
-    if (environment.preferences) {
-        connect(environment.preferences, &Preferences::valueChanged, this, [this](const QString& key) {
-            if (key.startsWith(QStringLiteral("platformVisible_"))) {
-                rebuildStatus();
-            }
-        });
+    if (environment.view) {
+        connect(environment.view, &ContentView::platformPreferencesChanged, this, &TrayMenu::rebuildStatus);
     }
     if (environment.updater) {
         connect(environment.updater, &UpdaterController::canCheckForUpdatesChanged, this,
@@ -129,10 +124,7 @@ UploadProgress TrayMenu::progressOf(Platform platform) const {
 }
 
 bool TrayMenu::platformShown(Platform platform) const {
-    const bool fallback = GeneralSettingsTab::defaultVisibility(platform);
-    return environment_.preferences
-               ? environment_.preferences->boolValue(GeneralSettingsTab::visibilityKey(platform)).value_or(fallback)
-               : fallback;
+    return environment_.view && environment_.view->visiblePref(platform);
 }
 
 void TrayMenu::rebuildStatus() {
