@@ -92,6 +92,9 @@ ContentView::ContentView(const Environment& environment, QObject* parent)
         }
         handleVideoURLChange();
     });
+    // A missing title or caption stops being reported the moment the text changes.
+    connect(vm_, &UploadViewModel::titleChanged, this, [this] { setShowTitleError(false); });
+    connect(vm_, &UploadViewModel::captionChanged, this, [this] { setShowCaptionError(false); });
     connect(vm_, &UploadViewModel::coverURLChanged, this, [this] {
         if (!loadingDraft_) {
             keptCover_.reset();

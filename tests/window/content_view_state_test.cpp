@@ -175,6 +175,18 @@ TEST(ContentViewStateTest, ErrorMessagesNameTheSelectedPlatforms) {
     }
 }
 
+TEST(ContentViewStateTest, AMissingTitleOrCaptionErrorGoesWithTheTextsNextChange) {
+    WindowFixture fixture;
+    ContentView& window = fixture.window();
+    window.setShowTitleError(true);
+    window.setShowCaptionError(true);
+    fixture.form().setCaption(QStringLiteral("Hello"));
+    EXPECT_TRUE(window.showTitleError());
+    EXPECT_FALSE(window.showCaptionError());
+    fixture.form().setTitle(QStringLiteral("Launch"));
+    EXPECT_FALSE(window.showTitleError());
+}
+
 TEST(ContentViewStateTest, CoverChecksReadTheFile) {
     WindowFixture fixture;
     ContentView& window = fixture.window();

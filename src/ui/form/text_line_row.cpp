@@ -26,7 +26,6 @@ TextLineRow* TextLineRow::title(ContentView& view, QWidget* parent) {
                     &FormRules::titleCounters,
                     &ContentView::titleErrorMessage,
                     &ContentView::showTitleError,
-                    &ContentView::setShowTitleError,
                     &ContentView::showTitleErrorChanged};
     return new TextLineRow(view, text, parent);
 }
@@ -43,7 +42,6 @@ TextLineRow* TextLineRow::caption(ContentView& view, QWidget* parent) {
                     &FormRules::captionCounters,
                     &ContentView::captionErrorMessage,
                     &ContentView::showCaptionError,
-                    &ContentView::setShowCaptionError,
                     &ContentView::showCaptionErrorChanged};
     return new TextLineRow(view, text, parent);
 }
@@ -78,10 +76,7 @@ TextLineRow::TextLineRow(ContentView& view, const Text& text, QWidget* parent)
         UploadViewModel& model = view_.vm();
         text_.setValue(model, form_look::keepWithin(field_, text_.limit(model.selectedPlatforms())));
     });
-    connect(&form, text.changed, this, [this] {
-        text_.setShowError(view_, false);
-        followText();
-    });
+    connect(&form, text.changed, this, &TextLineRow::followText);
     connect(&form, &UploadViewModel::selectedPlatformsChanged, this, &TextLineRow::followSelection);
     connect(&view, text.showErrorChanged, this, &TextLineRow::followError);
     followSelection();

@@ -44,7 +44,6 @@ private:
         std::function<QList<FormCounter>(const QList<Platform>&, const QString&)> counters;
         std::function<QString(const ContentView&)> errorMessage;
         std::function<bool(const ContentView&)> showError;
-        std::function<void(ContentView&, bool)> setShowError;
         void (ContentView::*showErrorChanged)();
     };
 
