@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/platform.h"
 #include "platform/url_opener.h"
 
 #include <QDateTime>
@@ -14,6 +15,7 @@ class DraftsStore;
 class FacebookService;
 class InstagramService;
 class LinkedInService;
+class PlatformService;
 class Preferences;
 class Scheduler;
 class UpdaterController;
@@ -45,6 +47,9 @@ struct UiEnvironment {
     std::function<void()> showMainWindow;
     // Ends the application.
     std::function<void()> quit;
+
+    // The service of a platform; none for TikTok, which has no service.
+    PlatformService* service(Platform platform) const;
 };
 
 }  // namespace vellomar

@@ -11,22 +11,6 @@
 namespace vellomar {
 namespace {
 
-PlatformService* serviceOf(Platform platform, const UiEnvironment& environment) {
-    switch (platform) {
-    case Platform::facebook:
-        return environment.facebook;
-    case Platform::instagram:
-        return environment.instagram;
-    case Platform::linkedin:
-        return environment.linkedin;
-    case Platform::youtube:
-        return environment.youtube;
-    case Platform::tiktok:
-        break;
-    }
-    return nullptr;
-}
-
 // The sentence a failed future carries, or none when it succeeded.
 template <typename T>
 std::optional<QString> failureOf(QFuture<T> done) {
@@ -60,7 +44,7 @@ const QString authenticationFailed = QStringLiteral("Authentication failed: ");
 }  // namespace
 
 AccountConnection::AccountConnection(Platform platform, const UiEnvironment& environment, QObject* parent)
-    : QObject(parent), platform_(platform), environment_(environment), service_(serviceOf(platform, environment)) {
+    : QObject(parent), platform_(platform), environment_(environment), service_(environment.service(platform)) {
     Q_ASSERT(service_);
 }
 

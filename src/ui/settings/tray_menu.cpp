@@ -103,23 +103,7 @@ TrayMenu::TrayMenu(const UiEnvironment& environment, QWidget* parent) : QMenu(pa
 }
 
 UploadProgress TrayMenu::progressOf(Platform platform) const {
-    const PlatformService* service = nullptr;
-    switch (platform) {
-    case Platform::facebook:
-        service = environment_.facebook;
-        break;
-    case Platform::instagram:
-        service = environment_.instagram;
-        break;
-    case Platform::linkedin:
-        service = environment_.linkedin;
-        break;
-    case Platform::youtube:
-        service = environment_.youtube;
-        break;
-    case Platform::tiktok:
-        break;  // no service: always idle
-    }
+    const PlatformService* service = environment_.service(platform);
     return service ? service->progress() : UploadProgress::idle();
 }
 
