@@ -31,9 +31,49 @@ using tcp = asio::ip::tcp;
 constexpr std::size_t maxStateLength = 256;
 constexpr std::size_t maxCodeLength = 4096;
 
-const char* const signedInPage =
-    "<!doctype html><html><head><meta charset=\"utf-8\"><title>Vellomar</title></head>"
-    "<body><p>Signed in. You can close this window and return to Vellomar.</p></body></html>";
+constexpr std::size_t maxShownDescriptionLength = 300;
+
+// Text from outside, safe inside an HTML element.
+std::string htmlEscaped(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&#39;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// At most `limit` bytes, never ending inside a UTF-8 sequence.
+std::string_view cutUtf8(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+// The short page the browser shows at the end of a sign-in. The address
+// carries a code or a state: keep it out of caches and referrers.
+Reply signInPage(const std::string& paragraphs) {
+    Reply reply;
+    reply.headers = {{"Cache-Control", "no-store"},
+                     {"Referrer-Policy", "no-referrer"},
+                     {"Content-Security-Policy", "default-src 'none'"}};
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = "<!doctype html><html><head><meta charset=\"utf-8\"><title>Vellomar</title></head><body>" + paragraphs
+                 + "</body></html>";
+    return reply;
+}
 
 Reply jsonReply(int status, const QJsonObject& object) {
     Reply reply;
@@ -468,23 +508,28 @@ Reply RelayServer::deleteFile(const std::string& key) {
 
 Reply RelayServer::signInCallback(const std::string& platform, const std::string& query) {
     const RequestTarget target{{}, query};
-    const std::string code = target.parameter("code");
     const std::string state = target.parameter("state");
+    // A declined or failed consent comes back with `error` (and `error_reason`,
+    // `error_description`) in place of a code: the poll learns it, the user reads a page.
+    if (const std::string error = target.parameter("error"); !error.empty()) {
+        if (!state.empty() && state.size() <= maxStateLength) {
+            codes_.keep(platform, state, SignInAnswer::refusal());
+        }
+        std::string paragraphs = "<p>Sign-in was cancelled. You can close this tab and try again in Vellomar.</p>";
+        if (const std::string description = target.parameter("error_description"); !description.empty()) {
+            paragraphs += "<p>" + htmlEscaped(cutUtf8(description, maxShownDescriptionLength)) + "</p>";
+        }
+        return signInPage(paragraphs);
+    }
+    const std::string code = target.parameter("code");
     if (code.empty() || state.empty()) {
         return errorReply(400, "code and state are required");
     }
     if (code.size() > maxCodeLength || state.size() > maxStateLength) {
         return errorReply(400, "code or state too long");
     }
-    codes_.keep(platform, state, code);
-    Reply reply;
-    // The address carries the code: keep it out of caches and referrers.
-    reply.headers = {{"Cache-Control", "no-store"},
-                     {"Referrer-Policy", "no-referrer"},
-                     {"Content-Security-Policy", "default-src 'none'"}};
-    reply.contentType = "text/html; charset=utf-8";
-    reply.body = signedInPage;
-    return reply;
+    codes_.keep(platform, state, SignInAnswer::withCode(code));
+    return signInPage("<p>Signed in. You can close this window and return to Vellomar.</p>");
 }
 
 Reply RelayServer::signInPoll(const std::string& platform, const std::string& query) {
@@ -496,8 +541,11 @@ Reply RelayServer::signInPoll(const std::string& platform, const std::string& qu
         return errorReply(400, "state too long");
     }
     Reply reply = [&] {
-        if (const auto code = codes_.take(platform, state)) {
-            return jsonReply(200, {{QStringLiteral("code"), QString::fromStdString(*code)}});
+        if (const auto answer = codes_.take(platform, state)) {
+            if (answer->refused) {
+                return jsonReply(200, {{QStringLiteral("error"), QStringLiteral("access_denied")}});
+            }
+            return jsonReply(200, {{QStringLiteral("code"), QString::fromStdString(answer->code)}});
         }
         return jsonReply(200, {{QStringLiteral("pending"), true}});
     }();
