@@ -1,6 +1,7 @@
 #include "relay/relay_command_line.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -57,6 +58,7 @@ RelayCommandLine RelayCommandLine::parse(const QStringList& arguments, const QPr
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(description));
     const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption listen(QStringLiteral("listen"),
                                     QStringLiteral("Address to listen on (default 127.0.0.1:8787)."),
                                     QStringLiteral("HOST:PORT"), QStringLiteral("127.0.0.1:8787"));
@@ -91,6 +93,12 @@ RelayCommandLine RelayCommandLine::parse(const QStringList& arguments, const QPr
         RelayCommandLine result;
         result.outcome = Outcome::help;
         result.message = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(versionOption)) {
+        RelayCommandLine result;
+        result.outcome = Outcome::version;
+        result.message = QStringLiteral("vellomar-relay ") + QCoreApplication::applicationVersion();
         return result;
     }
     if (!parser.positionalArguments().isEmpty()) {
