@@ -1,3 +1,4 @@
+#include "app/app_command_line.h"
 #include "app/app_environment.h"
 #include "app/quit_on_signal.h"
 #include "app/vellomar_app.h"
@@ -12,6 +13,26 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // Read before the application object: --help and --version need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    const vellomar::AppCommandLine line = vellomar::AppCommandLine::parse(arguments, vellomar::build_info::version());
+    switch (line.outcome) {
+    case vellomar::AppCommandLine::Outcome::help:
+        std::fputs(qPrintable(line.message), stdout);
+        return 0;
+    case vellomar::AppCommandLine::Outcome::version:
+        std::printf("%s\n", qPrintable(line.message));
+        return 0;
+    case vellomar::AppCommandLine::Outcome::error:
+        std::fprintf(stderr, "vellomar: %s\n", qPrintable(line.message));
+        return 2;
+    case vellomar::AppCommandLine::Outcome::run:
+        break;
+    }
+
     // libcurl's global state must be set up before any thread starts.
     vellomar::HttpClient::globalInit();
 
@@ -20,8 +41,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Vellomar"));
     QApplication::setApplicationVersion(vellomar::build_info::version());
     QGuiApplication::setDesktopFileName(QStringLiteral("vellomar"));
-    vellomar::theme::apply(application);
 
+    vellomar::theme::apply(application);
     vellomar::QuitOnSignal quitOnSignal;
     vellomar::VellomarApp app;
     for (const QString& warning : app.environment().deploymentWarnings()) {
