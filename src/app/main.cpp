@@ -1,6 +1,7 @@
 #include "app/app_command_line.h"
 #include "app/app_environment.h"
 #include "app/quit_on_signal.h"
+#include "app/single_instance.h"
 #include "app/vellomar_app.h"
 #include "platform/build_info.h"
 #include "platform/http/http_client.h"
@@ -42,9 +43,24 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(vellomar::build_info::version());
     QGuiApplication::setDesktopFileName(QStringLiteral("vellomar"));
 
+    // A second start hands over to the first and ends before opening anything.
+    vellomar::SingleInstance instance;
+    const vellomar::SingleInstance::Claim claim = instance.claim();
+    if (!instance.problem().isEmpty()) {
+        std::fprintf(stderr, "vellomar: %s\n", qPrintable(instance.problem()));
+    }
+    if (claim == vellomar::SingleInstance::Claim::handedOver) {
+        return 0;
+    }
+    if (claim == vellomar::SingleInstance::Claim::failed) {
+        return 1;
+    }
+
     vellomar::theme::apply(application);
     vellomar::QuitOnSignal quitOnSignal;
     vellomar::VellomarApp app;
+    QObject::connect(&instance, &vellomar::SingleInstance::activationRequested, &app,
+                     &vellomar::VellomarApp::showMainWindow);
     for (const QString& warning : app.environment().deploymentWarnings()) {
         std::fprintf(stderr, "vellomar: %s\n", qPrintable(warning));
     }
