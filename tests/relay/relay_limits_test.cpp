@@ -5,10 +5,14 @@
 #include <httplib.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
 
 using namespace vellomar;
 using namespace std::chrono_literals;
@@ -39,6 +43,18 @@ Upload begin(int port) {
     const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object();
     return {answer.value(QStringLiteral("key")).toString().toStdString(),
             answer.value(QStringLiteral("uploadId")).toString().toStdString()};
+}
+
+// Descriptors of this process open on files in the folder.
+int descriptorsUnder(const QString& folder) {
+    const std::string prefix = QFileInfo(folder).canonicalFilePath().toStdString() + '/';
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        count += !error && target.string().starts_with(prefix);
+    }
+    return count;
 }
 
 // Short deadlines and a pace no slow client keeps.
@@ -182,6 +198,46 @@ TEST(RelayLimits, ClosesTheOldestIdleConnectionsWhenFull) {
     first.readUntilClosed(2s);
     EXPECT_TRUE(first.closedByServer());
     EXPECT_LE(relay.server().openConnections(), 3u);
+}
+
+TEST(RelayLimits, CapsOpenUploadsWhichHoldNoDescriptorBetweenParts) {
+    std::atomic<int> hoursAhead{0};
+    RelayConfig config;
+    config.maxOpenUploads = 2;
+    config.sweepInterval = 10ms;
+    RunningRelay relay(config, [&] { return RelayStorage::Clock::now() + std::chrono::hours(hoursAhead.load()); });
+    const int port = relay.server().port();
+    httplib::Client client("127.0.0.1", port);
+    const auto init = [&] {
+        return client.Post("/upload/init", withToken, R"({"filename":"a.mp4","contentType":"video/mp4"})",
+                           "application/json");
+    };
+    const auto post = [&](const char* path, const Upload& upload, const std::string& rest) {
+        const std::string body = R"({"key":")" + upload.key + R"(","uploadId":")" + upload.uploadId + "\"" + rest + "}";
+        return client.Post(path, withToken, body, "application/json")->status;
+    };
+
+    const Upload first = begin(port);
+    const Upload second = begin(port);
+    const auto part = client.Put(first.part(1), withToken, "abcd", "application/octet-stream");
+    ASSERT_EQ(part->status, 200);
+    ASSERT_EQ(client.Put(second.part(1), withToken, "abcd", "application/octet-stream")->status, 200);
+    EXPECT_EQ(descriptorsUnder(relay.storage() + QStringLiteral("/parts")), 0);
+
+    const auto full = init();
+    EXPECT_EQ(full->status, 503);
+    EXPECT_EQ(full->get_header_value("Retry-After"), "60");
+    const std::string etag = QJsonDocument::fromJson(QByteArray::fromStdString(part->body))
+                                 .object().value(QStringLiteral("etag")).toString().toStdString();
+    ASSERT_EQ(post("/upload/complete", first, R"(,"parts":[{"part":1,"etag":")" + etag + "\"}]"), 200);
+    EXPECT_EQ(init()->status, 200);
+    EXPECT_EQ(init()->status, 503);
+    ASSERT_EQ(post("/upload/abort", second, ""), 200);
+    EXPECT_EQ(init()->status, 200);
+    EXPECT_EQ(init()->status, 503);
+    // Both quiet uploads expire at the next sweep.
+    hoursAhead = 2;
+    EXPECT_TRUE(vellomar::testing::eventually([&] { return init()->status == 200; }));
 }
 
 TEST(RelayLimits, ACallbackFloodDoesNotLockOutAPolledSignIn) {

@@ -42,6 +42,8 @@ struct RelayConfig {
     // Behind a front end on the same host this still fills the link.
     int sendBufferBytes = 256 * 1024;
 
+    // Uploads open at once: each may hold a sparse file of up to 10,000 parts. Past this, a start gets 503.
+    std::size_t maxOpenUploads = 64;
     // Open uploads are dropped after this long without a part; stored files after this age.
     std::chrono::seconds uploadExpiry{std::chrono::hours(1)};
     std::chrono::seconds fileExpiry{std::chrono::hours(24)};

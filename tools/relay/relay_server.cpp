@@ -30,6 +30,7 @@ using tcp = asio::ip::tcp;
 
 constexpr std::size_t maxStateLength = 256;
 constexpr std::size_t maxCodeLength = 4096;
+constexpr int retryAfterSeconds = 60;
 
 const char* const signedInPage =
     "<!doctype html><html><head><meta charset=\"utf-8\"><title>Vellomar</title></head>"
@@ -47,13 +48,18 @@ Reply refusalReply(const RelayStorage::Result& result) {
     static constexpr std::pair<RelayStorage::Status, int> statuses[] = {
         {RelayStorage::Status::unknown, 404}, {RelayStorage::Status::busy, 409},
         {RelayStorage::Status::invalid, 400}, {RelayStorage::Status::tooLarge, 413},
-        {RelayStorage::Status::failed, 500},
+        {RelayStorage::Status::full, 503},   {RelayStorage::Status::failed, 500},
     };
     int status = 500;
     for (const auto& [kind, code] : statuses) {
         if (kind == result.status) status = code;
     }
-    return errorReply(status, result.message);
+    Reply reply = errorReply(status, result.message);
+    if (result.status == RelayStorage::Status::full) {
+        // A slot frees when an upload completes or is aborted, or at the sweep after one expires.
+        reply.headers.emplace_back("Retry-After", std::to_string(retryAfterSeconds));
+    }
+    return reply;
 }
 
 Plan answer(Reply reply, bool trusted = false) {
@@ -106,7 +112,8 @@ RelayConfig checked(RelayConfig config) {
     if (config.storage.empty()) {
         throw std::runtime_error("a storage folder is required");
     }
-    if (config.partBytes < 1 || config.minBytesPerSecond < 1 || config.maxConnections < 1 || config.threads < 1) {
+    if (config.partBytes < 1 || config.minBytesPerSecond < 1 || config.maxConnections < 1 || config.maxOpenUploads < 1
+        || config.threads < 1) {
         throw std::runtime_error("the relay's limits must be positive");
     }
     return config;
@@ -118,6 +125,7 @@ RelayStorage::Limits storageLimits(const RelayConfig& config) {
     limits.writeBufferBytes = config.writeBufferBytes;
     limits.uploadExpiry = config.uploadExpiry;
     limits.fileExpiry = config.fileExpiry;
+    limits.maxOpenUploads = config.maxOpenUploads;
     return limits;
 }
 
@@ -347,13 +355,17 @@ Plan RelayServer::uploadInit() {
         if (!filename || !contentType) {
             return errorReply(400, "filename and contentType are required");
         }
+        RelayStorage::Started started;
         try {
-            const auto started = storage_.begin(*filename, *contentType);
-            return jsonReply(200, {{QStringLiteral("key"), QString::fromStdString(started.key)},
-                                   {QStringLiteral("uploadId"), QString::fromStdString(started.uploadId)}});
+            if (const auto result = storage_.begin(*filename, *contentType, started);
+                result.status != RelayStorage::Status::ok) {
+                return refusalReply(result);
+            }
         } catch (const std::exception&) {
             return errorReply(500, "could not start the upload");
         }
+        return jsonReply(200, {{QStringLiteral("key"), QString::fromStdString(started.key)},
+                               {QStringLiteral("uploadId"), QString::fromStdString(started.uploadId)}});
     });
 }
 
