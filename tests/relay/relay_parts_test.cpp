@@ -1,5 +1,6 @@
 #include "relay/byte_range.h"
 #include "relay/constant_time.h"
+#include "relay/log_text.h"
 #include "relay/relay_command_line.h"
 
 #include <QFile>
@@ -41,6 +42,23 @@ TEST(ByteRange, ServesOneRangeClampedToTheFile) {
             EXPECT_EQ(range.first, row.first) << row.header;
             EXPECT_EQ(range.length, row.length) << row.header;
         }
+    }
+}
+
+TEST(EscapedForLog, ShowsEveryByteButPrintableAsciiAsItsCode) {
+    const struct {
+        std::string_view text;
+        std::string_view logged;
+    } rows[] = {
+        {"/upload/part", "/upload/part"},
+        {"/a\r\nGET /forged 200", "/a\\x0d\\x0aGET\\x20/forged\\x20200"},
+        {"/\x1b[31mred\x7f", "/\\x1b[31mred\\x7f"},
+        {"/\xe2\x80\xae" "gpj.exe", "/\\xe2\\x80\\xaegpj.exe"},
+        {"/zero\xe2\x80\x8bwidth\\", "/zero\\xe2\\x80\\x8bwidth\\\\"},
+        {std::string_view("/\0", 2), "/\\x00"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(escapedForLog(row.text), row.logged) << row.logged;
     }
 }
 

@@ -92,6 +92,10 @@ void RelayConnection::closeSocket() {
     timer_.cancel();
 }
 
+void RelayConnection::enter(ConnectionStage stage) {
+    stage_ = authenticated_ && stage < ConnectionStage::authenticated ? ConnectionStage::authenticated : stage;
+}
+
 void RelayConnection::setDeadline(Clock::time_point deadline) {
     deadline_ = deadline;
     // A later deadline is picked up when the timer fires; only an earlier one needs it moved.
@@ -121,7 +125,7 @@ void RelayConnection::credit(std::size_t bytes) {
 }
 
 void RelayConnection::waitForRequest() {
-    stage_ = ConnectionStage::idle;
+    enter(ConnectionStage::idle);
     parser_.reset();
     plan_ = Plan();
     reply_ = Reply();
@@ -144,9 +148,9 @@ void RelayConnection::waitForRequest() {
 }
 
 void RelayConnection::readHeader() {
-    stage_ = ConnectionStage::readingHeaders;
+    enter(ConnectionStage::readingHeaders);
     setDeadline(Clock::now() + config_.headerTimeout);
-    parser_.emplace(config_.maxHeaderFields);
+    parser_.emplace(config_.maxHeaderFields, buffer_);
     parser_->header_limit(static_cast<std::uint32_t>(config_.maxHeaderBytes));
     // Each route bounds its own body. (No limit must be said as a number: this Beast
     // compares the length against an empty optional as if it were the smallest value.)
@@ -164,7 +168,8 @@ void RelayConnection::onHeader(beast::error_code ec) {
         case RequestParser::Refusal::tooManyFields: status = 431; break;
         case RequestParser::Refusal::encodedBody: status = 415; break;
         case RequestParser::Refusal::badFraming:
-        case RequestParser::Refusal::duplicateField: status = 400; break;
+        case RequestParser::Refusal::duplicateField:
+        case RequestParser::Refusal::foldedField: status = 400; break;
         case RequestParser::Refusal::none:
             if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
                 status = 431;
@@ -188,7 +193,8 @@ void RelayConnection::onHeader(beast::error_code ec) {
     }
     head_ = parser_->head();
     plan_ = handler_.plan(head_);
-    stage_ = plan_.trusted ? ConnectionStage::trusted : ConnectionStage::answering;
+    authenticated_ = authenticated_ || plan_.trusted;
+    enter(plan_.trusted ? ConnectionStage::trusted : ConnectionStage::answering);
     if (plan_.kind == Plan::Kind::reply) {
         Reply reply = std::move(plan_.reply);
         // A body left unread would be taken for the next request.

@@ -59,6 +59,8 @@ private:
     void drain(std::size_t drained);
     void closeSocket();
 
+    // Sets the stage, ranked higher once a request on this connection carried the token.
+    void enter(ConnectionStage stage);
     void setDeadline(Clock::time_point deadline);
     void watchDeadline();
     // Bodies and answers earn time as their bytes move, never more than the slack ahead.
@@ -72,6 +74,7 @@ private:
     ConnectionRegistry& registry_;
     std::uint64_t id_ = 0;
     bool closed_ = false;
+    bool authenticated_ = false;
     Clock::time_point deadline_;
 
     boost::beast::flat_buffer buffer_;

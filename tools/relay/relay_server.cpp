@@ -2,6 +2,7 @@
 
 #include "relay/byte_range.h"
 #include "relay/constant_time.h"
+#include "relay/log_text.h"
 #include "relay/request_target.h"
 
 #include <QJsonArray>
@@ -278,7 +279,8 @@ void RelayServer::served(const RequestHead& head, int status) {
     std::lock_guard lock(logMutex_);
     if (!log_) return;
     const std::string path = head.target.substr(0, head.target.find('?'));
-    log_((head.method.empty() ? "-" : head.method) + ' ' + (path.empty() ? "-" : path) + ' ' + std::to_string(status));
+    log_((head.method.empty() ? "-" : escapedForLog(head.method)) + ' ' + (path.empty() ? "-" : escapedForLog(path)) + ' '
+         + std::to_string(status));
 }
 
 bool RelayServer::authorised(const RequestHead& head) const {

@@ -40,7 +40,8 @@ public:
     // Safe from any thread, a signal waiter included.
     void stop();
 
-    // One line per request: method, path (never the query, which may carry a code) and status.
+    // One line per request: method, path (never the query, which may carry a code; bytes other than
+    // printable ASCII escaped) and status.
     void setLogger(std::function<void(const std::string&)> log);
 
     std::size_t openConnections() const { return registry_.size(); }
