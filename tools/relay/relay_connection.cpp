@@ -6,7 +6,10 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/status.hpp>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/sendfile.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,7 +25,7 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
 constexpr std::size_t bodyReadBytes = 65536;
-constexpr std::int64_t sendfileStep = 1 << 20;
+constexpr std::int64_t sendfileStep = 2 << 20;
 // After this much in one go a file answer lets the other connections of its thread run.
 constexpr std::size_t sendfileBurst = 8 << 20;
 // What a refused client may still send before its connection is cut.
@@ -53,12 +56,13 @@ Reply errorReply(int status, std::string_view message) {
 }
 
 RelayConnection::RelayConnection(tcp::socket socket, const RelayConfig& config, RequestHandler& handler,
-                                 ConnectionRegistry& registry)
+                                 ConnectionRegistry& registry, FastLane& fastLane)
     : socket_(std::move(socket)), timer_(socket_.get_executor()), config_(config), handler_(handler),
-      registry_(registry) {}
+      registry_(registry), fastLane_(fastLane) {}
 
 RelayConnection::~RelayConnection() {
     if (id_ != 0) registry_.remove(id_);
+    if (inFastLane_) fastLane_.give();
 }
 
 void RelayConnection::start(std::uint64_t id) {
@@ -72,7 +76,9 @@ void RelayConnection::begin() {
     beast::error_code ignored;
     // Answers go out at once instead of waiting for the client's acknowledgement.
     socket_.set_option(tcp::no_delay(true), ignored);
-    socket_.set_option(asio::socket_base::send_buffer_size(config_.sendBufferBytes), ignored);
+    // Unsent bytes are capped rather than the send buffer, which the kernel sizes to the
+    // reader: bytes a reader has acknowledged cost this host nothing.
+    setUnsentLimit(config_.sendBufferBytes);
     socket_.native_non_blocking(true, ignored);
     deadline_ = Clock::now() + config_.idleTimeout;
     timer_.expires_at(deadline_);
@@ -87,6 +93,10 @@ void RelayConnection::close() {
 void RelayConnection::closeSocket() {
     if (closed_) return;
     closed_ = true;
+    if (inFastLane_) {
+        inFastLane_ = false;
+        fastLane_.give();
+    }
     beast::error_code ignored;
     socket_.close(ignored);
     timer_.cancel();
@@ -327,14 +337,15 @@ void RelayConnection::send(Reply reply) {
                           self->credit(bytes);
                           if (sendsFile) {
                               self->fileOffset_ = self->reply_.file->first;
-                              self->sendFile(0);
+                              self->fileStarted_ = Clock::now();
+                              self->sendFile();
                           } else {
                               self->afterReply();
                           }
                       });
 }
 
-void RelayConnection::sendFile(std::size_t) {
+void RelayConnection::sendFile() {
     const FileSlice& file = *reply_.file;
     const std::int64_t end = file.first + file.length;
     std::size_t burst = 0;
@@ -358,13 +369,14 @@ void RelayConnection::sendFile(std::size_t) {
         return;
     }
     if (burst > 0) credit(burst);
+    if (!inFastLane_) joinFastLane();
     if (fileOffset_ >= end) {
         afterReply();
         return;
     }
     if (!blocked) {
         asio::post(socket_.get_executor(), [self = shared_from_this()] {
-            if (!self->closed_) self->sendFile(0);
+            if (!self->closed_) self->sendFile();
         });
         return;
     }
@@ -374,8 +386,24 @@ void RelayConnection::sendFile(std::size_t) {
             self->closeSocket();
             return;
         }
-        self->sendFile(0);
+        self->sendFile();
     });
+}
+
+void RelayConnection::joinFastLane() {
+    const std::int64_t sent = fileOffset_ - reply_.file->first;
+    const double seconds = std::chrono::duration<double>(Clock::now() - fileStarted_).count();
+    if (sent < config_.fastReaderBytes || static_cast<double>(sent) < seconds * static_cast<double>(config_.fastReaderBytesPerSecond)
+        || !fastLane_.take()) {
+        return;
+    }
+    // Kept until the connection closes: what it holds in the kernel then is gone for sure.
+    inFastLane_ = true;
+    setUnsentLimit(config_.fastSendBufferBytes);
+}
+
+void RelayConnection::setUnsentLimit(int bytes) {
+    ::setsockopt(socket_.native_handle(), IPPROTO_TCP, TCP_NOTSENT_LOWAT, &bytes, sizeof bytes);
 }
 
 void RelayConnection::afterReply() {

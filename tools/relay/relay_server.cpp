@@ -175,6 +175,7 @@ RelayServer::RelayServer(RelayConfig config, std::function<RelayStorage::Clock::
       storage_(config_.storage, storageLimits(config_), now ? std::move(now) : &RelayStorage::Clock::now),
       codes_(config_.codeLifetime, config_.maxAwaitedSignIns, config_.maxUnclaimedCodes),
       registry_(config_.maxConnections),
+      fastLane_(config_.maxFastReaders),
       acceptor_(io_),
       sweepTimer_(io_),
       acceptPause_(io_) {}
@@ -253,7 +254,8 @@ void RelayServer::accept() {
             });
             return;
         }
-        auto connection = std::make_shared<RelayConnection>(std::move(socket), config_, static_cast<RequestHandler&>(*this), registry_);
+        auto connection = std::make_shared<RelayConnection>(std::move(socket), config_,
+                                                            static_cast<RequestHandler&>(*this), registry_, fastLane_);
         if (const std::uint64_t id = registry_.admit(connection)) {
             connection->start(id);
         }

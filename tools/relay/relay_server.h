@@ -1,6 +1,7 @@
 #pragma once
 
 #include "relay/connection_registry.h"
+#include "relay/fast_lane.h"
 #include "relay/relay_config.h"
 #include "relay/relay_connection.h"
 #include "relay/relay_storage.h"
@@ -68,6 +69,7 @@ private:
     RelayStorage storage_;
     SignInCodes codes_;
     ConnectionRegistry registry_;
+    FastLane fastLane_;
     std::mutex logMutex_;
     std::function<void(const std::string&)> log_;
     int port_ = 0;
