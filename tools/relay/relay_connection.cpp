@@ -393,8 +393,9 @@ void RelayConnection::sendFile() {
 void RelayConnection::joinFastLane() {
     const std::int64_t sent = fileOffset_ - reply_.file->first;
     const double seconds = std::chrono::duration<double>(Clock::now() - fileStarted_).count();
-    if (sent < config_.fastReaderBytes || static_cast<double>(sent) < seconds * static_cast<double>(config_.fastReaderBytesPerSecond)
-        || !fastLane_.take()) {
+    const bool fast = sent >= config_.fastReaderBytes
+                      && static_cast<double>(sent) >= seconds * static_cast<double>(config_.fastReaderBytesPerSecond);
+    if (!fast || !fastLane_.take()) {
         return;
     }
     // Kept until the connection closes: what it holds in the kernel then is gone for sure.
