@@ -230,7 +230,8 @@ TEST(RelayStorage, StartsWithoutTheOpenUploadsOfAnEarlierRun) {
     std::string key;
     {
         RelayStorage storage(root, {});
-        const auto started = storage.begin("a.mp4", "video/mp4");
+        RelayStorage::Started started;
+        ASSERT_EQ(storage.begin("a.mp4", "video/mp4", started).status, RelayStorage::Status::ok);
         key = started.key;
         std::unique_ptr<RelayStorage::PartWriter> writer;
         ASSERT_EQ(storage.openPart(started.key, started.uploadId, 1, writer).status, RelayStorage::Status::ok);

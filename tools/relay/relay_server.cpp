@@ -2,6 +2,7 @@
 
 #include "relay/byte_range.h"
 #include "relay/constant_time.h"
+#include "relay/log_text.h"
 #include "relay/request_target.h"
 
 #include <QJsonArray>
@@ -30,6 +31,7 @@ using tcp = asio::ip::tcp;
 
 constexpr std::size_t maxStateLength = 256;
 constexpr std::size_t maxCodeLength = 4096;
+constexpr int retryAfterSeconds = 60;
 
 constexpr std::size_t maxShownDescriptionLength = 300;
 
@@ -87,13 +89,18 @@ Reply refusalReply(const RelayStorage::Result& result) {
     static constexpr std::pair<RelayStorage::Status, int> statuses[] = {
         {RelayStorage::Status::unknown, 404}, {RelayStorage::Status::busy, 409},
         {RelayStorage::Status::invalid, 400}, {RelayStorage::Status::tooLarge, 413},
-        {RelayStorage::Status::failed, 500},
+        {RelayStorage::Status::full, 503},   {RelayStorage::Status::failed, 500},
     };
     int status = 500;
     for (const auto& [kind, code] : statuses) {
         if (kind == result.status) status = code;
     }
-    return errorReply(status, result.message);
+    Reply reply = errorReply(status, result.message);
+    if (result.status == RelayStorage::Status::full) {
+        // A slot frees when an upload completes or is aborted, or at the sweep after one expires.
+        reply.headers.emplace_back("Retry-After", std::to_string(retryAfterSeconds));
+    }
+    return reply;
 }
 
 Plan answer(Reply reply, bool trusted = false) {
@@ -146,7 +153,8 @@ RelayConfig checked(RelayConfig config) {
     if (config.storage.empty()) {
         throw std::runtime_error("a storage folder is required");
     }
-    if (config.partBytes < 1 || config.minBytesPerSecond < 1 || config.maxConnections < 1 || config.threads < 1) {
+    if (config.partBytes < 1 || config.minBytesPerSecond < 1 || config.maxConnections < 1 || config.maxOpenUploads < 1
+        || config.threads < 1) {
         throw std::runtime_error("the relay's limits must be positive");
     }
     return config;
@@ -158,6 +166,7 @@ RelayStorage::Limits storageLimits(const RelayConfig& config) {
     limits.writeBufferBytes = config.writeBufferBytes;
     limits.uploadExpiry = config.uploadExpiry;
     limits.fileExpiry = config.fileExpiry;
+    limits.maxOpenUploads = config.maxOpenUploads;
     return limits;
 }
 
@@ -206,6 +215,7 @@ RelayServer::RelayServer(RelayConfig config, std::function<RelayStorage::Clock::
       storage_(config_.storage, storageLimits(config_), now ? std::move(now) : &RelayStorage::Clock::now),
       codes_(config_.codeLifetime, config_.maxAwaitedSignIns, config_.maxUnclaimedCodes),
       registry_(config_.maxConnections),
+      fastLane_(config_.maxFastReaders),
       acceptor_(io_),
       sweepTimer_(io_),
       acceptPause_(io_) {}
@@ -284,7 +294,8 @@ void RelayServer::accept() {
             });
             return;
         }
-        auto connection = std::make_shared<RelayConnection>(std::move(socket), config_, static_cast<RequestHandler&>(*this), registry_);
+        auto connection = std::make_shared<RelayConnection>(std::move(socket), config_,
+                                                            static_cast<RequestHandler&>(*this), registry_, fastLane_);
         if (const std::uint64_t id = registry_.admit(connection)) {
             connection->start(id);
         }
@@ -310,7 +321,8 @@ void RelayServer::served(const RequestHead& head, int status) {
     std::lock_guard lock(logMutex_);
     if (!log_) return;
     const std::string path = head.target.substr(0, head.target.find('?'));
-    log_((head.method.empty() ? "-" : head.method) + ' ' + (path.empty() ? "-" : path) + ' ' + std::to_string(status));
+    log_((head.method.empty() ? "-" : escapedForLog(head.method)) + ' ' + (path.empty() ? "-" : escapedForLog(path)) + ' '
+         + std::to_string(status));
 }
 
 bool RelayServer::authorised(const RequestHead& head) const {
@@ -387,13 +399,17 @@ Plan RelayServer::uploadInit() {
         if (!filename || !contentType) {
             return errorReply(400, "filename and contentType are required");
         }
+        RelayStorage::Started started;
         try {
-            const auto started = storage_.begin(*filename, *contentType);
-            return jsonReply(200, {{QStringLiteral("key"), QString::fromStdString(started.key)},
-                                   {QStringLiteral("uploadId"), QString::fromStdString(started.uploadId)}});
+            if (const auto result = storage_.begin(*filename, *contentType, started);
+                result.status != RelayStorage::Status::ok) {
+                return refusalReply(result);
+            }
         } catch (const std::exception&) {
             return errorReply(500, "could not start the upload");
         }
+        return jsonReply(200, {{QStringLiteral("key"), QString::fromStdString(started.key)},
+                               {QStringLiteral("uploadId"), QString::fromStdString(started.uploadId)}});
     });
 }
 
