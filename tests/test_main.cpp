@@ -1,5 +1,3 @@
-#include "platform/http/http_client.h"
-
 #include <QCoreApplication>
 #include <QApplication>
 
@@ -11,7 +9,6 @@
 // One main for every test program: a widgets application on the offscreen
 // platform, so timers, signals and widgets work without a display.
 int main(int argc, char** argv) {
-    vellomar::HttpClient::globalInit();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleMock(&argc, argv);
     QApplication application(argc, argv);

@@ -4,7 +4,6 @@
 #include "app/single_instance.h"
 #include "app/vellomar_app.h"
 #include "platform/build_info.h"
-#include "platform/http/http_client.h"
 #include "ui/look/theme.h"
 #include "ui/main_window/main_window.h"
 
@@ -33,9 +32,6 @@ int main(int argc, char* argv[]) {
     case vellomar::AppCommandLine::Outcome::run:
         break;
     }
-
-    // libcurl's global state must be set up before any thread starts.
-    vellomar::HttpClient::globalInit();
 
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vellomar"));

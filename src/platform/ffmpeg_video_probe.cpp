@@ -1,5 +1,7 @@
 #include "platform/ffmpeg_video_probe.h"
 
+#include "platform/ffmpeg_on_demand.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -11,7 +13,6 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <mutex>
 
 namespace vellomar {
 namespace {
@@ -237,15 +238,27 @@ std::optional<VideoFrame> upright(const AVFrame& decoded, const AVStream& stream
     return rotated(scaled, turns);
 }
 
-}  // namespace
-
-FfmpegVideoProbe::FfmpegVideoProbe() {
-    // FFmpeg reports every unreadable file on stderr; the intake treats those quietly.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+// FFmpeg's libraries, opened at the first probe; without them no file can be read.
+bool ffmpegReady() {
+    static const bool ready = [] {
+        if (!ffmpeg_on_demand::load()) {
+            return false;
+        }
+        // FFmpeg reports every unreadable file on stderr; the intake treats those quietly.
+        av_log_set_level(AV_LOG_QUIET);
+        return true;
+    }();
+    return ready;
 }
 
+}  // namespace
+
+FfmpegVideoProbe::FfmpegVideoProbe() = default;
+
 std::optional<double> FfmpegVideoProbe::duration(const QString& path) const {
+    if (!ffmpegReady()) {
+        return std::nullopt;
+    }
     const Input input = openInput(path);
     if (!input) {
         return std::nullopt;
@@ -265,6 +278,9 @@ std::optional<double> FfmpegVideoProbe::duration(const QString& path) const {
 
 std::optional<VideoFrame> FfmpegVideoProbe::frame(const QString& path, double atSeconds, int maxWidth,
                                                   int maxHeight) const {
+    if (!ffmpegReady()) {
+        return std::nullopt;
+    }
     const Input input = openInput(path);
     if (!input) {
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "platform/http/http_client.h"
 
 #include "platform/http/connection_pool.h"
+#include "platform/http/libcurl_on_demand.h"
 
 #include <curl/curl.h>
 
@@ -292,18 +293,26 @@ private:
 
 }  // namespace
 
-void HttpClient::globalInit() {
+bool HttpClient::globalInit() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        if (libcurl_on_demand::load()) {
+            curl_global_init(CURL_GLOBAL_DEFAULT);
+        }
+    });
+    return libcurl_on_demand::load();
 }
 
 void HttpClient::closeIdleConnections() {
-    globalInit();
-    ConnectionPool::shared().closeIdle();
+    if (globalInit()) {
+        ConnectionPool::shared().closeIdle();
+    }
 }
 
 HttpResponse HttpClient::send(const HttpRequest& request) const {
-    globalInit();
+    if (!globalInit()) {
+        throw NetworkError(NetworkError::Kind::other, QStringLiteral("The network library libcurl could not be loaded."));
+    }
     if (request.stopToken.stop_requested()) {
         throw NetworkError(NetworkError::Kind::cancelled, QStringLiteral("The request was cancelled."));
     }

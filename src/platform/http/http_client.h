@@ -18,8 +18,9 @@ public:
     explicit HttpClient(QByteArray certificateAuthoritiesFile)
         : certificateAuthorities_(std::move(certificateAuthoritiesFile)) {}
 
-    // Call once from main() before any thread starts; send() also makes sure of it.
-    static void globalInit();
+    // Opens libcurl and sets it up, once; false when it cannot be opened. send()
+    // does it at the first request, so a run that sends none never loads libcurl.
+    static bool globalInit();
 
     // Closes the connections kept open for reuse that no request is using now.
     static void closeIdleConnections();
