@@ -36,8 +36,10 @@ AppEnvironment::AppEnvironment(Options options) {
     Preferences::setShared(preferences_.get());
 
     // Backends and services bind the shared keychain when they are built.
-    secretStore_ = std::make_unique<LibsecretStore>();
-    keychain_ = std::make_unique<KeychainManager>(*secretStore_);
+    if (!options.secretStore) {
+        ownSecretStore_ = std::make_unique<LibsecretStore>();
+    }
+    keychain_ = std::make_unique<KeychainManager>(options.secretStore ? *options.secretStore : *ownSecretStore_);
     KeychainManager::setShared(keychain_.get());
 
     // Read once; every backend, service and link helper gets this copy.
@@ -48,15 +50,15 @@ AppEnvironment::AppEnvironment(Options options) {
     notifications_ = std::make_unique<NotificationManager>(*notificationCenter_);
     NotificationManager::setShared(notifications_.get());
 
-    // The history first, then the drafts.
+    // The history first, then the drafts; both opened when the window's content is prepared.
     UploadAnalyticsStore::Dependencies historyDependencies;
     historyDependencies.folder = StoreDatabase::defaultFolder();
     historyDependencies.preferences = preferences_.get();
     historyDependencies.keychain = keychain_.get();
     historyDependencies.reelLinks = std::make_shared<FacebookReelLinkResolver>(FacebookPermalink(deployment_));
-    history_ = std::make_unique<UploadAnalyticsStore>(std::move(historyDependencies));
+    history_ = std::make_unique<UploadAnalyticsStore>(std::move(historyDependencies), StoreOpening::later);
     UploadAnalyticsStore::setShared(history_.get());
-    drafts_ = std::make_unique<DraftsStore>(StoreDatabase::defaultFolder());
+    drafts_ = std::make_unique<DraftsStore>(StoreDatabase::defaultFolder(), StoreOpening::later);
     DraftsStore::setShared(drafts_.get());
 
     browser_ = desktopBrowserOpener();
@@ -98,6 +100,8 @@ AppEnvironment::AppEnvironment(Options options) {
         }
     };
     window.deployment = &deployment_;
+    // Nothing the first frame can do without waits for it: see VellomarApp::start().
+    window.prepareLater = true;
     view_ = std::make_unique<ContentView>(window);
 
     ui_.view = view_.get();

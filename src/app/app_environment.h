@@ -20,7 +20,7 @@ class DraftsStore;
 class FacebookService;
 class InstagramService;
 class KeychainManager;
-class LibsecretStore;
+class SecretStore;
 class LinkedInService;
 class NotificationManager;
 class Preferences;
@@ -45,6 +45,8 @@ public:
         // The backends' pauses and clock.
         CancellableWait waits;
         LoopbackConfig linkedInLoopback = LoopbackConfig::linkedIn();
+        // Where the credentials live; none means the desktop's Secret Service.
+        SecretStore* secretStore = nullptr;
     };
 
     AppEnvironment();
@@ -72,7 +74,7 @@ public:
 
 private:
     std::unique_ptr<Preferences> preferences_;
-    std::unique_ptr<LibsecretStore> secretStore_;
+    std::unique_ptr<SecretStore> ownSecretStore_;
     std::unique_ptr<KeychainManager> keychain_;
     DeploymentSettings deployment_;
     QStringList deploymentWarnings_;

@@ -18,13 +18,18 @@
 #include "ui/main_window/main_window.h"
 #include "ui/settings/settings_window.h"
 #include "ui/settings/tray_menu.h"
+#include "window/content_view.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWindow>
 
 namespace vellomar {
 namespace {
+
+// Longest the content waits for the main window's first frame.
+constexpr std::chrono::seconds firstFrameWait{1};
 
 void bringForward(QWidget& window) {
     if (window.isMinimized()) {
@@ -53,12 +58,12 @@ VellomarApp::VellomarApp(AppEnvironment::Options options)
     // Exposure is told to the native window, not the widget; create it now so no expose is missed.
     mainWindow_->winId();
     mainWindow_->windowHandle()->installEventFilter(this);
-    settingsWindow_ = std::make_unique<SettingsWindow>(ui);
+    // The settings window is built when first asked for.
     SettingsWindow::installOpenShortcut(*mainWindow_, ui.openSettings);
 
     // Asking for the settings brings the application forward; the main window then opens them.
     SettingsNavigator::setApplicationActivator([this] {
-        if (settingsWindow_->isVisible()) {
+        if (settingsWindow_ && settingsWindow_->isVisible()) {
             bringForward(*settingsWindow_);
         } else if (mainWindow_->isVisible()) {
             bringForward(*mainWindow_);
@@ -67,13 +72,9 @@ VellomarApp::VellomarApp(AppEnvironment::Options options)
 
     // Windows close and hide on their own terms: see QuitGuard.
     QApplication::setQuitOnLastWindowClosed(false);
-    const bool hasTray = TrayIcon::isAvailable();
-    quitGuard_ = std::make_unique<QuitGuard>(ui, *mainWindow_, hasTray);
-    if (hasTray) {
-        trayMenu_ = std::make_unique<TrayMenu>(ui);
-        tray_ = std::make_unique<TrayIcon>(trayMenu_.get());
-        connect(tray_.get(), &TrayIcon::activated, this, &VellomarApp::showMainWindow);
-    }
+    // The tray icon itself comes after the first frame.
+    hasTray_ = TrayIcon::isAvailable();
+    quitGuard_ = std::make_unique<QuitGuard>(ui, *mainWindow_, hasTray_);
     launcherEntry_ = std::make_unique<LauncherEntry>();
     badge_ = std::make_unique<DockBadge>(
         QList<PlatformService*>{&env.instagram(), &env.youtube(), &env.facebook(), &env.linkedin()},
@@ -103,12 +104,37 @@ VellomarApp::~VellomarApp() {
 }
 
 void VellomarApp::start() {
-    environment_->updater().startAutomaticChecks();
+    // Right after the first frame has been drawn; a window that is never
+    // exposed (started on another workspace) still gets its content soon.
+    connect(this, &VellomarApp::mainWindowExposed, this, &VellomarApp::finishStart, Qt::QueuedConnection);
+    QTimer::singleShot(firstFrameWait, this, &VellomarApp::finishStart);
     showMainWindow();
-    launchTask_->run();
 }
 
-void VellomarApp::openSettings() { bringForward(*settingsWindow_); }
+void VellomarApp::finishStart() {
+    if (finishedStart_) {
+        return;
+    }
+    finishedStart_ = true;
+    AppEnvironment& env = *environment_;
+    env.updater().startAutomaticChecks();
+    env.view().prepare();
+    launchTask_->run();
+    if (hasTray_) {
+        trayMenu_ = std::make_unique<TrayMenu>(env.ui());
+        tray_ = std::make_unique<TrayIcon>(trayMenu_.get());
+        connect(tray_.get(), &TrayIcon::activated, this, &VellomarApp::showMainWindow);
+        tray_->showProgress(badge_->shown());
+    }
+    Q_EMIT started();
+}
+
+void VellomarApp::openSettings() {
+    if (!settingsWindow_) {
+        settingsWindow_ = std::make_unique<SettingsWindow>(environment_->ui());
+    }
+    bringForward(*settingsWindow_);
+}
 
 void VellomarApp::showMainWindow() { bringForward(*mainWindow_); }
 

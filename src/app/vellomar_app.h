@@ -28,7 +28,9 @@ public:
     explicit VellomarApp(AppEnvironment::Options options = {});
     ~VellomarApp() override;
 
-    // Starts the update checks, shows the main window and runs the launch task.
+    // Shows the main window; once its first frame is drawn, starts the update
+    // checks, prepares the window's content (keychain and databases) and runs
+    // the launch task, so none of them holds the window back.
     void start();
 
     AppEnvironment& environment() { return *environment_; }
@@ -40,11 +42,14 @@ public:
 Q_SIGNALS:
     // The main window was first drawn on screen.
     void mainWindowExposed();
+    // What start() leaves until after the first frame has been done.
+    void started();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void finishStart();
     void showBadge(std::optional<int> percent);
 
     std::unique_ptr<AppEnvironment> environment_;
@@ -57,7 +62,9 @@ private:
     std::unique_ptr<DockBadge> badge_;
     std::unique_ptr<LaunchTask> launchTask_;
     std::unique_ptr<UpdateNotice> updateNotice_;
+    bool hasTray_ = false;
     bool exposed_ = false;
+    bool finishedStart_ = false;
 };
 
 }  // namespace vellomar

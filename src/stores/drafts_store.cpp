@@ -11,11 +11,24 @@ DraftsStore* sharedInstance = nullptr;
 
 }  // namespace
 
-DraftsStore::DraftsStore(const QString& folder, QObject* parent) : QObject(parent) {
-    StoreDatabase::Opened opened = StoreDatabase::open(folder, DraftTable::fileName, DraftTable::migrator());
+DraftsStore::DraftsStore(const QString& folder, QObject* parent) : DraftsStore(folder, StoreOpening::now, parent) {}
+
+DraftsStore::DraftsStore(const QString& folder, StoreOpening opening, QObject* parent)
+    : QObject(parent), folder_(folder) {
+    if (opening == StoreOpening::now) {
+        open();
+    }
+}
+
+void DraftsStore::open() {
+    if (opened_) {
+        return;
+    }
+    opened_ = true;
+    StoreDatabase::Opened opened = StoreDatabase::open(folder_, DraftTable::fileName, DraftTable::migrator());
     database_ = std::move(opened.database);
     onFile_ = opened.onFile;
-    drafts_ = fetchAll();
+    reload();
 }
 
 DraftsStore::~DraftsStore() {
@@ -36,6 +49,7 @@ void DraftsStore::setShared(DraftsStore* store) {
 }
 
 std::optional<qint64> DraftsStore::save(const Draft& draft) {
+    open();
     std::optional<qint64> result;
     if (database_) {
         Draft copy = draft;
@@ -57,6 +71,7 @@ std::optional<qint64> DraftsStore::save(const Draft& draft) {
 }
 
 void DraftsStore::remove(qint64 id) {
+    open();
     if (database_) {
         try {
             database_->write([id](SqliteConnection& connection) { DraftTable::records().remove(connection, id); });

@@ -2,6 +2,7 @@
 
 #include "platform/sqlite/sqlite_database.h"
 #include "stores/draft.h"
+#include "stores/store_opening.h"
 
 #include <QList>
 #include <QObject>
@@ -21,7 +22,11 @@ public:
     // Opens (or creates) the database in folder; an empty folder or a file that
     // cannot be opened means a private in-memory database for this run.
     explicit DraftsStore(const QString& folder, QObject* parent = nullptr);
+    DraftsStore(const QString& folder, StoreOpening opening, QObject* parent = nullptr);
     ~DraftsStore() override;
+
+    // Opens the database and reads the list, unless done already (draftsChanged() follows).
+    void open();
 
     // The instance the composition root installs, after the upload history store.
     // Without one, the first access opens the database in the user's data location.
@@ -45,6 +50,8 @@ private:
     QList<Draft> fetchAll();
     void reload();
 
+    QString folder_;
+    bool opened_ = false;
     std::shared_ptr<SqliteDatabase> database_;
     bool onFile_ = false;
     QList<Draft> drafts_;

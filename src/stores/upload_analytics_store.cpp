@@ -24,7 +24,20 @@ QList<UploadEvent> readAll(SqliteDatabase& database) {
 }  // namespace
 
 UploadAnalyticsStore::UploadAnalyticsStore(Dependencies dependencies, QObject* parent)
+    : UploadAnalyticsStore(std::move(dependencies), StoreOpening::now, parent) {}
+
+UploadAnalyticsStore::UploadAnalyticsStore(Dependencies dependencies, StoreOpening opening, QObject* parent)
     : QObject(parent), dependencies_(std::move(dependencies)) {
+    if (opening == StoreOpening::now) {
+        open();
+    }
+}
+
+void UploadAnalyticsStore::open() {
+    if (opened_) {
+        return;
+    }
+    opened_ = true;
     StoreDatabase::Opened opened =
         StoreDatabase::open(dependencies_.folder, UploadEventTable::fileName, UploadEventTable::migrator());
     database_ = std::move(opened.database);
@@ -32,7 +45,7 @@ UploadAnalyticsStore::UploadAnalyticsStore(Dependencies dependencies, QObject* p
     if (database_ && dependencies_.preferences) {
         LegacyHistoryImport::run(*dependencies_.preferences, *database_, onFile_);
     }
-    events_ = fetchAll();
+    reload();
     repairLegacyFacebookPermalinks();
 }
 
@@ -57,6 +70,7 @@ void UploadAnalyticsStore::setShared(UploadAnalyticsStore* store) {
 }
 
 void UploadAnalyticsStore::record(const UploadEvent& event) {
+    open();
     if (database_) {
         UploadEvent row = event;
         row.id.reset();
@@ -70,6 +84,7 @@ void UploadAnalyticsStore::record(const UploadEvent& event) {
 }
 
 void UploadAnalyticsStore::deleteAll() {
+    open();
     if (database_) {
         try {
             database_->write([](SqliteConnection& connection) { UploadEventTable::records().removeAll(connection); });
@@ -81,6 +96,7 @@ void UploadAnalyticsStore::deleteAll() {
 }
 
 void UploadAnalyticsStore::repairLegacyFacebookPermalinks() {
+    open();
     if (repairRunning_ || !database_ || !dependencies_.keychain || !dependencies_.reelLinks) {
         return;
     }

@@ -5,6 +5,7 @@
 #include "platform/sqlite/sqlite_database.h"
 #include "stores/reel_link_resolver.h"
 #include "stores/statistics_calendar.h"
+#include "stores/store_opening.h"
 #include "stores/upload_event.h"
 #include "stores/upload_statistics.h"
 
@@ -36,7 +37,11 @@ public:
     // Opens and migrates the database, imports the legacy history once, reads
     // the table and starts the link repair.
     explicit UploadAnalyticsStore(Dependencies dependencies, QObject* parent = nullptr);
+    UploadAnalyticsStore(Dependencies dependencies, StoreOpening opening, QObject* parent = nullptr);
     ~UploadAnalyticsStore() override;
+
+    // Does what the constructor describes, unless done already (eventsChanged() follows).
+    void open();
 
     // The instance the composition root installs, before the drafts store.
     // Without one, the first access opens the database in the user's data location.
@@ -78,6 +83,7 @@ private:
     void finishRepair(quint64 startGeneration, std::optional<QList<UploadEvent>> reread);
 
     Dependencies dependencies_;
+    bool opened_ = false;
     std::shared_ptr<SqliteDatabase> database_;
     bool onFile_ = false;
     QList<UploadEvent> events_;

@@ -8,6 +8,7 @@
 #include "core/services/youtube_service.h"
 #include "platform/preferences.h"
 #include "stores/drafts_store.h"
+#include "stores/upload_analytics_store.h"
 #include "window/duration_label.h"
 #include "window/tags_counter.h"
 #include "window/platform_order.h"
@@ -53,7 +54,9 @@ ContentView::ContentView(const Environment& environment, QObject* parent)
       notifier_(environment.notifier ? environment.notifier : &NotificationManager::shared()),
       scheduler_(environment.scheduler ? environment.scheduler : &Scheduler::system()),
       now_(environment.now),
-      openSettings_(environment.openSettings) {
+      openSettings_(environment.openSettings),
+      history_(environment.history),
+      prepared_(!environment.prepareLater) {
     UploadViewModel::Dependencies dependencies;
     dependencies.preferences = preferences_;
     dependencies.keychain = environment.keychain;
@@ -61,6 +64,7 @@ ContentView::ContentView(const Environment& environment, QObject* parent)
     dependencies.filePicker = environment.filePicker;
     dependencies.scheduler = scheduler_;
     dependencies.now = environment.now;
+    dependencies.preselectLater = environment.prepareLater;
     if (environment.deployment) {
         dependencies.facebookPermalink = FacebookPermalink(*environment.deployment);
     }
@@ -512,6 +516,15 @@ bool ContentView::platformIsConfigured(Platform platform) const {
     return service && service->configured();
 }
 
+std::optional<bool> ContentView::platformConnection(Platform platform) const {
+    const PlatformService* service = serviceFor(platform);
+    if (service && !service->configuredKnown()) {
+        return std::nullopt;
+    }
+    // TikTok has no service: it never connects.
+    return service && service->configured();
+}
+
 UploadProgress ContentView::progressFor(Platform platform) const {
     const PlatformService* service = serviceFor(platform);
     return service ? service->progress() : UploadProgress::idle();
@@ -559,12 +572,26 @@ void ContentView::watchAllCancelled() {
 }
 
 void ContentView::contentShown() {
-    if (shown_) {
+    onScreen_ = true;
+    if (!prepared_ || shown_) {
         return;
     }
     shown_ = true;
     deselectUnconfiguredPlatforms();
     autoSaveLoop();
+}
+
+void ContentView::prepare() {
+    if (prepared_) {
+        return;
+    }
+    prepared_ = true;
+    vm_->preselectPlatforms();
+    (history_ ? *history_ : UploadAnalyticsStore::shared()).open();
+    drafts_->open();
+    if (onScreen_) {
+        contentShown();
+    }
 }
 
 }  // namespace vellomar

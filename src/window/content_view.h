@@ -70,6 +70,10 @@ public:
         std::function<void()> openSettings;
         // The hosts the history's post links are written for; none means the real ones.
         const DeploymentSettings* deployment = nullptr;
+        // The form's preselection from the keychain and the opening of the two
+        // databases wait for prepare(), which the application calls after its
+        // window's first frame; the start tasks wait for it too.
+        bool prepareLater = false;
     };
 
     explicit ContentView(const Environment& environment, QObject* parent = nullptr);
@@ -201,6 +205,8 @@ public:
     void savePlatformOrder(const QList<Platform>& order);
     static Color platformBadgeColor(const QString& code);
     bool platformIsConfigured(Platform platform) const;
+    // Whether the platform is connected; none until its first refresh has found out.
+    std::optional<bool> platformConnection(Platform platform) const;
     UploadProgress progressFor(Platform platform) const;
 
     // Validates the form and starts every selected platform, one after another.
@@ -237,8 +243,13 @@ public:
     void handleVideoURLChange();
     void handleOverallProgressChange(int overallPercent);
     void resetUploadDisplayState();
-    // The window was first shown: selection upkeep and the autosave start.
+    // The window was first shown: selection upkeep and the autosave start, as
+    // soon as the content is prepared.
     void contentShown();
+    // What building the content reads beyond the preferences: the form's
+    // preselection from the keychain, then the upload history and the drafts
+    // databases opened, in that order. Done when built unless prepareLater; once only.
+    void prepare();
 
 Q_SIGNALS:
     void isUploadingChanged();
@@ -332,6 +343,10 @@ private:
     // Counts opened batches, so a delayed revert can tell its batch was replaced.
     quint64 batchNumber_ = 0;
     bool lastAllCancelled_ = false;
+    UploadAnalyticsStore* history_;
+    bool prepared_ = false;
+    bool onScreen_ = false;
+    // The start tasks run: the content is prepared and on screen.
     bool shown_ = false;
 
     // A draft's file reference that could not be resolved when it was loaded:

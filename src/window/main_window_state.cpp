@@ -30,6 +30,7 @@ MainWindowState::MainWindowState(ContentView& view, Scheduler& scheduler, std::f
                                                                             &view.facebook(), &view.linkedin()}) {
         watch(service, &PlatformService::progressChanged);
         watch(service, &PlatformService::configuredChanged);
+        watch(service, &PlatformService::configuredKnownChanged);
     }
     watch(&view, &ContentView::isUploadingChanged);
     watch(&view, &ContentView::uploadResultsChanged);

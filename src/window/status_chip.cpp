@@ -4,14 +4,21 @@
 
 namespace vellomar {
 
-StatusChip StatusChip::of(bool configured, const UploadProgress& progress) {
+StatusChip StatusChip::of(std::optional<bool> configured, const UploadProgress& progress) {
     const QString green = QStringLiteral("#4ADE80");
     const QString grey = QStringLiteral("#4B5563");
     const QString plain = QStringLiteral("#1a6a85");
     const QString red = QStringLiteral("#EF4444");
     StatusChip chip;
     chip.pulses = progress.isUploading();
-    if (!configured) {
+    if (!configured && progress.kind() == UploadProgress::Kind::idle) {
+        // The start has not asked the keyring yet: neither connected nor not.
+        chip.label = QStringLiteral("Checking\u2026");
+        chip.dotHex = grey;
+        chip.textHex = plain;
+        return chip;
+    }
+    if (configured == false) {
         chip.label = QStringLiteral("Not connected");
         chip.dotHex = grey;
         chip.textHex = grey;

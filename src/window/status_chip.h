@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace vellomar {
 
 class UploadViewModel;
@@ -19,8 +21,10 @@ struct StatusChip {
     // The dot pulses while the platform uploads, connected or not.
     bool pulses = false;
 
-    // A platform that is not connected reads "Not connected" whatever its progress.
-    static StatusChip of(bool configured, const UploadProgress& progress);
+    // A platform that is not connected reads "Not connected" whatever its
+    // progress; one whose connection is not known yet (none) reads "Checking…"
+    // until it has some progress to show.
+    static StatusChip of(std::optional<bool> configured, const UploadProgress& progress);
     // "FB", "IG", "in", "YT", "TT".
     static QString code(Platform platform);
     // The chips shown, in their fixed order: Instagram and YouTube always,

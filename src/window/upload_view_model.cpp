@@ -67,10 +67,21 @@ UploadViewModel::UploadViewModel(Dependencies dependencies, QObject* parent)
     instagramVisible_ = stored.boolValue(visibleKey(Platform::instagram)).value_or(true);
     youtubeVisible_ = stored.boolValue(visibleKey(Platform::youtube)).value_or(true);
     facebookVisible_ = stored.boolValue(visibleKey(Platform::facebook)).value_or(true);
-    const Connections connected = connectionTest();
     linkedinVisible_ = stored.boolValue(visibleKey(Platform::linkedin)).value_or(true);
     tiktokVisible_ = stored.boolValue(visibleKey(Platform::tiktok)).value_or(false);
+    if (!dependencies_.preselectLater) {
+        preselectPlatforms();
+    } else if (youtubeVisible_ && stored.boolValue(selectedKey(Platform::youtube)).value_or(true)) {
+        // Shown at once; preselectPlatforms() selects it again with the bookkeeping.
+        selectedPlatforms_ = {Platform::youtube};
+    }
+}
 
+UploadViewModel::~UploadViewModel() = default;
+
+void UploadViewModel::preselectPlatforms() {
+    Preferences& stored = preferences();
+    const Connections connected = connectionTest();
     const bool instagramStored = stored.boolValue(selectedKey(Platform::instagram)).value_or(true);
     const bool youtubeStored = stored.boolValue(selectedKey(Platform::youtube)).value_or(true);
     const bool facebookStored = stored.boolValue(selectedKey(Platform::facebook)).value_or(true);
@@ -88,8 +99,6 @@ UploadViewModel::UploadViewModel(Dependencies dependencies, QObject* parent)
         insertPlatform(Platform::linkedin);
     }
 }
-
-UploadViewModel::~UploadViewModel() = default;
 
 void UploadViewModel::setVideoURL(std::optional<QUrl> value) {
     assign(this, videoURL_, std::move(value), &UploadViewModel::videoURLChanged);

@@ -52,12 +52,20 @@ public:
         Scheduler* scheduler = nullptr;  // none: real time
         FacebookPermalink facebookPermalink = FacebookPermalink();
         std::function<QDateTime()> now;  // none: the current time
+        // The keychain is read by preselectPlatforms(), not by the constructor:
+        // the application's first frame shows only the YouTube choice, which needs no keychain.
+        bool preselectLater = false;
     };
 
     // Both read the preferences and the keychain synchronously; the first uses the shared instances.
     explicit UploadViewModel(QObject* parent = nullptr);
     explicit UploadViewModel(Dependencies dependencies, QObject* parent = nullptr);
     ~UploadViewModel() override;
+
+    // Selects each visible platform whose stored choice is selected and, but
+    // for YouTube, whose account the keychain holds. The constructor does it
+    // unless told to leave it for later.
+    void preselectPlatforms();
 
     // --- Fields, in declaration order ---
     const std::optional<QUrl>& videoURL() const { return videoURL_; }

@@ -357,11 +357,13 @@ TEST_F(MainWindowStateTest, SettingsRequestOpensTheSettings) {
 
 TEST(StatusChipTest, ChipsFollowConnectionAndProgress) {
     const struct {
-        bool configured;
+        std::optional<bool> configured;
         UploadProgress progress;
         QString label, dot, text;
         bool pulses;
     } cases[] = {
+        {std::nullopt, UploadProgress::idle(), "Checking\u2026", "#4B5563", "#1a6a85", false},
+        {std::nullopt, uploading(7), "7%", "#4ADE80", "#1a6a85", true},
         {false, uploading(7), "Not connected", "#4B5563", "#4B5563", true},
         {false, UploadProgress::done(std::nullopt), "Not connected", "#4B5563", "#4B5563", false},
         {true, uploading(7), "7%", "#4ADE80", "#1a6a85", true},

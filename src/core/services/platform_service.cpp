@@ -59,6 +59,7 @@ void PlatformService::setProgress(const UploadProgress& progress) {
 
 void PlatformService::setConfigured(bool configured) {
     assignIfChanged(configured_, configured, [this] { Q_EMIT configuredChanged(); });
+    assignIfChanged(configuredKnown_, true, [this] { Q_EMIT configuredKnownChanged(); });
 }
 
 void PlatformService::startUpload(const QUrl& videoURL, const std::function<void()>& callBackendUpload) {

@@ -36,6 +36,9 @@ public:
     void setProgress(const UploadProgress& progress);
 
     bool configured() const { return configured_; }
+    // False until the first refresh has found out whether the account is
+    // connected: till then `configured` false means only "not known yet".
+    bool configuredKnown() const { return configuredKnown_; }
 
     // Stops watching, cancels and resets the backend's upload (failures ignored), then shows cancelled.
     void cancel();
@@ -50,6 +53,8 @@ public:
 Q_SIGNALS:
     void progressChanged();
     void configuredChanged();
+    // Once, when the first refresh has written `configured` (after configuredChanged, if that changed too).
+    void configuredKnownChanged();
 
 protected:
     PlatformService(Platform platform, PollSettings polling, QObject* parent);
@@ -71,6 +76,7 @@ private:
     PollSettings polling_;
     UploadProgress progress_;
     bool configured_ = false;
+    bool configuredKnown_ = false;
     QPointer<PollTask> pollTask_;
 };
 

@@ -57,12 +57,20 @@ QString escapedMarkup(const QString& text) {
 }  // namespace
 
 DesktopNotificationCenter::DesktopNotificationCenter(QDBusConnection connection, QString iconName, QObject* parent)
-    : QObject(parent), connection_(std::move(connection)), iconName_(std::move(iconName)) {
+    : QObject(parent), connection_(std::move(connection)), iconName_(std::move(iconName)) {}
+
+void DesktopNotificationCenter::listen() {
+    // Not when built: the subscription asks the bus, and the program's start need not wait for it.
+    if (listening_) {
+        return;
+    }
+    listening_ = true;
     connection_.connect(serverService, serverPath, serverInterface, QStringLiteral("NotificationClosed"), this,
                         SLOT(forgetClosed(uint, uint)));
 }
 
 void DesktopNotificationCenter::requestAuthorization(std::function<void(bool granted)> answer) {
+    listen();
     const QDBusMessage call =
         QDBusMessage::createMethodCall(serverService, serverPath, serverInterface, QStringLiteral("GetCapabilities"));
     auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(call), this);
@@ -80,6 +88,7 @@ void DesktopNotificationCenter::requestAuthorization(std::function<void(bool gra
 }
 
 void DesktopNotificationCenter::post(const NotificationRequest& request) {
+    listen();
     const SoundHints& sound = hintsFor(request.sound);
     const QVariantMap hints{
         {QStringLiteral("urgency"), QVariant::fromValue(sound.urgency)},

@@ -30,7 +30,11 @@ private Q_SLOTS:
     void forgetClosed(uint serverId, uint reason);
 
 private:
+    // Follows the server's closed notifications from the first call on.
+    void listen();
+
     QDBusConnection connection_;
+    bool listening_ = false;
     QString iconName_;
     // Unknown until the server's capabilities arrive; bodies are escaped until then.
     std::optional<bool> bodyMarkup_;

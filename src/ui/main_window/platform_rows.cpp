@@ -55,14 +55,14 @@ void PlatformRows::refresh() {
         } else {
             card->setOnCancel({});
         }
-        // Unconnected platforms are drawn faded; TikTok never connects.
-        const bool configured = view_.platformIsConfigured(platform);
+        // Unconnected platforms are drawn faded, once that is known; TikTok never connects.
+        const bool faded = view_.platformConnection(platform) == false;
         auto* fade = qobject_cast<QGraphicsOpacityEffect*>(card->graphicsEffect());
-        if (!configured && !fade) {
+        if (faded && !fade) {
             fade = new QGraphicsOpacityEffect(card);
             fade->setOpacity(0.5);
             card->setGraphicsEffect(fade);
-        } else if (configured && fade) {
+        } else if (!faded && fade) {
             card->setGraphicsEffect(nullptr);
         }
     }

@@ -104,6 +104,7 @@ StatusBar::StatusBar(ContentView& view, QWidget* parent) : QWidget(parent), view
                                                                             &view.facebook(), &view.linkedin()}) {
         connect(service, &PlatformService::progressChanged, this, &StatusBar::refresh);
         connect(service, &PlatformService::configuredChanged, this, &StatusBar::refresh);
+        connect(service, &PlatformService::configuredKnownChanged, this, &StatusBar::refresh);
     }
     UploadViewModel& form = view.vm();
     for (auto signal : {&UploadViewModel::facebookVisibleChanged, &UploadViewModel::linkedinVisibleChanged,
@@ -153,8 +154,7 @@ void StatusBar::rebuild() {
 
 void StatusBar::refresh() {
     for (auto it = chipViews_.begin(); it != chipViews_.end(); ++it) {
-        const bool configured = view_.platformIsConfigured(it.key());
-        it.value()->present(StatusChip::of(configured, view_.progressFor(it.key())));
+        it.value()->present(StatusChip::of(view_.platformConnection(it.key()), view_.progressFor(it.key())));
     }
 }
 

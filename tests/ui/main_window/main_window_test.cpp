@@ -109,6 +109,10 @@ TEST_F(MainWindowTest, StatusChipsReadConnectionAndProgress) {
         return find<QLabel>(QStringLiteral("status_chip_label_") + rawValue(platform))->text();
     };
     EXPECT_EQ(label(ig), QStringLiteral("Connected"));
+    // YouTube's account has not been checked yet: the chip claims nothing until it is.
+    EXPECT_EQ(label(yt), QStringLiteral("Checking\u2026"));
+    const QFuture<void> checked = fixture.service(yt).refreshConfigured();
+    ASSERT_TRUE(processEventsUntil([&] { return checked.isFinished(); }));
     EXPECT_EQ(label(yt), QStringLiteral("Not connected"));
     fixture.service(ig).setProgress(UploadProgress::uploading(7, QStringLiteral("m")));
     EXPECT_EQ(label(ig), QStringLiteral("7%"));

@@ -1,0 +1,46 @@
+#include "store_test_support.h"
+
+#include "stores/drafts_store.h"
+#include "stores/upload_analytics_store.h"
+#include "stores/upload_event_table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vellomar;
+using namespace vellomar::testing;
+
+// The application builds its stores before its first frame and opens them
+// after it: until then no file is touched, and whatever comes first, open()
+// or an operation, opens the database and lists what the file holds.
+TEST(StoreOpening, AStoreOpenedLaterTouchesNoFileUntilOpenedOrUsed) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Vellomar"));
+    const QString historyFile = QDir(folder).filePath(UploadEventTable::fileName);
+    Draft kept;
+    kept.date = utc(QStringLiteral("2024-05-06T10:00:00"));
+    kept.title = QStringLiteral("kept");
+    DraftsStore(folder).save(kept);
+
+    DraftsStore drafts(folder, StoreOpening::later);
+    UploadAnalyticsStore history({folder, nullptr, nullptr, nullptr}, StoreOpening::later);
+    EXPECT_TRUE(drafts.drafts().isEmpty());
+    EXPECT_FALSE(QFile::exists(historyFile));
+
+    QSignalSpy listed(&drafts, &DraftsStore::draftsChanged);
+    drafts.open();
+    EXPECT_EQ(listed.count(), 1);
+    ASSERT_EQ(drafts.drafts().size(), 1);
+    EXPECT_EQ(drafts.drafts().first().title, QStringLiteral("kept"));
+
+    // An operation before open() is not lost.
+    history.record(event({QStringLiteral("youtube")}));
+    EXPECT_TRUE(QFile::exists(historyFile));
+    EXPECT_EQ(history.events().size(), 1);
+    history.open();
+    EXPECT_EQ(history.events().size(), 1);
+}
