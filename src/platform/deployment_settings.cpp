@@ -1,5 +1,7 @@
 #include "platform/deployment_settings.h"
 
+#include "platform/secret_redaction.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,6 +78,9 @@ DeploymentSettings DeploymentSettings::fromFile(const QString& path, QStringList
         const QVariant value = file.value(QString::fromLatin1(key.fileKey));
         if (value.isValid()) {
             settings.*(key.field) = cleaned(key, value.toString());
+            if (key.secret) {
+                rememberSecret(settings.*(key.field));
+            }
         }
     }
     return settings;
@@ -85,6 +90,9 @@ void DeploymentSettings::applyEnvironment() {
     for (const Key& key : keys()) {
         if (qEnvironmentVariableIsSet(key.environmentVariable)) {
             this->*(key.field) = cleaned(key, qEnvironmentVariable(key.environmentVariable));
+            if (key.secret) {
+                rememberSecret(this->*(key.field));
+            }
         }
     }
 }
