@@ -79,6 +79,10 @@ void KeychainManager::save(const QString& value, KeychainKey key) const {
     }
 }
 
+bool KeychainManager::isReachable() const {
+    return store_.isReachable();
+}
+
 void KeychainManager::removeAll(const QList<KeychainKey>& keys) const {
     for (const KeychainKey key : keys) {
         try {

@@ -28,6 +28,9 @@ struct TableUnref {
 struct ValueUnref {
     void operator()(SecretValue* value) const { secret_value_unref(value); }
 };
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
 struct ItemListFree {
     void operator()(GList* items) const { g_list_free_full(items, g_object_unref); }
 };
@@ -35,6 +38,8 @@ using Error = std::unique_ptr<GError, ErrorFree>;
 using Attributes = std::unique_ptr<GHashTable, TableUnref>;
 using Value = std::unique_ptr<SecretValue, ValueUnref>;
 using ItemList = std::unique_ptr<GList, ItemListFree>;
+using Service = std::unique_ptr<SecretService, ObjectUnref>;
+using Collection = std::unique_ptr<SecretCollection, ObjectUnref>;
 
 Attributes attributesFor(const QString& service, const QString& account) {
     GHashTable* table = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
@@ -129,6 +134,22 @@ int LibsecretStore::add(const QString& service, const QString& account, const QB
         return statusOf(*error);
     }
     return stored ? success : unknownFailure;
+}
+
+bool LibsecretStore::isReachable() {
+    GError* raw = nullptr;
+    const Service service(secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &raw));
+    if (const Error error(raw); error || !service) {
+        return false;
+    }
+    // Asking for the default collection is the first call that needs the service to answer.
+    const Collection collection(secret_collection_for_alias_sync(service.get(), SECRET_COLLECTION_DEFAULT,
+                                                                 SECRET_COLLECTION_NONE, nullptr, &raw));
+    if (const Error error(raw); error) {
+        return false;
+    }
+    // No default collection yet: nothing is stored, and the first write creates one.
+    return !collection || !secret_collection_get_locked(collection.get());
 }
 
 int LibsecretStore::remove(const QString& service, const QString& account) {
