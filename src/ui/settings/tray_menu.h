@@ -15,7 +15,8 @@ namespace vellomar {
 
 // The tray icon's menu. Tray menus travel over DBusMenu, which carries only
 // text, icon and enabled state, so each visible platform's upload state is a
-// disabled entry ("Instagram — 42%"), kept current on every change.
+// disabled entry ("Instagram — 42%"), kept current on every change. Its
+// entries show no keys: the desktop's shell holds the keyboard there.
 class TrayMenu : public QMenu {
     Q_OBJECT
 public:
