@@ -106,8 +106,9 @@ QLabel* addNotice(QVBoxLayout* column) {
         plainLabel(QString(), theme::font(12, QFont::Medium), theme::hex(QStringLiteral("#EF4444")), column->parentWidget());
     notice->setObjectName(QStringLiteral("store_notice"));
     notice->setWordWrap(true);
+    // Its gap to the rule is its own, so a hidden notice takes no room.
+    notice->setContentsMargins(0, 12, 0, 0);
     notice->hide();
-    column->addSpacing(12);
     column->addWidget(notice);
     return notice;
 }
