@@ -183,29 +183,10 @@ TEST_F(DraftsStoreTest, OneUndecodableRowEmptiesTheList) {
 }
 
 TEST_F(DraftsStoreTest, AFileThatCannotBeWrittenOrTrustedSaysSoAndIsLeftAsItWas) {
-    const auto unreadable = [](const QString& reason) {
-        return QStringLiteral("The saved drafts could not be read: %1. Nothing was changed.").arg(reason);
-    };
-    const QString readOnly = QStringLiteral("the drafts database is read-only (%1)").arg(file());
-    const QString denied = QStringLiteral("the drafts database cannot be opened: permission denied (%1)").arg(file());
-    const QString damaged = QStringLiteral("the drafts database is damaged (%1)").arg(file());
-    const QString newer =
-        QStringLiteral("the drafts database was written by a newer version of Vellomar and is read-only (%1)").arg(file());
-    const struct {
-        FileTrouble trouble;
-        const char* name;
-        QString reason;
-        QString notice;
-        qsizetype listed;
-    } cases[] = {
-        {FileTrouble::readOnlyFolder, "read-only folder", readOnly, QString(), 1},
-        {FileTrouble::unreadableFile, "unreadable file", denied, unreadable(denied), 0},
-        {FileTrouble::damagedFile, "damaged file", damaged, unreadable(damaged), 0},
-        {FileTrouble::notADatabase, "not a database", damaged, unreadable(damaged), 0},
-        {FileTrouble::newerVersion, "newer version", newer,
-         QStringLiteral("The saved drafts were written by a newer version of Vellomar, so they are shown read-only."), 1},
-    };
-    for (const auto& c : cases) {
+    const QList<TroubleCase> cases = troubleCases(
+        QStringLiteral("the drafts database"), QStringLiteral("The saved drafts"),
+        QStringLiteral("The saved drafts were written by a newer version of Vellomar, so they are shown read-only."), file());
+    for (const TroubleCase& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(folder()).removeRecursively();
         {

@@ -85,6 +85,37 @@ inline void cause(FileTrouble trouble, const QString& file, const QString& table
     }
 }
 
+// What a store says about each trouble on its one-row file: the reason a write
+// gives, the panel's notice, and how many rows it still lists.
+struct TroubleCase {
+    FileTrouble trouble;
+    const char* name;
+    QString reason;
+    QString notice;
+    qsizetype listed;
+};
+
+// `database` is how the reasons name the file ("the drafts database"), `contents`
+// how the notices name what it holds ("The saved drafts"), `newerNotice` the
+// notice for a newer version's file.
+inline QList<TroubleCase> troubleCases(const QString& database, const QString& contents, const QString& newerNotice,
+                                       const QString& file) {
+    const auto reason = [&](const char* what) { return QStringLiteral("%1 %2 (%3)").arg(database, QLatin1String(what), file); };
+    const auto unreadable = [&](const QString& why) {
+        return QStringLiteral("%1 could not be read: %2. Nothing was changed.").arg(contents, why);
+    };
+    const QString denied = reason("cannot be opened: permission denied");
+    const QString damaged = reason("is damaged");
+    return {
+        {FileTrouble::readOnlyFolder, "read-only folder", reason("is read-only"), QString(), 1},
+        {FileTrouble::unreadableFile, "unreadable file", denied, unreadable(denied), 0},
+        {FileTrouble::damagedFile, "damaged file", damaged, unreadable(damaged), 0},
+        {FileTrouble::notADatabase, "not a database", damaged, unreadable(damaged), 0},
+        {FileTrouble::newerVersion, "newer version", reason("was written by a newer version of Vellomar and is read-only"),
+         newerNotice, 1},
+    };
+}
+
 // Undoes the permissions `cause` took away, so the folder can be cleaned up.
 inline void mend(const QString& file) {
     QFile::setPermissions(QFileInfo(file).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

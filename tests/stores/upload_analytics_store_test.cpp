@@ -128,30 +128,10 @@ TEST_F(UploadAnalyticsStoreTest, AClearThatFailsStillShowsTheRowsThatRemain) {
 }
 
 TEST_F(UploadAnalyticsStoreTest, AFileThatCannotBeWrittenOrTrustedSaysSoAndIsLeftAsItWas) {
-    const auto unreadable = [](const QString& reason) {
-        return QStringLiteral("The upload history could not be read: %1. Nothing was changed.").arg(reason);
-    };
-    const QString readOnly = QStringLiteral("the upload history database is read-only (%1)").arg(file());
-    const QString denied =
-        QStringLiteral("the upload history database cannot be opened: permission denied (%1)").arg(file());
-    const QString damaged = QStringLiteral("the upload history database is damaged (%1)").arg(file());
-    const QString newer = QStringLiteral(
-        "the upload history database was written by a newer version of Vellomar and is read-only (%1)").arg(file());
-    const struct {
-        FileTrouble trouble;
-        const char* name;
-        QString reason;
-        QString notice;
-        qsizetype listed;
-    } cases[] = {
-        {FileTrouble::readOnlyFolder, "read-only folder", readOnly, QString(), 1},
-        {FileTrouble::unreadableFile, "unreadable file", denied, unreadable(denied), 0},
-        {FileTrouble::damagedFile, "damaged file", damaged, unreadable(damaged), 0},
-        {FileTrouble::notADatabase, "not a database", damaged, unreadable(damaged), 0},
-        {FileTrouble::newerVersion, "newer version", newer,
-         QStringLiteral("The upload history was written by a newer version of Vellomar, so it is shown read-only."), 1},
-    };
-    for (const auto& c : cases) {
+    const QList<TroubleCase> cases = troubleCases(
+        QStringLiteral("the upload history database"), QStringLiteral("The upload history"),
+        QStringLiteral("The upload history was written by a newer version of Vellomar, so it is shown read-only."), file());
+    for (const TroubleCase& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(file());
         open()->record(event({"facebook"}));
