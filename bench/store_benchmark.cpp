@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
     fresh.reset();
 
     timer.start();
-    auto reopened = std::make_unique<StoreDatabase>(dir.path(), UploadEventTable::names(), UploadEventTable::migrator());
+    auto reopened =
+        std::make_unique<StoreDatabase>(dir.path(), UploadEventTable::names(), UploadEventTable::migrator());
     std::printf("open, check and migrate the %d-event file: %8.2f ms\n", eventCount, milliseconds(timer));
     reopened.reset();
 

@@ -33,9 +33,10 @@ public:
         }
         forms_.clear();
         for (const QString& secret : values_) {
-            forms_ << secret << QString::fromLatin1(QUrl::toPercentEncoding(secret))
-                   << QString(secret).replace(u'\\', QStringLiteral("\\\\")).replace(u'/', QStringLiteral("\\/")).replace(
-                          u'"', QStringLiteral("\\\""));
+            QString escaped = secret;
+            escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'/', QStringLiteral("\\/"));
+            escaped.replace(u'"', QStringLiteral("\\\""));
+            forms_ << secret << QString::fromLatin1(QUrl::toPercentEncoding(secret)) << escaped;
         }
         forms_.removeDuplicates();
         // The longest first, so a value that contains another is replaced whole.

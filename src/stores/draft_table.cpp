@@ -61,7 +61,8 @@ const RecordTable<Draft>& records() {
 
 StoreDatabase::Names names() {
     return {fileName, QStringLiteral("the drafts database"), QStringLiteral("The saved drafts could not be read: "),
-            QStringLiteral("The saved drafts were written by a newer version of Vellomar, so they are shown read-only.")};
+            QStringLiteral("The saved drafts were written by a newer version of Vellomar, so they are shown "
+                           "read-only.")};
 }
 
 SqliteMigrator migrator() {

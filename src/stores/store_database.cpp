@@ -68,7 +68,8 @@ StoreDatabase::StoreDatabase(const QString& folder, Names names, const SqliteMig
     std::optional<SqliteError> failure;
     database_ = SqliteDatabase::openFile(path_, &failure);
     if (!database_) {
-        cannotOpen_ = failure ? reasonFor(*failure) : QStringLiteral("%1 cannot be opened (%2)").arg(names_.database, path_);
+        cannotOpen_ =
+            failure ? reasonFor(*failure) : QStringLiteral("%1 cannot be opened (%2)").arg(names_.database, path_);
         return;
     }
     // Reading or migrating a damaged file could make it worse; a newer version's
@@ -113,7 +114,8 @@ QString StoreDatabase::reasonFor(const SqliteError& error) const {
         return QStringLiteral("the disk is full (%1)").arg(where);
     case SqliteError::Kind::cannotOpen:
         if (error.systemErrno() != 0) {
-            return QStringLiteral("%1 cannot be opened: %2 (%3)").arg(database, systemReason(error.systemErrno()), where);
+            return QStringLiteral("%1 cannot be opened: %2 (%3)")
+                .arg(database, systemReason(error.systemErrno()), where);
         }
         return QStringLiteral("%1 cannot be opened (%2)").arg(database, where);
     case SqliteError::Kind::inUse:

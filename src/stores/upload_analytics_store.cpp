@@ -86,8 +86,9 @@ void UploadAnalyticsStore::repairLegacyFacebookPermalinks() {
 
     repairRunning_ = true;
     waitForRepairWorker();
-    repairWorker_ = std::jthread([this, database = database_.connection(), resolver = dependencies_.reelLinks, token = *pageToken,
-                                  pageId, events = events_, startGeneration = generation_](std::stop_token stop) {
+    repairWorker_ = std::jthread([this, database = database_.connection(), resolver = dependencies_.reelLinks,
+                                  token = *pageToken, pageId, events = events_,
+                                  startGeneration = generation_](std::stop_token stop) {
         const QList<LinkCorrection> corrections =
             FacebookLinkRepair::findCorrections(events, *resolver, token, pageId, stop);
         const bool wrote = !corrections.isEmpty() && !stop.stop_requested();

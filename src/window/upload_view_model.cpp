@@ -409,15 +409,13 @@ UploadEvent UploadViewModel::makeHistoryEvent(const QList<Platform>& batchPlatfo
     return event;
 }
 
-std::optional<QString> UploadViewModel::recordAnalytics(const QList<Platform>& batchPlatforms, const std::optional<QUrl>& youtubeURL,
-                                      const std::optional<QUrl>& instagramURL,
-                                      const std::optional<QUrl>& facebookURL,
-                                      const std::optional<QUrl>& linkedinURL, const QList<Platform>& failedPlatforms,
-                                      const QList<Platform>& cancelledPlatforms,
-                                      const std::optional<QString>& instagramError,
-                                      const std::optional<QString>& youtubeError,
-                                      const std::optional<QString>& facebookError,
-                                      const std::optional<QString>& linkedinError) {
+std::optional<QString> UploadViewModel::recordAnalytics(
+    const QList<Platform>& batchPlatforms, const std::optional<QUrl>& youtubeURL,
+    const std::optional<QUrl>& instagramURL, const std::optional<QUrl>& facebookURL,
+    const std::optional<QUrl>& linkedinURL, const QList<Platform>& failedPlatforms,
+    const QList<Platform>& cancelledPlatforms, const std::optional<QString>& instagramError,
+    const std::optional<QString>& youtubeError, const std::optional<QString>& facebookError,
+    const std::optional<QString>& linkedinError) {
     const UploadEvent event =
         makeHistoryEvent(batchPlatforms, youtubeURL, instagramURL, facebookURL, linkedinURL, failedPlatforms,
                          cancelledPlatforms, instagramError, youtubeError, facebookError, linkedinError);

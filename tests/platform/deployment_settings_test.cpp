@@ -69,7 +69,8 @@ const QList<TroubledPath>& troubledPaths() {
     static const QList<TroubledPath> paths{
         {"named pipe", [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
          QStringLiteral("is a named pipe, not a regular file")},
-        {"folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }, QStringLiteral("is a folder, not a regular file")},
+        {"folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); },
+         QStringLiteral("is a folder, not a regular file")},
         {"device", [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); },
          QStringLiteral("is a device, not a regular file")},
         {"unreadable file",
@@ -106,7 +107,8 @@ TEST(SettingsFiles, AnythingButAReadableRegularFileIsLeftAloneWithAWarningAtOnce
         QStringList warnings;
         const DeploymentSettings settings = DeploymentSettings::fromFile(deployment, &warnings);
         EXPECT_EQ(settings.relayToken, QString());
-        EXPECT_EQ(warnings, QStringList{deployment + u' ' + troubled.reason + QStringLiteral("; its settings were not read.")});
+        EXPECT_EQ(warnings,
+                  QStringList{deployment + u' ' + troubled.reason + QStringLiteral("; its settings were not read.")});
 
         {
             Preferences preferences(preferencesFile);

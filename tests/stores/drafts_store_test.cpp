@@ -185,7 +185,8 @@ TEST_F(DraftsStoreTest, OneUndecodableRowEmptiesTheList) {
 TEST_F(DraftsStoreTest, AFileThatCannotBeWrittenOrTrustedSaysSoAndIsLeftAsItWas) {
     const QList<TroubleCase> cases = troubleCases(
         QStringLiteral("the drafts database"), QStringLiteral("The saved drafts"),
-        QStringLiteral("The saved drafts were written by a newer version of Vellomar, so they are shown read-only."), file());
+        QStringLiteral("The saved drafts were written by a newer version of Vellomar, so they are shown read-only."),
+        file());
     for (const TroubleCase& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(folder()).removeRecursively();

@@ -57,7 +57,8 @@ inline void cause(FileTrouble trouble, const QString& file, const QString& table
             std::shared_ptr<SqliteDatabase> database = SqliteDatabase::openFile(file);
             ASSERT_TRUE(database);
             database->withConnection([&](SqliteConnection& connection) {
-                SqliteStatement page = connection.prepare(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = ?"));
+                SqliteStatement page =
+                    connection.prepare(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = ?"));
                 page.bind(1, table);
                 ASSERT_TRUE(page.step());
                 root = page.value(0).integer().value_or(0);
@@ -100,7 +101,9 @@ struct TroubleCase {
 // notice for a newer version's file.
 inline QList<TroubleCase> troubleCases(const QString& database, const QString& contents, const QString& newerNotice,
                                        const QString& file) {
-    const auto reason = [&](const char* what) { return QStringLiteral("%1 %2 (%3)").arg(database, QLatin1String(what), file); };
+    const auto reason = [&](const char* what) {
+        return QStringLiteral("%1 %2 (%3)").arg(database, QLatin1String(what), file);
+    };
     const auto unreadable = [&](const QString& why) {
         return QStringLiteral("%1 could not be read: %2. Nothing was changed.").arg(contents, why);
     };
@@ -111,8 +114,8 @@ inline QList<TroubleCase> troubleCases(const QString& database, const QString& c
         {FileTrouble::unreadableFile, "unreadable file", denied, unreadable(denied), 0},
         {FileTrouble::damagedFile, "damaged file", damaged, unreadable(damaged), 0},
         {FileTrouble::notADatabase, "not a database", damaged, unreadable(damaged), 0},
-        {FileTrouble::newerVersion, "newer version", reason("was written by a newer version of Vellomar and is read-only"),
-         newerNotice, 1},
+        {FileTrouble::newerVersion, "newer version",
+         reason("was written by a newer version of Vellomar and is read-only"), newerNotice, 1},
     };
 }
 

@@ -130,7 +130,8 @@ TEST_F(UploadAnalyticsStoreTest, AClearThatFailsStillShowsTheRowsThatRemain) {
 TEST_F(UploadAnalyticsStoreTest, AFileThatCannotBeWrittenOrTrustedSaysSoAndIsLeftAsItWas) {
     const QList<TroubleCase> cases = troubleCases(
         QStringLiteral("the upload history database"), QStringLiteral("The upload history"),
-        QStringLiteral("The upload history was written by a newer version of Vellomar, so it is shown read-only."), file());
+        QStringLiteral("The upload history was written by a newer version of Vellomar, so it is shown read-only."),
+        file());
     for (const TroubleCase& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(file());

@@ -180,7 +180,9 @@ TEST_F(ContentViewBatchTest, FullSuccessRecordsOnceDeletesTheDraftAndRevertsAfte
 TEST_F(ContentViewBatchTest, AHistoryThatCannotBeWrittenIsToldOnceAndKeepsItsBatches) {
     QTemporaryDir data;
     const testing::PermissionChecks asAUser;
-    UploadAnalyticsStore onFile(UploadAnalyticsStore::Dependencies{data.path()});
+    UploadAnalyticsStore::Dependencies onFolder;
+    onFolder.folder = data.path();
+    UploadAnalyticsStore onFile(onFolder);
     fixture.historyInUse = &onFile;
     QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::ExeOwner);
     const QString told =

@@ -385,7 +385,8 @@ TEST_F(EndToEndTest, CredentialsAHostRepeatsInItsErrorAppearNowhere) {
     seen << window->vm().appLevelError().value_or(QString());
     for (const auto& c : cases) {
         SCOPED_TRACE(rawValue(c.platform).toStdString());
-        const UploadProgress& shown = window->progressFor(c.platform);  // the card, and what its Copy puts on the clipboard
+        // What the card shows, and what its Copy puts on the clipboard.
+        const UploadProgress& shown = window->progressFor(c.platform);
         ASSERT_EQ(shown.kind(), UploadProgress::Kind::failed);
         const QString raw = shown.rawError().value_or(QString());
         const QString stored = (history.events().first().*c.errorColumn).value_or(QString());

@@ -149,9 +149,9 @@ bool LibsecretStore::isReachable() {
     auto* proxy = G_DBUS_PROXY(service.get());
     const auto call = [&](const char* path, const char* interface, const char* method, GVariant* arguments,
                           const GVariantType* answer) {
-        return Variant(g_dbus_connection_call_sync(g_dbus_proxy_get_connection(proxy), g_dbus_proxy_get_name(proxy), path,
-                                                   interface, method, arguments, answer, G_DBUS_CALL_FLAGS_NONE, -1,
-                                                   nullptr, &raw));
+        return Variant(g_dbus_connection_call_sync(g_dbus_proxy_get_connection(proxy), g_dbus_proxy_get_name(proxy),
+                                                   path, interface, method, arguments, answer, G_DBUS_CALL_FLAGS_NONE,
+                                                   -1, nullptr, &raw));
     };
     const Variant alias = call(g_dbus_proxy_get_object_path(proxy), "org.freedesktop.Secret.Service", "ReadAlias",
                                g_variant_new("(s)", SECRET_COLLECTION_DEFAULT), G_VARIANT_TYPE("(o)"));

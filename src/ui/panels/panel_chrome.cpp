@@ -102,8 +102,8 @@ QWidget* emptyState(const QString& symbol, const QString& line, QWidget* parent)
 }
 
 QLabel* addNotice(QVBoxLayout* column) {
-    QLabel* notice =
-        plainLabel(QString(), theme::font(12, QFont::Medium), theme::hex(QStringLiteral("#EF4444")), column->parentWidget());
+    QLabel* notice = plainLabel(QString(), theme::font(12, QFont::Medium), theme::hex(QStringLiteral("#EF4444")),
+                                column->parentWidget());
     notice->setObjectName(QStringLiteral("store_notice"));
     notice->setWordWrap(true);
     // Its gap to the rule is its own, so a hidden notice takes no room.
