@@ -33,7 +33,7 @@ test: build-test
 
 # Optimised, without sanitizers: the benches time the client next to curl.
 bench: deps
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DVELLOMAR_TESTS=OFF
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DVELLOMAR_TESTS=OFF -DVELLOMAR_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target $(BENCHES)
 	./scripts/run-benches $(BENCH_DIR)
 
