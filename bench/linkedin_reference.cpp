@@ -77,8 +77,12 @@ QString prepare(const QString& video, std::int64_t fileSize, const std::string& 
 
 Measure curl(const QString& video, const QString& config) {
     const auto started = std::chrono::steady_clock::now();
-    const PrivateTempCopy::ScopedRemoval copy(PrivateTempCopy::copy(video, QStringLiteral("bench-")));
-    Measure measure = runCurl({"-K", config.toStdString()}, config + QStringLiteral(".answers"));
+    Measure measure;
+    {
+        const PrivateTempCopy::ScopedRemoval copy(PrivateTempCopy::copy(video, QStringLiteral("bench-")));
+        measure = runCurl({"-K", config.toStdString()}, config + QStringLiteral(".answers"));
+    }
+    // The run removes its copy before it ends: so does the reference, on the clock.
     measure.seconds = secondsSince(started);
     return measure;
 }

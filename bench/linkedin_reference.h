@@ -17,9 +17,9 @@ BenchServer::Handler answerFor(std::int64_t fileSize);
 // Before the clock: the parts and curl's config for the run's requests, in `folder`.
 QString prepare(const QString& video, std::int64_t fileSize, const std::string& base, const QString& folder);
 
-// The private copy the run makes, made the same way and kept until the end as
-// the run keeps its own, and curl sending the prepared requests over one
-// connection: their parts hold the copy's bytes.
+// The private copy the run makes, made the same way, kept while curl sends the
+// prepared requests over one connection and removed as the run removes its
+// own: the parts hold the copy's bytes.
 Measure curl(const QString& video, const QString& config);
 
 }  // namespace vellomar::bench::linkedin_reference

@@ -80,14 +80,19 @@ Measure curlParts(const RelayUploader& relay, const QString& video, const std::v
                   const QString& folder) {
     const auto begun = std::chrono::steady_clock::now();
     try {
-        // Kept, as the run keeps its copy, until the parts are sent.
-        const PrivateTempCopy::ScopedRemoval copy(PrivateTempCopy::copy(video, QStringLiteral("bench-")));
-        const RelayUploader::Session session;
-        const auto started = relay.initMultipart(session, QStringLiteral("bench.mp4"), QStringLiteral("video/mp4"));
-        Measure measure = sendParts(relay, started, parts, folder);
-        const auto completed = relay.completeMultipart(session, started.key, started.uploadId, partsOf(folder));
+        Measure measure;
+        {
+            // Kept, as the run keeps its copy, until the parts are sent.
+            const PrivateTempCopy::ScopedRemoval copy(PrivateTempCopy::copy(video, QStringLiteral("bench-")));
+            const RelayUploader::Session session;
+            const auto started =
+                relay.initMultipart(session, QStringLiteral("bench.mp4"), QStringLiteral("video/mp4"));
+            measure = sendParts(relay, started, parts, folder);
+            const auto completed = relay.completeMultipart(session, started.key, started.uploadId, partsOf(folder));
+            // The run deletes the relay's file and its own copy before it ends: so does the reference, on the clock.
+            relay.deleteFile(completed.key);
+        }
         measure.seconds = secondsSince(begun);
-        relay.deleteFile(completed.key);
         return measure;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "curl reference: %s\n", error.what());

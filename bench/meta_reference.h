@@ -20,10 +20,11 @@ ServedReply graphAnswer(const ServedRequest& request, const std::string& base);
 // Before the clock: the relay's 5 MiB parts of `video`, cut from a private copy into `folder`.
 std::vector<QString> prepareParts(const QString& video, const QString& folder);
 
-// The same private copy, kept until the end as the run keeps its own, then one
-// curl process sending the prepared parts over one connection, between the
-// relay's opening and closing calls (made through our client: they need the
-// answers' ids). Its files go to `folder`.
+// The same private copy, kept until the parts are sent as the run keeps its
+// own, then one curl process sending the prepared parts over one connection,
+// between the relay's opening and closing calls and the file's deletion, as the
+// run deletes it (made through our client: they need the answers' ids). Its
+// files go to `folder`.
 Measure curlParts(const RelayUploader& relay, const QString& video, const std::vector<QString>& parts,
                   const QString& folder);
 
