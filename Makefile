@@ -4,6 +4,7 @@ RUN_DIR := build/run
 TEST_DIR := build/test
 BENCH_DIR := build/bench
 BENCHES := youtube_upload_bench linkedin_upload_bench meta_relay_bench tls_reuse_bench four_uploads_bench
+BENCHES += relay_fetch_bench
 
 .PHONY: run test bench deps build-run build-test clean
 

@@ -62,7 +62,6 @@ TrayMenu::TrayMenu(const UiEnvironment& environment, QWidget* parent) : QMenu(pa
         if (environment_.showMainWindow) environment_.showMainWindow();
     });
     open->setObjectName(QStringLiteral("open_action"));
-    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     addSeparator();
     statusHeader_ = addAction(QStringLiteral("Upload Status"));
     statusHeader_->setObjectName(QStringLiteral("status_header"));
@@ -84,7 +83,6 @@ TrayMenu::TrayMenu(const UiEnvironment& environment, QWidget* parent) : QMenu(pa
         if (environment_.quit) environment_.quit();
     });
     quit->setObjectName(QStringLiteral("quit_action"));
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     for (PlatformService* service : {static_cast<PlatformService*>(environment.facebook),
                                      static_cast<PlatformService*>(environment.instagram),

@@ -1,4 +1,6 @@
 #include "panel_test_support.h"
+#include "platform/build_info.h"
+#include "ui/look/symbols.h"
 #include "ui/controls/press_scale_button.h"
 #include "ui/panels/history_panel.h"
 #include "ui/panels/saved_drafts_panel.h"
@@ -155,6 +157,13 @@ TEST(WhatsNewPanelTest, TextsSpeakOfThisDesktop) {
             EXPECT_FALSE(text.contains(QString::fromUtf8(foreign))) << text.toStdString();
         }
     }
+    // Shortcuts are Ctrl keys under a keyboard, not the other system's command-key badge.
+    for (const auto& hack : WhatsNewContent::hacks()) {
+        EXPECT_TRUE(symbols::has(hack.symbol)) << hack.symbol.toStdString();
+        if (hack.title.startsWith(QStringLiteral("Ctrl+"))) {
+            EXPECT_EQ(hack.symbol, QStringLiteral("keyboard")) << hack.title.toStdString();
+        }
+    }
     EXPECT_TRUE(all.contains(QStringLiteral("Ctrl+U — Upload")));
     EXPECT_TRUE(all.contains(QStringLiteral("Ctrl+O — Open File")));
     EXPECT_TRUE(all.contains(QStringLiteral("Keyring Secure")));
@@ -164,6 +173,10 @@ TEST(WhatsNewPanelTest, TextsSpeakOfThisDesktop) {
     EXPECT_TRUE(all.contains(QStringLiteral("Tray icon showing live upload state")));
     EXPECT_TRUE(all.contains(
         QStringLiteral("After uploading, click ↗ next to any platform in History to open the post directly.")));
+}
+
+TEST(WhatsNewPanelTest, ItsNewestEntryIsTheVersionTheApplicationReports) {
+    EXPECT_EQ(WhatsNewContent::versions().first().version, build_info::version());
 }
 
 // Every control a screen reader meets has a name and a role.

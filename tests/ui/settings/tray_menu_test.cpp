@@ -65,6 +65,8 @@ TEST_F(TrayMenuTest, ItsCommandsReachTheApplication) {
         if (!action->isSeparator() && !action->objectName().startsWith(QLatin1String("status_"))) {
             texts << action->text();
         }
+        // A key shown in a tray menu would work nowhere: the desktop's shell holds the keyboard there.
+        EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
     }
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Open Vellomar\u2026"), QStringLiteral("Settings\u2026"),
                                   QStringLiteral("Check for Updates\u2026"), QStringLiteral("Quit Vellomar")}));
@@ -72,7 +74,6 @@ TEST_F(TrayMenuTest, ItsCommandsReachTheApplication) {
     action("open_action")->trigger();
     action("settings_action")->trigger();
     EXPECT_FALSE(action("update_action")->isEnabled());  // no update feed here
-    EXPECT_EQ(action("quit_action")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     action("quit_action")->trigger();
     EXPECT_EQ(mainWindowShown, 1);
     EXPECT_EQ(settingsOpened, 1);
