@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 
 namespace vellomar::bench {
 namespace {
@@ -100,10 +101,13 @@ void makeSparseFile(const QString& path, std::int64_t size) {
 void makeDenseFile(const QString& path, std::int64_t size) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) failFile("create", path);
-    const QByteArray block(static_cast<int>(mebibyte), '\x5a');
-    for (std::int64_t written = 0; written < size; written += block.size()) {
-        const qint64 length = std::min<std::int64_t>(block.size(), size - written);
-        if (file.write(block.constData(), length) != length) failFile("write", path);
+    // Bytes that compress poorly, so that no layer between the sides can shrink them.
+    std::mt19937_64 random(27);
+    std::vector<std::uint64_t> block(mebibyte / sizeof(std::uint64_t));
+    for (std::int64_t written = 0; written < size; written += mebibyte) {
+        for (std::uint64_t& word : block) word = random();
+        const qint64 length = std::min<std::int64_t>(mebibyte, size - written);
+        if (file.write(reinterpret_cast<const char*>(block.data()), length) != length) failFile("write", path);
     }
 }
 
@@ -171,7 +175,10 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 void printRow(const std::string& path, const Rounds& rounds) {
-    const auto mebibytes = [](long kib) { return QStringLiteral("%1 MiB").arg(kib / 1024.0, 0, 'f', 1).toStdString(); };
+    // No peak (0): not measured for that row.
+    const auto mebibytes = [](long kib) {
+        return kib > 0 ? QStringLiteral("%1 MiB").arg(kib / 1024.0, 0, 'f', 1).toStdString() : std::string("-");
+    };
     if (rounds.empty()) return;
     const std::vector<double> ours = secondsOf(rounds.ours());
     const std::vector<double> reference = secondsOf(rounds.reference());

@@ -31,6 +31,15 @@ void startRelay(QProcess& process, const QTemporaryDir& folder, int port) {
 
 }  // namespace
 
+TEST(RelayProcess, TellsItsVersionWithoutATokenOrAStorageFolder) {
+    QProcess relay;
+    relay.setProcessEnvironment(QProcessEnvironment());
+    relay.start(QStringLiteral(VELLOMAR_RELAY_EXECUTABLE), {QStringLiteral("--version")});
+    ASSERT_TRUE(relay.waitForFinished(20000));
+    EXPECT_EQ(relay.exitCode(), 0);
+    EXPECT_EQ(relay.readAllStandardOutput(), QByteArray("vellomar-relay " VELLOMAR_VERSION "\n"));
+}
+
 TEST(RelayProcess, ASecondRelayOnATakenPortExitsWithAClearError) {
     RunningRelay first;
     QTemporaryDir folder;
