@@ -1,10 +1,12 @@
-# The two commands of the README: `make run` and `make test`; `make bench` for the transfer benchmarks.
+# The two commands of the README: `make run` and `make test`; `make bench` for the benchmarks
+# (`make bench BENCH_ARGS="--rounds 5 --idle 1"` to change their rounds or the start-up row's idle time).
 JOBS ?= $(shell nproc)
 RUN_DIR := build/run
 TEST_DIR := build/test
 BENCH_DIR := build/bench
-BENCHES := youtube_upload_bench linkedin_upload_bench meta_relay_bench tls_reuse_bench four_uploads_bench
-BENCHES += relay_fetch_bench
+BENCHES := youtube_upload_bench linkedin_upload_bench meta_relay_bench tls_reuse_bench four_uploads_bench \
+           startup_bench relay_fetch_bench
+BENCH_ARGS ?=
 
 .PHONY: run test bench deps build-run build-test clean
 
@@ -27,16 +29,18 @@ build-test: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DVELLOMAR_SANITIZE=ON -DVELLOMAR_TESTS=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
-# Leak detection is off: system libraries (fontconfig, GLib) keep allocations for the process's life.
+# Leak detection is on, so a new leak fails the run; the suppression file names the few
+# allocations system libraries keep for the process's life, and why.
 test: build-test
-	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # Optimised, without sanitizers: the benches time the client next to curl.
 bench: deps
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DVELLOMAR_TESTS=OFF
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DVELLOMAR_TESTS=OFF -DVELLOMAR_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target $(BENCHES)
-	./scripts/run-benches $(BENCH_DIR)
+	./scripts/run-benches $(BENCH_DIR) $(BENCH_ARGS)
 
 clean:
 	rm -rf build

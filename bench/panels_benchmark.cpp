@@ -1,7 +1,6 @@
 // Times the upload history and statistics panels over 5,000 recorded batches:
 // opening each panel, and scrolling the history to its last card.
 
-#include "platform/sqlite/sqlite_error.h"
 #include "stores/store_database.h"
 #include "stores/upload_analytics_store.h"
 #include "stores/upload_event_table.h"
@@ -19,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
 
 using namespace vellomar;
 
@@ -49,6 +49,14 @@ QList<UploadEvent> syntheticHistory() {
 
 double milliseconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
+// A history database in `folder` holding the synthetic history; the reason when that failed.
+std::optional<QString> seed(const QString& folder) {
+    StoreDatabase database(folder, UploadEventTable::names(), UploadEventTable::migrator());
+    const QList<UploadEvent> history = syntheticHistory();
+    return database.write(
+        [&history](SqliteConnection& connection) { UploadEventTable::records().insertAll(connection, history); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,17 +64,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     motion::setScale(0);
     QTemporaryDir dir;
-    {
-        StoreDatabase::Opened fresh =
-            StoreDatabase::open(dir.path(), UploadEventTable::fileName, UploadEventTable::migrator());
-        try {
-            const QList<UploadEvent> history = syntheticHistory();
-            fresh.database->write(
-                [&history](SqliteConnection& connection) { UploadEventTable::records().insertAll(connection, history); });
-        } catch (const SqliteError& error) {
-            std::fprintf(stderr, "seeding failed: %s\n", error.what());
-            return 1;
-        }
+    if (const std::optional<QString> failure = seed(dir.path())) {
+        std::fprintf(stderr, "seeding failed: %s\n", qPrintable(*failure));
+        return 1;
     }
     UploadAnalyticsStore store({dir.path(), nullptr, nullptr, nullptr, StatisticsCalendar::system()});
 
@@ -103,12 +103,7 @@ int main(int argc, char** argv) {
 
     {
         QTemporaryDir again;
-        StoreDatabase::Opened fresh =
-            StoreDatabase::open(again.path(), UploadEventTable::fileName, UploadEventTable::migrator());
-        const QList<UploadEvent> history = syntheticHistory();
-        fresh.database->write(
-            [&history](SqliteConnection& connection) { UploadEventTable::records().insertAll(connection, history); });
-        fresh.database.reset();
+        seed(again.path());
         UploadAnalyticsStore full({again.path(), nullptr, nullptr, nullptr, StatisticsCalendar::system()});
         environment.history = &full;
         timer.start();

@@ -8,9 +8,9 @@
 // fetches it over a fresh connection each time, alternating relay, nginx,
 // relay, nginx …, after one unmeasured fetch from each. nginx is Debian's
 // package with a private configuration and prefix; without it the row is
-// skipped with a message. Prints the best and the median round in the bench
-// table's columns, nginx in the reference's place (ratio: nginx's time over
-// the relay's); exits 1 when a fetch fails.
+// skipped with a message. Prints one row of the bench table, nginx in the
+// reference's place (ratio: nginx's time over the relay's); exits 1 when a
+// fetch fails.
 
 #include "bench_measure.h"
 #include "fakes/dropping_server.h"
@@ -33,8 +33,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,25 +80,6 @@ bool fetchWhole(int port, std::int64_t size) {
     }
     ::close(fd);
     return ok && head.rfind("HTTP/1.1 200", 0) == 0 && body == size;
-}
-
-// A file of this size with bytes that compress poorly, written in pieces.
-void makeDenseFile(const QString& path, std::int64_t size) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "could not create %s\n", qPrintable(path));
-        std::exit(2);
-    }
-    std::mt19937_64 random(27);
-    std::vector<std::uint64_t> piece(mebibyte / sizeof(std::uint64_t));
-    for (std::int64_t written = 0; written < size; written += mebibyte) {
-        for (auto& word : piece) word = random();
-        const auto length = std::min<std::int64_t>(mebibyte, size - written);
-        if (file.write(reinterpret_cast<const char*>(piece.data()), length) != length) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-            std::exit(2);
-        }
-    }
 }
 
 // nginx as Debian installs it, under a private prefix, serving the folder at /file/.
@@ -155,27 +134,17 @@ private:
 
 int portOf(const QString& base) { return base.section(QLatin1Char(':'), -1).toInt(); }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int rounds = takeRounds(argc, argv);
+    const std::int64_t mib = std::max<std::int64_t>(1, std::atoll(takeOption(argc, argv, "mib", "1024").c_str()));
     QCoreApplication application(argc, argv);
-    int rounds = 3;
-    std::int64_t mib = 1024;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--mib") == 0) mib = std::max<std::int64_t>(1, std::atoll(argv[i + 1]));
-    }
     const std::string path = "Relay file GET " + std::to_string(mib) + " MiB vs nginx";
     QString nginx = QStandardPaths::findExecutable(QStringLiteral("nginx"));
     if (nginx.isEmpty()) nginx = QStandardPaths::findExecutable(QStringLiteral("nginx"), {QStringLiteral("/usr/sbin")});
     if (nginx.isEmpty()) {
-        std::printf("%-44s skipped: nginx is not installed (Debian package nginx)\n", path.c_str());
+        std::printf("%-40s skipped: nginx is not installed (Debian package nginx)\n", path.c_str());
         return 0;
     }
 
@@ -189,27 +158,20 @@ int main(int argc, char** argv) {
     const NginxProcess reference(nginx, work.filePath(QStringLiteral("nginx")), storage + QStringLiteral("/files"));
     const int relayPort = portOf(relay.base());
 
-    bool ok = fetchWhole(relayPort, size) && fetchWhole(reference.port(), size);
-    std::vector<double> ours;
-    std::vector<double> theirs;
-    for (int round = 0; round < rounds && ok; ++round) {
-        for (const auto& [port, times] : {std::pair{relayPort, &ours}, std::pair{reference.port(), &theirs}}) {
-            const auto started = std::chrono::steady_clock::now();
-            ok = ok && fetchWhole(port, size);
-            times->push_back(secondsSince(started));
-        }
-    }
-    if (!ok) {
+    if (!fetchWhole(relayPort, size) || !fetchWhole(reference.port(), size)) {
         std::fprintf(stderr, "%s: a fetch failed\n", path.c_str());
         return 1;
     }
-    const auto row = [&](const char* which, double relaySeconds, double nginxSeconds) {
-        std::printf("%-44s %9.3f %9.3f %6.2fx %11s %11s\n", (path + " (" + which + ")").c_str(), relaySeconds, nginxSeconds,
-                    nginxSeconds / relaySeconds, "-", "-");
+    // The servers' memory is not this process's: the peak columns stay empty.
+    const auto fetch = [&](int port) {
+        const auto started = std::chrono::steady_clock::now();
+        const bool ok = fetchWhole(port, size);
+        return Measure{secondsSince(started), 0, ok};
     };
-    row(("best of " + std::to_string(rounds)).c_str(), *std::min_element(ours.begin(), ours.end()),
-        *std::min_element(theirs.begin(), theirs.end()));
-    row("median", median(ours), median(theirs));
-    std::fflush(stdout);
-    return 0;
+    Rounds row;
+    for (int round = 0; round < rounds; ++round) {
+        row.measure([&] { return fetch(relayPort); }, [&] { return fetch(reference.port()); });
+    }
+    printRow(path, row);
+    return row.ok() ? 0 : 1;
 }

@@ -218,15 +218,21 @@ RelayStorage::Result RelayStorage::PartWriter::failure() const {
 
 RelayStorage::RelayStorage(const fs::path& root, Limits limits, std::function<Clock::time_point()> now)
     : limits_(limits), now_(std::move(now)) {
-    fs::create_directories(root);
-    root_ = fs::canonical(root);
-    files_ = root_ / "files";
-    parts_ = root_ / "parts";
-    fs::create_directories(files_);
-    removeLeftovers();
-    fs::create_directories(parts_);
-    for (const auto& folder : {root_, files_, parts_}) {
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    try {
+        fs::create_directories(root);
+        root_ = fs::canonical(root);
+        files_ = root_ / "files";
+        parts_ = root_ / "parts";
+        fs::create_directories(files_);
+        removeLeftovers();
+        fs::create_directories(parts_);
+        for (const auto& folder : {root_, files_, parts_}) {
+            fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+        }
+    } catch (const fs::filesystem_error& error) {
+        // Said so that an admin knows which folder to create or hand over, and why.
+        const fs::path& folder = error.path1().empty() ? root : error.path1();
+        throw std::runtime_error("cannot use the storage folder " + folder.string() + ": " + error.code().message());
     }
     sweep();
 }

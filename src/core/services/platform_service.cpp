@@ -62,6 +62,10 @@ void PlatformService::setConfigured(bool configured) {
     assignIfChanged(configuredKnown_, true, [this] { Q_EMIT configuredKnownChanged(); });
 }
 
+void PlatformService::setKeyringReachable(bool reachable) {
+    assignIfChanged(keyringReachable_, reachable, [this] { Q_EMIT keyringReachableChanged(); });
+}
+
 void PlatformService::startUpload(const QUrl& videoURL, const std::function<void()>& callBackendUpload) {
     if (progress_.isUploading()) {
         return;

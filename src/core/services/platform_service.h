@@ -39,6 +39,9 @@ public:
     // False until the first refresh has found out whether the account is
     // connected: till then `configured` false means only "not known yet".
     bool configuredKnown() const { return configuredKnown_; }
+    // False when the latest refresh found the account not connected while the
+    // system keyring was locked or not running: then nothing can be said about it.
+    bool keyringReachable() const { return keyringReachable_; }
 
     // Stops watching, cancels and resets the backend's upload (failures ignored), then shows cancelled.
     void cancel();
@@ -55,6 +58,7 @@ Q_SIGNALS:
     void configuredChanged();
     // Once, when the first refresh has written `configured` (after configuredChanged, if that changed too).
     void configuredKnownChanged();
+    void keyringReachableChanged();
 
 protected:
     PlatformService(Platform platform, PollSettings polling, QObject* parent);
@@ -62,6 +66,7 @@ protected:
     // Runs the start with `callBackendUpload` as the backend's upload call.
     void startUpload(const QUrl& videoURL, const std::function<void()>& callBackendUpload);
     void setConfigured(bool configured);
+    void setKeyringReachable(bool reachable);
 
     virtual BackendProgress pollBackend() = 0;
     virtual void cancelBackendUpload() = 0;
@@ -77,6 +82,7 @@ private:
     UploadProgress progress_;
     bool configured_ = false;
     bool configuredKnown_ = false;
+    bool keyringReachable_ = true;
     QPointer<PollTask> pollTask_;
 };
 

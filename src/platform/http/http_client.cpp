@@ -2,6 +2,10 @@
 
 #include "platform/http/connection_pool.h"
 #include "platform/http/libcurl_on_demand.h"
+#include "platform/secret_redaction.h"
+
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <curl/curl.h>
 
@@ -9,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -18,6 +23,36 @@ namespace vellomar {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+void rememberCredentialFields(const QUrlQuery& fields) {
+    for (const auto& [name, value] : fields.queryItems(QUrl::FullyDecoded)) {
+        if (isCredentialField(name)) {
+            rememberSecret(value);
+        }
+    }
+}
+
+// Whatever credential a request carries may come back in the server's answer,
+// so it is remembered before the request leaves.
+void rememberCredentialsOf(const HttpRequest& request) {
+    for (const auto& [name, value] : request.headers) {
+        if (name.compare("Authorization", Qt::CaseInsensitive) != 0) {
+            continue;
+        }
+        const QString credential = QString::fromUtf8(value);
+        rememberSecret(credential);
+        rememberSecret(credential.section(u' ', 1));  // the token after its scheme
+    }
+    rememberCredentialFields(QUrlQuery(QUrl::fromEncoded(request.url)));
+    const auto& segments = request.body.segments();
+    const bool form = std::any_of(request.headers.begin(), request.headers.end(), [](const auto& header) {
+        return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0 &&
+               header.second.startsWith("application/x-www-form-urlencoded");
+    });
+    if (form && segments.size() == 1 && std::holds_alternative<QByteArray>(segments.front())) {
+        rememberCredentialFields(QUrlQuery(QString::fromUtf8(std::get<QByteArray>(segments.front()))));
+    }
+}
 
 // Reads the request body segment by segment; file slices are read with pread
 // in whatever chunk size libcurl asks for, so memory stays bounded.
@@ -291,6 +326,9 @@ private:
     CURL* easy_;
 };
 
+// Four times libcurl's default: a large body takes a quarter of the reads and sends.
+std::atomic<long> uploadBufferBytes{256L * 1024L};
+
 }  // namespace
 
 bool HttpClient::globalInit() {
@@ -302,6 +340,8 @@ bool HttpClient::globalInit() {
     });
     return libcurl_on_demand::load();
 }
+
+void HttpClient::setUploadBufferBytes(long bytes) { uploadBufferBytes = bytes; }
 
 void HttpClient::closeIdleConnections() {
     if (globalInit()) {
@@ -316,6 +356,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
     if (request.stopToken.stop_requested()) {
         throw NetworkError(NetworkError::Kind::cancelled, QStringLiteral("The request was cancelled."));
     }
+    rememberCredentialsOf(request);
 
     ConnectionPool& pool = ConnectionPool::shared();
     // Declared before the easy handle: the multi handle returns to the pool only
@@ -374,7 +415,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &onHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024L);
+    curl_easy_setopt(handle, CURLOPT_UPLOAD_BUFFERSIZE, uploadBufferBytes.load());
     configureMethod(handle, request, transfer.reader.total());
 
     CURLM* multiHandle = lease.multi();

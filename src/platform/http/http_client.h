@@ -22,6 +22,10 @@ public:
     // does it at the first request, so a run that sends none never loads libcurl.
     static bool globalInit();
 
+    // The buffer request bodies are read into: 256 KiB unless set. The
+    // benchmarks set libcurl's default (64 KiB) to show what the size gives.
+    static void setUploadBufferBytes(long bytes);
+
     // Closes the connections kept open for reuse that no request is using now.
     static void closeIdleConnections();
 

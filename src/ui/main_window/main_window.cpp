@@ -1,5 +1,6 @@
 #include "ui/main_window/main_window.h"
 
+#include "ui/controls/keyboard_press.h"
 #include "ui/form/main_panel.h"
 #include "ui/look/theme.h"
 #include "ui/main_window/cross_fade.h"
@@ -101,6 +102,7 @@ MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent)
     followTitle();
     // Ctrl+U and Ctrl+O must reach the window before a focused field claims them.
     qApp->installEventFilter(this);
+    controls::pressButtonsWithReturn();
 }
 
 MainWindow::~MainWindow() {

@@ -29,6 +29,7 @@ HistoryPanel::HistoryPanel(const UiEnvironment& environment, QWidget* parent)
     list_ = PanelChrome::scroller(this, &column);
     QPushButton* clear = PanelChrome::addHeader(column, QStringLiteral("Upload History"), QStringLiteral("Clear All"));
     connect(clear, &QPushButton::clicked, this, &HistoryPanel::confirmClear);
+    notice_ = PanelChrome::addNotice(column);
     column->addSpacing(20);
     cards_ = new CardColumn(list_, column->parentWidget());
     column->addWidget(cards_);
@@ -57,6 +58,7 @@ void HistoryPanel::refresh() {
             if (card && card->event() == event) return card;
             return new HistoryEventCard(event, dateText(event.date), links_, environment_.openUrl);
         });
+    PanelChrome::showNotice(environment_.history->notice(), notice_, empty_, QStringLiteral("No uploads yet"));
     pages_->setCurrentWidget(events.isEmpty() ? empty_ : static_cast<QWidget*>(list_));
     if (wasEmpty && !events.isEmpty() && isVisible()) listAppeared();
 }

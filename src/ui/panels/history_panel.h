@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QStackedLayout;
 class QScrollArea;
 
@@ -37,6 +38,7 @@ private:
     PostLinks links_;
     QStackedLayout* pages_;
     QWidget* empty_;
+    QLabel* notice_;
     QScrollArea* list_;
     CardColumn* cards_;
 };

@@ -33,5 +33,11 @@ QPushButton* addHeader(QVBoxLayout* column, const QString& title, const QString&
 // A 44-pixel symbol over a 15-pixel semibold line, centred, inset by 28.
 QWidget* emptyState(const QString& symbol, const QString& line, QWidget* parent);
 
+// A line under the header for what the panel's store says about its file; hidden while empty.
+QLabel* addNotice(QVBoxLayout* column);
+// Shows the store's notice: in the list's notice line, and in place of the
+// empty state's own line, which would claim the store is merely empty.
+void showNotice(const QString& notice, QLabel* listNotice, QWidget* emptyState, const QString& emptyLine);
+
 }  // namespace PanelChrome
 }  // namespace vellomar

@@ -32,6 +32,7 @@ SavedDraftsPanel::SavedDraftsPanel(const UiEnvironment& environment, QWidget* pa
                                QStringLiteral("This permanently removes every saved draft."),
                                QStringLiteral("Delete All"), [this] { environment_.view->deleteAllDrafts(); });
     });
+    notice_ = PanelChrome::addNotice(column);
     column->addSpacing(20);
     cards_ = new CardColumn(list_, column->parentWidget());
     column->addWidget(cards_);
@@ -64,6 +65,7 @@ void SavedDraftsPanel::refresh() {
             if (previous) card->setExpanded(previous->isExpanded());
             return card;
         });
+    PanelChrome::showNotice(environment_.drafts->notice(), notice_, empty_, QStringLiteral("No drafts saved yet"));
     pages_->setCurrentWidget(drafts.isEmpty() ? empty_ : static_cast<QWidget*>(list_));
 }
 

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QStackedLayout;
 class QScrollArea;
 
@@ -31,6 +32,7 @@ private:
     UiEnvironment environment_;
     QStackedLayout* pages_;
     QWidget* empty_;
+    QLabel* notice_;
     QScrollArea* list_;
     CardColumn* cards_;
 };

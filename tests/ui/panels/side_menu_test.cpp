@@ -11,6 +11,7 @@
 #include "ui_fixture.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QPushButton>
@@ -55,6 +56,35 @@ TEST(SideMenuTest, EntriesOpenTheirPanelAndTheActiveOneClosesIt) {
     // The window changing the tag by itself moves the highlight too.
     window.setActivePanelTag(QStringLiteral("whatsnew"));
     EXPECT_TRUE(entry(menu, "whatsnew")->isActive());
+}
+
+TEST(SideMenuTest, EveryWayOfPressingAnEntryOrTheDonationActsAlike) {
+    UiFixture ui;
+    ui.deployment.donationUrl = QStringLiteral("https://donate.example/vellomar");
+    ContentView& window = ui.window();
+    window.setShowSidebarMenu(true);
+    SideMenu menu(ui.environment());
+    menu.resize(267, 500);
+    menu.show();
+    QApplication::setActiveWindow(&menu);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&menu));
+    for (const Operation how : allOperations()) {
+        for (const char* tag : {"saved", "history", "stats", "whatsnew"}) {
+            operate(entry(menu, tag), how);
+            EXPECT_EQ(window.activePanelTag(), QLatin1String(tag)) << nameOf(how);
+            EXPECT_TRUE(entry(menu, tag)->isChecked()) << tag << " by " << nameOf(how);
+            operate(entry(menu, tag), how);
+            EXPECT_EQ(window.activePanelTag(), QString()) << tag << " by " << nameOf(how);
+            EXPECT_FALSE(entry(menu, tag)->isChecked()) << tag << " by " << nameOf(how);
+        }
+    }
+    ASSERT_NE(menu.donationButton(), nullptr);
+    for (const Operation how : allOperations()) {
+        if (how == Operation::accessibleToggle) continue;  // a plain button offers Press only
+        ui.openedUrls.clear();
+        operate(menu.donationButton(), how);
+        EXPECT_EQ(ui.openedUrls.size(), 1) << nameOf(how);
+    }
 }
 
 TEST(SideMenuTest, VersionLinesFallBackToOnePointZero) {
