@@ -12,6 +12,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace vellomar {
@@ -242,6 +243,8 @@ std::optional<VideoFrame> upright(const AVFrame& decoded, const AVStream& stream
 bool ffmpegReady() {
     static const bool ready = [] {
         if (!ffmpeg_on_demand::load()) {
+            std::fputs("vellomar: without FFmpeg's libraries videos show no preview and their length is not checked\n",
+                       stderr);
             return false;
         }
         // FFmpeg reports every unreadable file on stderr; the intake treats those quietly.

@@ -11,6 +11,11 @@ bool LazyLibrary::load() {
     std::call_once(once_, [this] {
         // Local: the library's names must not stand in for anyone else's.
         handle_ = ::dlopen(fileName_, RTLD_NOW | RTLD_LOCAL);
+        if (!handle_) {
+            const char* reason = ::dlerror();
+            failure_ = reason ? reason : std::string(fileName_) + ": cannot be opened";
+            std::fprintf(stderr, "vellomar: %s\n", failure_.c_str());
+        }
     });
     return handle_ != nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <string>
 
 namespace vellomar {
 
@@ -15,8 +16,12 @@ public:
     LazyLibrary(const LazyLibrary&) = delete;
     LazyLibrary& operator=(const LazyLibrary&) = delete;
 
-    // Opens the library the first time; false when it cannot be opened (not tried again).
+    // Opens the library the first time; false when it cannot be opened (not
+    // tried again, and said once on standard error).
     bool load();
+    // Why it could not be opened, as the dynamic loader says it ("libcurl.so.4:
+    // cannot open shared object file: …"); empty once it is open.
+    const std::string& failure() const { return failure_; }
 
     // The library's own function of that name. Callers make sure load() succeeded
     // first; a library that cannot be opened or lacks the name ends the program with a message.
@@ -31,6 +36,7 @@ private:
     const char* fileName_;
     std::once_flag once_;
     void* handle_ = nullptr;
+    std::string failure_;
 };
 
 }  // namespace vellomar

@@ -351,7 +351,10 @@ void HttpClient::closeIdleConnections() {
 
 HttpResponse HttpClient::send(const HttpRequest& request) const {
     if (!globalInit()) {
-        throw NetworkError(NetworkError::Kind::other, QStringLiteral("The network library libcurl could not be loaded."));
+        // Installed without its runtime library: every request says why, none crashes.
+        throw NetworkError(NetworkError::Kind::other,
+                           QStringLiteral("The network library could not be loaded: %1.")
+                               .arg(QString::fromLocal8Bit(libcurl_on_demand::failure())));
     }
     if (request.stopToken.stop_requested()) {
         throw NetworkError(NetworkError::Kind::cancelled, QStringLiteral("The request was cancelled."));

@@ -50,6 +50,8 @@ auto forwardOption(Real real, Handle handle, Option option, va_list& values) {
 
 bool load() { return libcurl().load(); }
 
+const std::string& failure() { return libcurl().failure(); }
+
 }  // namespace vellomar::libcurl_on_demand
 
 using vellomar::libcurl_on_demand::libcurl;
