@@ -3,14 +3,17 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace vellomar {
@@ -20,13 +23,47 @@ const QByteArray request = "activate\n";
 const QByteArray reply = "ok\n";
 constexpr std::chrono::milliseconds retryPause{50};
 
+QString systemError(int number) { return QString::fromLocal8Bit(std::strerror(number)); }
+
+// The socket's address; false when the path does not fit in one.
+bool addressOf(const QString& path, sockaddr_un& address) {
+    const QByteArray name = QFile::encodeName(path);
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (name.size() >= static_cast<qsizetype>(sizeof address.sun_path)) {
+        return false;
+    }
+    std::memcpy(address.sun_path, name.constData(), name.size());
+    return true;
+}
+
+// Sends all of `bytes`; a peer that went away is an error, never a SIGPIPE.
+bool sendAll(int socket, const QByteArray& bytes) {
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t now = ::send(socket, bytes.constData() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (now < 0 && errno == EINTR) {
+            continue;
+        }
+        if (now <= 0) {
+            return false;
+        }
+        sent += now;
+    }
+    return true;
+}
+
 }  // namespace
 
 LocalInstanceLock::LocalInstanceLock(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {}
 
 LocalInstanceLock::~LocalInstanceLock() {
-    if (server_) {
-        server_->close();
+    for (const auto& [caller, state] : callers_) {
+        ::close(caller);
+    }
+    if (listener_ >= 0) {
+        ::close(listener_);
+        ::unlink(QFile::encodeName(socketPath()).constData());
     }
     if (lockFile_ >= 0) {
         ::close(lockFile_);
@@ -45,7 +82,7 @@ LocalInstanceLock::Result LocalInstanceLock::take() {
     const QByteArray path = QFile::encodeName(lockPath());
     lockFile_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockFile_ < 0) {
-        failure_ = QStringLiteral("Cannot open %1: %2").arg(lockPath(), QString::fromLocal8Bit(std::strerror(errno)));
+        failure_ = QStringLiteral("Cannot open %1: %2").arg(lockPath(), systemError(errno));
         return Result::failed;
     }
     if (::flock(lockFile_, LOCK_EX | LOCK_NB) != 0) {
@@ -55,64 +92,121 @@ LocalInstanceLock::Result LocalInstanceLock::take() {
         if (error == EWOULDBLOCK) {
             return Result::taken;
         }
-        failure_ = QStringLiteral("Cannot lock %1: %2").arg(lockPath(), QString::fromLocal8Bit(std::strerror(error)));
+        failure_ = QStringLiteral("Cannot lock %1: %2").arg(lockPath(), systemError(error));
         return Result::failed;
     }
-    // Holding the lock, any socket here is a leftover of a process that died.
-    QLocalServer::removeServer(socketPath());
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(socketPath())) {
-        failure_ = QStringLiteral("Cannot listen on %1: %2").arg(socketPath(), server_->errorString());
-        return Result::failed;
-    }
-    connect(server_, &QLocalServer::newConnection, this, &LocalInstanceLock::answer);
-    return Result::first;
+    return listen() ? Result::first : Result::failed;
 }
 
-void LocalInstanceLock::answer() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            // One short request is all a later start sends.
-            if (socket->bytesAvailable() < request.size()) {
-                return;
-            }
-            const bool asked = socket->read(request.size()) == request;
-            if (asked) {
-                socket->write(reply);
-                socket->flush();
-            }
-            socket->disconnectFromServer();
-            if (asked) {
-                Q_EMIT activationRequested();
-            }
-        });
+bool LocalInstanceLock::listen() {
+    sockaddr_un address;
+    if (!addressOf(socketPath(), address)) {
+        failure_ = QStringLiteral("Cannot listen on %1: the path is too long").arg(socketPath());
+        return false;
     }
+    // Holding the lock, any socket here is a leftover of a process that died.
+    ::unlink(address.sun_path);
+    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(address.sun_path, 0600) != 0 || ::listen(listener_, 8) != 0) {
+        failure_ = QStringLiteral("Cannot listen on %1: %2").arg(socketPath(), systemError(errno));
+        return false;
+    }
+    listening_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+    connect(listening_, &QSocketNotifier::activated, this, &LocalInstanceLock::acceptCallers);
+    return true;
+}
+
+void LocalInstanceLock::acceptCallers() {
+    for (;;) {
+        const int caller = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (caller < 0) {
+            return;  // none left waiting (EAGAIN), or one that gave up meanwhile
+        }
+        Caller& state = callers_[caller];
+        state.readable = new QSocketNotifier(caller, QSocketNotifier::Read, this);
+        connect(state.readable, &QSocketNotifier::activated, this, [this, caller] { readFrom(caller); });
+    }
+}
+
+void LocalInstanceLock::readFrom(int caller) {
+    const auto found = callers_.find(caller);
+    if (found == callers_.end()) {
+        return;
+    }
+    Caller& state = found->second;
+    char buffer[64];
+    const ssize_t got = ::recv(caller, buffer, sizeof buffer, 0);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
+        return;
+    }
+    if (got > 0) {
+        state.received.append(buffer, got);
+    }
+    // One short request is all a later start sends.
+    if (got > 0 && state.received.size() < request.size()) {
+        return;
+    }
+    const bool asked = state.received.left(request.size()) == request;
+    if (asked) {
+        sendAll(caller, reply);
+    }
+    hangUp(caller);
+    if (asked) {
+        Q_EMIT activationRequested();
+    }
+}
+
+void LocalInstanceLock::hangUp(int caller) {
+    const auto found = callers_.find(caller);
+    if (found == callers_.end()) {
+        return;
+    }
+    found->second.readable->setEnabled(false);
+    found->second.readable->deleteLater();
+    ::close(caller);
+    callers_.erase(found);
 }
 
 bool LocalInstanceLock::askHolderToActivate(std::chrono::milliseconds patience) {
     const QDeadlineTimer deadline(patience);
     QString lastError;
-    // The holder may still be starting: wait for it to listen.
-    do {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath());
-        if (socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
-            socket.write(request);
-            socket.flush();
-            while (socket.bytesAvailable() < reply.size()
-                   && socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+    sockaddr_un address;
+    if (!addressOf(socketPath(), address)) {
+        lastError = QStringLiteral("the path %1 is too long").arg(socketPath());
+    } else {
+        // The holder may still be starting: wait for it to listen.
+        do {
+            const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (socket >= 0 && ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                QByteArray answer;
+                bool open = sendAll(socket, request);
+                while (open && answer.size() < reply.size() && !deadline.hasExpired()) {
+                    pollfd readable{socket, POLLIN, 0};
+                    if (::poll(&readable, 1, static_cast<int>(deadline.remainingTime())) <= 0) {
+                        continue;  // interrupted, or the deadline passed
+                    }
+                    char buffer[16];
+                    const ssize_t got = ::recv(socket, buffer, sizeof buffer, 0);
+                    open = got > 0 || (got < 0 && errno == EINTR);
+                    if (got > 0) {
+                        answer.append(buffer, got);
+                    }
+                }
+                ::close(socket);
+                if (answer.left(reply.size()) == reply) {
+                    return true;
+                }
+                lastError = QStringLiteral("it did not answer");
+                break;
             }
-            if (socket.read(reply.size()) == reply) {
-                return true;
+            lastError = systemError(errno);
+            if (socket >= 0) {
+                ::close(socket);
             }
-            lastError = QStringLiteral("it did not answer");
-            break;
-        }
-        lastError = socket.errorString();
-        QThread::msleep(static_cast<unsigned long>(retryPause.count()));
-    } while (!deadline.hasExpired());
+            QThread::msleep(static_cast<unsigned long>(retryPause.count()));
+        } while (!deadline.hasExpired());
+    }
     failure_ = QStringLiteral("Another Vellomar is running but could not be reached (%1).").arg(lastError);
     return false;
 }

@@ -4,8 +4,9 @@
 #include <QString>
 
 #include <chrono>
+#include <map>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace vellomar {
 
@@ -38,11 +39,23 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
-    void answer();
+    // A later start that connected, and what it has sent so far.
+    struct Caller {
+        QSocketNotifier* readable = nullptr;
+        QByteArray received;
+    };
+
+    bool listen();
+    void acceptCallers();
+    void readFrom(int caller);
+    void hangUp(int caller);
 
     const QString folder_;
     int lockFile_ = -1;
-    QLocalServer* server_ = nullptr;
+    // A plain socket: the program links no network library for this fallback.
+    int listener_ = -1;
+    QSocketNotifier* listening_ = nullptr;
+    std::map<int, Caller> callers_;
     QString failure_;
 };
 

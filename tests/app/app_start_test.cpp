@@ -39,7 +39,7 @@ class SlowKeyring : public MemorySecretStore {
 public:
     std::optional<QByteArray> read(const QString& service, const QString& account) override {
         ++reads;
-        std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(10ms);
         return MemorySecretStore::read(service, account);
     }
 

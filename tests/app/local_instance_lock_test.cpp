@@ -44,6 +44,10 @@ TEST(LocalInstanceLock, ACrashLeavesNothingThatBlocksAStartAndALaterStartHandsOv
     leaveCrashedHolderBehind(first);
 
     ASSERT_EQ(first.take(), LocalInstanceLock::Result::first) << first.failure().toStdString();
+    // Only the user may reach the holder.
+    EXPECT_EQ(QFile::permissions(first.socketPath()) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                          QFile::WriteUser),
+              QFile::Permissions());
     QSignalSpy activations(&first, &LocalInstanceLock::activationRequested);
 
     LocalInstanceLock later(folder.path());
