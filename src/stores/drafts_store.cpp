@@ -19,12 +19,9 @@ DraftsStore::DraftsStore(const QString& folder, StoreOpening opening, QObject* p
 }
 
 void DraftsStore::open() {
-    if (opened_) {
-        return;
+    if (database_.open()) {
+        reload();
     }
-    opened_ = true;
-    database_.open();
-    reload();
 }
 
 DraftsStore::~DraftsStore() {

@@ -52,7 +52,6 @@ private:
     void reload();
 
     StoreDatabase database_;
-    bool opened_ = false;
     QList<Draft> drafts_;
 };
 

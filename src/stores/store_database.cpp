@@ -59,23 +59,26 @@ StoreDatabase::StoreDatabase(const QString& folder, Names names, const SqliteMig
     }
 }
 
-void StoreDatabase::open() {
+bool StoreDatabase::open() {
     if (opened_) {
-        return;
+        return false;
     }
     opened_ = true;
-    const QString& folder = folder_;
-    const SqliteMigrator& migrator = migrator_;
-    if (folder.isEmpty()) {
+    openFile();
+    return true;
+}
+
+void StoreDatabase::openFile() {
+    if (folder_.isEmpty()) {
         database_ = SqliteDatabase::openInMemory();
         if (database_) {
-            migrator.migrate(*database_);
+            migrator_.migrate(*database_);
         }
         return;
     }
-    path_ = QDir(folder).filePath(names_.fileName);
-    if (!makePrivateFolder(QDir::cleanPath(folder))) {
-        cannotOpen_ = QStringLiteral("the folder of %1 cannot be created (%2)").arg(names_.database, folder);
+    path_ = QDir(folder_).filePath(names_.fileName);
+    if (!makePrivateFolder(QDir::cleanPath(folder_))) {
+        cannotOpen_ = QStringLiteral("the folder of %1 cannot be created (%2)").arg(names_.database, folder_);
         return;
     }
     std::optional<SqliteError> failure;
@@ -92,7 +95,7 @@ void StoreDatabase::open() {
             unreadable(QStringLiteral("%1 is damaged (%2)").arg(names_.database, path_));
             return;
         }
-        if (!migrator.unknownSteps(*database_).isEmpty()) {
+        if (!migrator_.unknownSteps(*database_).isEmpty()) {
             newerVersion_ = true;
             refusal_ = QStringLiteral("%1 was written by a newer version of Vellomar and is read-only (%2)")
                            .arg(names_.database, path_);
@@ -102,7 +105,7 @@ void StoreDatabase::open() {
         unreadable(reasonFor(error));
         return;
     }
-    migrator.migrate(*database_);
+    migrator_.migrate(*database_);
 }
 
 QString StoreDatabase::notice() const {

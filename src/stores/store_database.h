@@ -38,8 +38,8 @@ public:
     StoreDatabase(const QString& folder, Names names, const SqliteMigrator& migrator,
                   StoreOpening opening = StoreOpening::now);
 
-    // Opens the file as described above, unless that was done already.
-    void open();
+    // Opens the file as described above; false when that was done already.
+    bool open();
 
     // None when the file could not be opened.
     const std::shared_ptr<SqliteDatabase>& connection() const { return database_; }
@@ -88,6 +88,7 @@ public:
     QString reasonFor(const SqliteError& error) const;
 
 private:
+    void openFile();
     void unreadable(const QString& reason);
 
     Names names_;

@@ -32,11 +32,9 @@ UploadAnalyticsStore::UploadAnalyticsStore(Dependencies dependencies, StoreOpeni
 }
 
 void UploadAnalyticsStore::open() {
-    if (opened_) {
+    if (!database_.open()) {
         return;
     }
-    opened_ = true;
-    database_.open();
     if (dependencies_.preferences) {
         LegacyHistoryImport::run(*dependencies_.preferences, database_);
     }

@@ -91,7 +91,6 @@ private:
 
     Dependencies dependencies_;
     StoreDatabase database_;
-    bool opened_ = false;
     QList<UploadEvent> events_;
     QList<UploadEvent> unwritten_;
     // Counts assignments of the list, so a repair that finishes late can tell

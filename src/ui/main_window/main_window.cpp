@@ -1,3 +1,4 @@
+#include "/tmp/i27-measure/mark.h"
 #include "ui/main_window/main_window.h"
 
 #include "ui/controls/keyboard_press.h"
@@ -63,7 +64,9 @@ MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent)
     auto* row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    mark("mw state");
     row->addWidget(new Sidebar(environment_, *state_, this));
+    mark("sidebar");
 
     mainArea_ = new CrossFadeStack(180, this);
     mainArea_->setObjectName(QStringLiteral("main_area"));
@@ -85,6 +88,7 @@ MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent)
     scroll->viewport()->setAutoFillBackground(true);
     scroll->setWidget(new MainPanel(environment_, scroll));
     formPage_ = scroll;
+    mark("mainpanel");
     savedPage_ = new SavedDraftsPanel(environment_, mainArea_);
     statsPage_ = new StatsPanel(environment_, mainArea_);
     historyPage_ = new HistoryPanel(environment_, mainArea_);
@@ -94,7 +98,9 @@ MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent)
     }
     row->addWidget(mainArea_);
     column->addLayout(row, 1);
+    mark("panels");
     column->addWidget(new StatusBar(view, this));
+    mark("statusbar");
 
     connect(&view, &ContentView::activePanelTagChanged, this, &MainWindow::followPanel);
     connect(state_.get(), &MainWindowState::windowTitleChanged, this, &MainWindow::followTitle);
