@@ -1,4 +1,3 @@
-#include "/tmp/i27-measure/mark.h"
 #include "app/app_command_line.h"
 #include "app/app_environment.h"
 #include "app/quit_on_signal.h"
@@ -14,7 +13,6 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    markStart(); mark("main");
     // Read before the application object: --help and --version need no display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
@@ -36,7 +34,6 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication application(argc, argv);
-    mark("qapp");
     QApplication::setOrganizationName(QStringLiteral("Vellomar"));
     QApplication::setApplicationName(QStringLiteral("Vellomar"));
     QApplication::setApplicationVersion(vellomar::build_info::version());
@@ -55,12 +52,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    mark("single");
-    vellomar::theme::apply(application);
-    mark("theme");
+    vellomar::theme::applyLook(application);
     vellomar::QuitOnSignal quitOnSignal;
     vellomar::VellomarApp app;
-    mark("app built");
     QObject::connect(&instance, &vellomar::SingleInstance::activationRequested, &app,
                      &vellomar::VellomarApp::showMainWindow);
     for (const QString& warning : app.environment().deploymentWarnings()) {
@@ -69,13 +63,11 @@ int main(int argc, char* argv[]) {
     // For scripts that start the program and wait for its window.
     if (qEnvironmentVariableIsSet("VELLOMAR_ANNOUNCE_WINDOW")) {
         QObject::connect(&app, &vellomar::VellomarApp::mainWindowExposed, &app, [&app] {
-            mark("exposed");
             std::printf("vellomar: main window on screen, id 0x%llx\n",
                         static_cast<unsigned long long>(app.mainWindow().winId()));
             std::fflush(stdout);
         });
     }
     app.start();
-    mark("shown");
     return QApplication::exec();
 }

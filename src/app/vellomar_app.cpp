@@ -1,4 +1,3 @@
-#include "/tmp/i27-measure/mark.h"
 #include "app/vellomar_app.h"
 
 #include "app/app_environment.h"
@@ -16,6 +15,7 @@
 #include "platform/build_info.h"
 #include "platform/launcher_entry.h"
 #include "platform/notifications/desktop_notification_center.h"
+#include "ui/look/theme.h"
 #include "ui/main_window/main_window.h"
 #include "ui/settings/settings_window.h"
 #include "ui/settings/tray_menu.h"
@@ -52,16 +52,13 @@ VellomarApp::VellomarApp(AppEnvironment::Options options)
     ui.showMainWindow = [this] { showMainWindow(); };
     ui.quit = [this] { quitGuard_->requestQuit(); };
 
-    mark("env done");
     mainWindow_ = std::make_unique<MainWindow>(ui);
-    mark("mainwindow");
     if (mainWindow_->windowTitle().isEmpty()) {
         mainWindow_->setWindowTitle(QStringLiteral("Vellomar"));
     }
     // Exposure is told to the native window, not the widget; create it now so no expose is missed.
     mainWindow_->winId();
     mainWindow_->windowHandle()->installEventFilter(this);
-    mark(" winid");
     // The settings window is built when first asked for.
     SettingsWindow::installOpenShortcut(*mainWindow_, ui.openSettings);
 
@@ -77,17 +74,13 @@ VellomarApp::VellomarApp(AppEnvironment::Options options)
     // Windows close and hide on their own terms: see QuitGuard.
     QApplication::setQuitOnLastWindowClosed(false);
     // The tray icon itself comes after the first frame.
-    mark(" shortcut");
     hasTray_ = TrayIcon::isAvailable();
-    mark(" tray?");
     quitGuard_ = std::make_unique<QuitGuard>(ui, *mainWindow_, hasTray_);
-    mark(" quitguard");
     launcherEntry_ = std::make_unique<LauncherEntry>();
     badge_ = std::make_unique<DockBadge>(
         QList<PlatformService*>{&env.instagram(), &env.youtube(), &env.facebook(), &env.linkedin()},
         [this](std::optional<int> percent) { showBadge(percent); });
 
-    mark(" launcher+badge");
     launchTask_ = std::make_unique<LaunchTask>(LaunchTask::Services{
         &env.notificationCenter(), &env.instagram(), &env.youtube(), &env.facebook(), &env.linkedin()});
     updateNotice_ = std::make_unique<UpdateNotice>(env.updater(), build_info::version(), env.browser(), [this]() -> QWidget* {
@@ -134,7 +127,8 @@ void VellomarApp::finishStart() {
         connect(tray_.get(), &TrayIcon::activated, this, &VellomarApp::showMainWindow);
         tray_->showProgress(badge_->shown());
     }
-    mark("finished start");
+    // Not part of the window's frame: the window takes the icon when it is set.
+    theme::applyIcon(*qApp);
     Q_EMIT started();
 }
 

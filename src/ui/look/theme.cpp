@@ -185,14 +185,20 @@ QIcon applicationIcon() {
 }
 
 void apply(QApplication& application) {
+    applyLook(application);
+    applyIcon(application);
+}
+
+void applyLook(QApplication& application) {
     look::ensureResources();
     if (!savedDesktopPalette()) savedDesktopPalette() = QGuiApplication::palette();
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     application.setPalette(darkPalette());
     application.setFont(font(13));
-    application.setWindowIcon(applicationIcon());
     if (loadedDisplayFamily().isEmpty()) loadDisplayFont(displayFontPath());
 }
+
+void applyIcon(QApplication& application) { application.setWindowIcon(applicationIcon()); }
 
 void paintShadow(QPainter& painter, const QRectF& shape, double cornerRadius, double blur, const QPointF& offset,
                  double opacity) {

@@ -64,6 +64,11 @@ QIcon applicationIcon();
 // Fusion with the dark palette, the interface font, the display face and the
 // window icon; call once after the application object exists.
 void apply(QApplication& application);
+// apply() in two steps: what windows are drawn with, then the window icon, which
+// the program sets after its first frame (drawing the icon's sizes takes longer
+// than the rest of the look).
+void applyLook(QApplication& application);
+void applyIcon(QApplication& application);
 
 // A soft shadow under a rounded rectangle: black at `opacity`, spread over
 // `blur` and moved by `offset`, built from a few widening, fading copies of the shape.

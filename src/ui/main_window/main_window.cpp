@@ -1,4 +1,3 @@
-#include "/tmp/i27-measure/mark.h"
 #include "ui/main_window/main_window.h"
 
 #include "ui/controls/keyboard_press.h"
@@ -64,9 +63,7 @@ MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent)
     auto* row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    mark("mw state");
     row->addWidget(new Sidebar(environment_, *state_, this));
-    mark("sidebar");
 
     mainArea_ = new CrossFadeStack(180, this);
     mainArea_->setObjectName(QStringLiteral("main_area"));
@@ -88,19 +85,11 @@ MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent)
     scroll->viewport()->setAutoFillBackground(true);
     scroll->setWidget(new MainPanel(environment_, scroll));
     formPage_ = scroll;
-    mark("mainpanel");
-    savedPage_ = new SavedDraftsPanel(environment_, mainArea_);
-    statsPage_ = new StatsPanel(environment_, mainArea_);
-    historyPage_ = new HistoryPanel(environment_, mainArea_);
-    whatsNewPage_ = new WhatsNewPanel(environment_, mainArea_);
-    for (QWidget* page : {formPage_, savedPage_, statsPage_, historyPage_, whatsNewPage_}) {
-        mainArea_->addWidget(page);
-    }
+    // The side panels are built when first opened: the first frame shows the form.
+    mainArea_->addWidget(formPage_);
     row->addWidget(mainArea_);
     column->addLayout(row, 1);
-    mark("panels");
     column->addWidget(new StatusBar(view, this));
-    mark("statusbar");
 
     connect(&view, &ContentView::activePanelTagChanged, this, &MainWindow::followPanel);
     connect(state_.get(), &MainWindowState::windowTitleChanged, this, &MainWindow::followTitle);
@@ -121,15 +110,24 @@ void MainWindow::followPanel() {
     const QString& tag = environment_.view->activePanelTag();
     QWidget* page = formPage_;
     if (tag == QLatin1String("saved")) {
-        page = savedPage_;
+        page = panel<SavedDraftsPanel>(savedPage_);
     } else if (tag == QLatin1String("stats")) {
-        page = statsPage_;
+        page = panel<StatsPanel>(statsPage_);
     } else if (tag == QLatin1String("history")) {
-        page = historyPage_;
+        page = panel<HistoryPanel>(historyPage_);
     } else if (tag == QLatin1String("whatsnew")) {
-        page = whatsNewPage_;
+        page = panel<WhatsNewPanel>(whatsNewPage_);
     }
     mainArea_->showPage(page);
+}
+
+template <typename Panel>
+QWidget* MainWindow::panel(QWidget*& page) {
+    if (!page) {
+        page = new Panel(environment_, mainArea_);
+        mainArea_->addWidget(page);
+    }
+    return page;
 }
 
 void MainWindow::followTitle() {
