@@ -5,10 +5,7 @@
 #include "ui/main_window/cross_fade.h"
 #include "ui/main_window/sidebar.h"
 #include "ui/main_window/status_bar.h"
-#include "ui/panels/history_panel.h"
-#include "ui/panels/saved_drafts_panel.h"
-#include "ui/panels/stats_panel.h"
-#include "ui/panels/whats_new_panel.h"
+#include "ui/panels/side_panels.h"
 #include "window/content_view.h"
 #include "window/main_window_state.h"
 
@@ -84,13 +81,7 @@ MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent)
     scroll->viewport()->setAutoFillBackground(true);
     scroll->setWidget(new MainPanel(environment_, scroll));
     formPage_ = scroll;
-    savedPage_ = new SavedDraftsPanel(environment_, mainArea_);
-    statsPage_ = new StatsPanel(environment_, mainArea_);
-    historyPage_ = new HistoryPanel(environment_, mainArea_);
-    whatsNewPage_ = new WhatsNewPanel(environment_, mainArea_);
-    for (QWidget* page : {formPage_, savedPage_, statsPage_, historyPage_, whatsNewPage_}) {
-        mainArea_->addWidget(page);
-    }
+    mainArea_->addWidget(formPage_);
     row->addWidget(mainArea_);
     column->addLayout(row, 1);
     column->addWidget(new StatusBar(view, this));
@@ -110,18 +101,17 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::followPanel() {
-    const QString& tag = environment_.view->activePanelTag();
-    QWidget* page = formPage_;
-    if (tag == QLatin1String("saved")) {
-        page = savedPage_;
-    } else if (tag == QLatin1String("stats")) {
-        page = statsPage_;
-    } else if (tag == QLatin1String("history")) {
-        page = historyPage_;
-    } else if (tag == QLatin1String("whatsnew")) {
-        page = whatsNewPage_;
+    // A side panel is made anew each time it is opened and goes when it closes.
+    QWidget* closing = panelPage_;
+    panelPage_ = SidePanels::make(environment_.view->activePanelTag(), environment_, mainArea_);
+    if (panelPage_) {
+        mainArea_->addWidget(panelPage_);
     }
-    mainArea_->showPage(page);
+    mainArea_->showPage(panelPage_ ? panelPage_ : formPage_);
+    if (closing) {
+        mainArea_->removeWidget(closing);
+        closing->deleteLater();
+    }
 }
 
 void MainWindow::followTitle() {

@@ -38,10 +38,8 @@ private:
     std::unique_ptr<MainWindowState> state_;
     CrossFadeStack* mainArea_;
     QWidget* formPage_;
-    QWidget* savedPage_;
-    QWidget* statsPage_;
-    QWidget* historyPage_;
-    QWidget* whatsNewPage_;
+    // The side panel shown, none while the form shows.
+    QWidget* panelPage_ = nullptr;
 };
 
 }  // namespace vellomar

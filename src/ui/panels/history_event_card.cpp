@@ -1,37 +1,64 @@
 #include "ui/panels/history_event_card.h"
 
 #include "ui/controls/plain_label.h"
-#include "ui/look/motion.h"
 #include "ui/look/theme.h"
+#include "ui/panels/chevron_button.h"
 #include "ui/panels/clamped_label.h"
-#include "ui/panels/panel_chrome.h"
 #include "ui/panels/platform_pill_view.h"
-#include "ui/panels/symbol_view.h"
 
-#include "core/models/platform.h"
+#include "window/platform_pill.h"
 
 #include <QHBoxLayout>
+#include <QAbstractButton>
 #include <QLabel>
-#include <QPushButton>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace vellomar {
 namespace {
 
-const motion::Spring chevronSpring{std::chrono::milliseconds(250), 0.7};
+// A post's link: only its label, in the platform's colour, underlined while it
+// has the keyboard focus. Painted by itself: cheap to build for every card
+// that scrolls into view.
+class PostLinkButton : public QAbstractButton {
+public:
+    PostLinkButton(const QString& label, const QColor& color, QWidget* parent) : QAbstractButton(parent), color_(color) {
+        setText(label);
+        setFont(theme::font(12, QFont::Medium));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
 
-QString platformName(const QString& key) {
-    const std::optional<Platform> platform = platformFromRawValue(key);
-    return platform ? displayName(*platform) : key;
-}
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        return {metrics.horizontalAdvance(text()), metrics.height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(color_);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+        if (hasFocus()) painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+    }
+
+private:
+    QColor color_;
+};
 
 }  // namespace
 
 HistoryEventCard::HistoryEventCard(const UploadEvent& event, const QString& dateText, const PostLinks& links,
-                                   UrlOpener opener, QWidget* parent)
-    : CardFrame(parent), event_(event), opener_(std::move(opener)) {
+                                   UrlOpener opener, bool expanded, QWidget* parent)
+    : CardFrame(parent),
+      event_(event),
+      content_(HistoryCardContent::of(event_, links)),
+      dateText_(dateText),
+      opener_(std::move(opener)) {
     setObjectName(QStringLiteral("history_card"));
-    const HistoryCardContent content = HistoryCardContent::of(event_, links);
+    const HistoryCardContent& content = content_;
     const QColor grey = theme::hex(QStringLiteral("#6B7280"));
 
     auto* layout = new QVBoxLayout(this);
@@ -58,13 +85,10 @@ HistoryEventCard::HistoryEventCard(const UploadEvent& event, const QString& date
     auto* status = new QHBoxLayout();
     status->setSpacing(6);
     if (content.expandable) {
-        chevron_ = new SymbolButton(QStringLiteral("chevron.right"), 9, grey, this);
+        chevron_ = new ChevronButton(QStringLiteral("Show errors"), QStringLiteral("Hide errors"), this);
         chevron_->setObjectName(QStringLiteral("history_chevron"));
-        chevron_->setAccessibleName(QStringLiteral("Show errors"));
-        connect(chevron_, &QAbstractButton::clicked, this, [this] { setExpanded(!expanded_); });
+        connect(chevron_, &QAbstractButton::clicked, this, [this] { setExpanded(!isExpanded()); });
         status->addWidget(chevron_);
-        connect(&turn_, &QVariantAnimation::valueChanged, chevron_,
-                [this](const QVariant& value) { chevron_->setRotation(value.toDouble()); });
     }
     if (content.allFailed) {
         auto* failed = plainLabel(QStringLiteral("All failed"), theme::font(11), grey, this);
@@ -74,13 +98,12 @@ HistoryEventCard::HistoryEventCard(const UploadEvent& event, const QString& date
         auto* linksRow = new QHBoxLayout();
         linksRow->setSpacing(12);
         for (const PostLinks::Link& link : content.links) {
-            QPushButton* button = PanelChrome::textButton(link.label, theme::font(12, QFont::Medium),
-                                                          theme::hex(link.colorHex), this);
+            auto* button = new PostLinkButton(link.label, theme::hex(link.colorHex), this);
             button->setObjectName(QStringLiteral("history_link"));
             button->setAccessibleName(link.label);
             button->setAccessibleDescription(QStringLiteral("Opens the post in the browser"));
             const QUrl url = link.url;
-            connect(button, &QPushButton::clicked, this, [this, url] {
+            connect(button, &QAbstractButton::clicked, this, [this, url] {
                 if (opener_) opener_(url);
             });
             linksRow->addWidget(button);
@@ -103,25 +126,33 @@ HistoryEventCard::HistoryEventCard(const UploadEvent& event, const QString& date
             if (row.text) {
                 auto* text = new ClampedLabel(*row.text, theme::font(10), grey, 3, errors_);
                 text->setObjectName(QStringLiteral("history_error"));
-                text->setAccessibleName(platformName(row.platform) + QStringLiteral(": ") + *row.text);
+                text->setAccessibleName(PlatformPill::name(row.platform) + QStringLiteral(": ") + *row.text);
                 line->addWidget(text, 1, Qt::AlignTop);
             } else {
                 line->addStretch(1);
             }
             rows->addLayout(line);
         }
-        errors_->hide();
+        // Built open, as the list remembers it: no turn to show.
+        errors_->setVisible(expanded);
+        chevron_->setOpen(expanded, false);
         layout->addWidget(errors_);
     }
+    updateAccessibleName();
 }
 
+bool HistoryEventCard::isExpanded() const { return chevron_ && chevron_->isOpen(); }
+
 void HistoryEventCard::setExpanded(bool expanded) {
-    if (!chevron_ || expanded == expanded_) return;
-    expanded_ = expanded;
-    chevron_->setAccessibleName(expanded_ ? QStringLiteral("Hide errors") : QStringLiteral("Show errors"));
-    errors_->setVisible(expanded_);
-    motion::animate(turn_, chevron_->rotation(), expanded_ ? 90.0 : 0.0, motion::duration(chevronSpring),
-                    motion::springCurve(chevronSpring));
+    if (!chevron_ || expanded == isExpanded()) return;
+    chevron_->setOpen(expanded, true);
+    errors_->setVisible(expanded);
+    updateAccessibleName();
+    Q_EMIT expandedChanged(expanded);
+}
+
+void HistoryEventCard::updateAccessibleName() {
+    setAccessibleName(content_.spoken(dateText_, event_.videoTitle, isExpanded()));
 }
 
 }  // namespace vellomar

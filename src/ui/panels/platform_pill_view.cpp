@@ -1,6 +1,5 @@
 #include "ui/panels/platform_pill_view.h"
 
-#include "core/models/platform.h"
 #include "ui/look/theme.h"
 #include "window/platform_pill.h"
 
@@ -16,8 +15,7 @@ PlatformPillView::PlatformPillView(const QString& key, bool dimmed, QWidget* par
     setText(pill.label);
     setFont(theme::font(10, QFont::Bold));
     color_ = theme::hex(pill.colorHex);
-    const std::optional<Platform> platform = platformFromRawValue(key);
-    const QString name = platform ? displayName(*platform) : key;
+    const QString name = PlatformPill::name(key);
     setAccessibleName(dimmed ? name + QStringLiteral(", failed or cancelled") : name);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
