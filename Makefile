@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 RUN_DIR := build/run
 TEST_DIR := build/test
 BENCH_DIR := build/bench
-BENCHES := youtube_upload_bench linkedin_upload_bench meta_relay_bench tls_reuse_bench four_uploads_bench
+BENCHES := youtube_upload_bench linkedin_upload_bench meta_relay_bench tls_reuse_bench four_uploads_bench panels_benchmark
 
 .PHONY: run test bench deps build-run build-test clean
 
