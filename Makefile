@@ -1,9 +1,12 @@
-# The two commands of the README: `make run` and `make test`; `make bench` for the transfer benchmarks.
+# The two commands of the README: `make run` and `make test`; `make bench` for the benchmarks
+# (`make bench BENCH_ARGS="--rounds 5 --idle 1"` to change their rounds or the start-up row's idle time).
 JOBS ?= $(shell nproc)
 RUN_DIR := build/run
 TEST_DIR := build/test
 BENCH_DIR := build/bench
-BENCHES := youtube_upload_bench linkedin_upload_bench meta_relay_bench tls_reuse_bench four_uploads_bench panels_benchmark
+BENCHES := youtube_upload_bench linkedin_upload_bench meta_relay_bench tls_reuse_bench four_uploads_bench \
+           startup_bench relay_fetch_bench panels_benchmark
+BENCH_ARGS ?=
 
 .PHONY: run test bench deps build-run build-test clean
 
@@ -33,9 +36,9 @@ test: build-test
 
 # Optimised, without sanitizers: the benches time the client next to curl.
 bench: deps
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DVELLOMAR_TESTS=OFF
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DVELLOMAR_TESTS=OFF -DVELLOMAR_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target $(BENCHES)
-	./scripts/run-benches $(BENCH_DIR)
+	./scripts/run-benches $(BENCH_DIR) $(BENCH_ARGS)
 
 clean:
 	rm -rf build

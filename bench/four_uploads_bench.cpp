@@ -2,13 +2,14 @@
 // ContentView and its form, the services and the native backends, against
 // local stand-ins of the platforms, Facebook and Instagram through the relay in
 // its own process. Next to it, four curl processes at once send the same
-// transfers, each after the same private copy where the run makes one.
+// transfers, each after the same private copy where the run makes one, their
+// parts cut beforehand from such a copy.
 //
-//   four_uploads_bench [MiB, default and at most 500: LinkedIn's limit] [rounds, default 3]
+//   four_uploads_bench [MiB, default and at most 500: LinkedIn's limit] [--rounds N, default 3]
 //
-// Rounds alternate between the senders; the fastest of each counts. Prints one
-// row of the bench table, both throughputs and the main thread's lateness: a
-// 1 ms timer on the window's thread, each firing's delay past its due time,
+// Rounds alternate between the senders. Prints one row of the bench table,
+// both throughputs and the main thread's lateness: a 1 ms timer on the
+// window's thread, each firing's delay past its due time,
 // during the batch and, for comparison, for a second on the idle window just
 // before it; and the main thread's time on a CPU and waiting for one, which
 // tells our own work from a busy machine. Targets: at least 0.9x curl's
@@ -222,8 +223,7 @@ Measure runWindow(const Hosts& hosts, const QString& video, std::int64_t size, c
     QTimer::singleShot(1s, &idleLoop, &QEventLoop::quit);
     idleLoop.exec();
     idle.stop();
-    mainThread.idleLatenessMs.insert(mainThread.idleLatenessMs.end(), idle.samplesMs().begin(),
-                                     idle.samplesMs().end());
+    mainThread.idleLatenessMs.insert(mainThread.idleLatenessMs.end(), idle.samplesMs().begin(), idle.samplesMs().end());
 
     LatenessMeter meter;
     resetPeak();
@@ -258,28 +258,49 @@ Measure runWindow(const Hosts& hosts, const QString& video, std::int64_t size, c
     return measure;
 }
 
-// The same four transfers by four curl processes at once, each in a folder of
-// its own. The peak is the four processes' peaks added up.
-Measure runCurl(const Hosts& hosts, const std::string& googleBase, const std::string& linkedInBase,
-                const QString& video, std::int64_t size, const QString& folder) {
-    QTemporaryDir lanesFolder(folder + QStringLiteral("/curl-XXXXXX"));
+// What the four curl processes send, prepared before the clock, each lane in
+// a folder of its own: the parts hold the bytes of a private copy, as ours do.
+struct CurlLanes {
+    QString linkedInConfig;
+    QString facebookFolder;
+    QString instagramFolder;
+    std::vector<QString> facebookParts;
+    std::vector<QString> instagramParts;
+};
+
+CurlLanes prepareLanes(const std::string& linkedInBase, const QString& video, std::int64_t size,
+                       const QString& folder) {
+    CurlLanes lanes;
+    const auto laneFolder = [&](const QString& name) {
+        QDir(folder).mkdir(name);
+        return folder + QLatin1Char('/') + name;
+    };
+    lanes.linkedInConfig =
+        linkedin_reference::prepare(video, size, linkedInBase, laneFolder(QStringLiteral("linkedin")));
+    lanes.facebookFolder = laneFolder(QStringLiteral("facebook"));
+    lanes.instagramFolder = laneFolder(QStringLiteral("instagram"));
+    lanes.facebookParts = meta_reference::prepareParts(video, lanes.facebookFolder);
+    lanes.instagramParts = meta_reference::prepareParts(video, lanes.instagramFolder);
+    return lanes;
+}
+
+// The same four transfers by four curl processes at once. The peak is the
+// four processes' peaks added up.
+Measure runCurl(const Hosts& hosts, const std::string& googleBase, const CurlLanes& prepared, const QString& video,
+                std::int64_t size, const QString& folder) {
     const RelayUploader relay{hosts.settings.relayUrl, hosts.settings.relayToken};
     std::array<Measure, 4> lanes;
-    std::array<QString, 4> laneFolders;
-    for (std::size_t i = 0; i < lanes.size(); ++i) {
-        laneFolders[i] = lanesFolder.filePath(QString::number(i));
-        QDir().mkdir(laneFolders[i]);
-    }
     const auto started = std::chrono::steady_clock::now();
     {
         std::array<std::jthread, 4> threads{
-            std::jthread([&] { lanes[0] = youtube_reference::curl(googleBase, video, size, laneFolders[0]); }),
+            std::jthread([&] { lanes[0] = youtube_reference::curl(googleBase, video, size, folder); }),
+            std::jthread([&] { lanes[1] = linkedin_reference::curl(video, prepared.linkedInConfig); }),
             std::jthread([&] {
-                double copySeconds = 0;
-                lanes[1] = linkedin_reference::curl(video, size, linkedInBase, laneFolders[1], copySeconds);
+                lanes[2] = meta_reference::curlParts(relay, video, prepared.facebookParts, prepared.facebookFolder);
             }),
-            std::jthread([&] { lanes[2] = meta_reference::curlParts(relay, video, size, laneFolders[2]); }),
-            std::jthread([&] { lanes[3] = meta_reference::curlParts(relay, video, size, laneFolders[3]); }),
+            std::jthread([&] {
+                lanes[3] = meta_reference::curlParts(relay, video, prepared.instagramParts, prepared.instagramFolder);
+            }),
         };
     }
     Measure measure{secondsSince(started), 0, true};
@@ -302,8 +323,8 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int rounds = takeRounds(argc, argv);
     const std::int64_t size = std::clamp<std::int64_t>(argc > 1 ? std::atoll(argv[1]) : 500, 1, 500) * mebibyte;
-    const int rounds = std::max(1, argc > 2 ? std::atoi(argv[2]) : 3);
     // Forks: before any thread exists.
     const BenchServer google(&youtube_reference::answer, {});
     const BenchServer linkedIn(linkedin_reference::answerFor(size), {});
@@ -325,37 +346,39 @@ int main(int argc, char** argv) {
     hosts.settings.relayUrl = relay.base();
     hosts.settings.relayToken = relay.token();
 
-    Measure ours{0, 0, true};
-    Measure reference{0, 0, true};
+    const CurlLanes lanes = prepareLanes(linkedIn.base(), video, size, work.path());
+    Rounds row;
     MainThread mainThread;
     for (int round = 0; round < rounds; ++round) {
-        const Measure one = runWindow(hosts, video, size, work.path(), mainThread);
-        const Measure two = runCurl(hosts, google.base(), linkedIn.base(), video, size, work.path());
-        ours = {round == 0 ? one.seconds : std::min(ours.seconds, one.seconds), std::max(ours.peakKiB, one.peakKiB),
-                ours.ok && one.ok};
-        reference = {round == 0 ? two.seconds : std::min(reference.seconds, two.seconds),
-                     std::max(reference.peakKiB, two.peakKiB), reference.ok && two.ok};
+        row.measure([&] { return runWindow(hosts, video, size, work.path(), mainThread); },
+                    [&] { return runCurl(hosts, google.base(), lanes, video, size, work.path()); });
     }
 
-    printRow("Four at once, " + std::to_string(size / mebibyte) + " MiB each (window)", ours, reference);
+    printRow("Four at once, " + std::to_string(size / mebibyte) + " MiB each (window)", row);
     const double total = 4.0 * static_cast<double>(size) / mebibyte;
-    const double ratio = ours.seconds > 0 ? reference.seconds / ours.seconds : 0;
+    const double ratio = row.oursMedian() > 0 ? row.referenceMedian() / row.oursMedian() : 0;
     const auto worstOf = [](const std::vector<double>& samples) {
         return samples.empty() ? 0.0 : *std::max_element(samples.begin(), samples.end());
     };
     const double worst = worstOf(mainThread.latenessMs);
-    std::printf("%-44s throughput: ours %.0f MiB/s, curl %.0f MiB/s (best of %d; curl peak: the four added up)\n", "",
-                total / ours.seconds, total / reference.seconds, rounds);
-    std::printf("%-44s main thread late by at most %.1f ms, p99 %.2f ms (1 ms timer, %zu firings)\n", "", worst,
-                percentile(mainThread.latenessMs, 0.99), mainThread.latenessMs.size());
-    std::printf("%-44s   idle window just before: at most %.1f ms, p99 %.2f ms\n", "",
-                worstOf(mainThread.idleLatenessMs), percentile(mainThread.idleLatenessMs, 0.99));
-    std::printf("%-44s   main thread over the batches: %.0f ms on a CPU, %.0f ms waiting for one; its longest\n", "",
-                mainThread.runningMs, mainThread.waitingMs);
-    std::printf("%-44s   work between two firings: %.1f ms of CPU\n", "", mainThread.longestWorkMs);
-    std::printf("%-44s targets: ratio >= %.1fx %s, peak < 128 MiB %s, lateness < %.0f ms %s\n", "", ratioTarget,
-                verdict(ratio >= ratioTarget), verdict(ours.peakKiB < peakTargetKiB), stallTargetMs,
-                verdict(worst < stallTargetMs));
-    std::fflush(stdout);
-    return ours.ok && reference.ok ? 0 : 1;
+    printNote(
+        QString::asprintf("throughput: ours %.0f MiB/s, curl %.0f MiB/s (medians of %d; curl peak: the four added up)",
+                          total / row.oursMedian(), total / row.referenceMedian(), rounds)
+            .toStdString());
+    printNote(QString::asprintf("main thread late by at most %.1f ms, p99 %.2f ms (1 ms timer, %zu firings)", worst,
+                                percentile(mainThread.latenessMs, 0.99), mainThread.latenessMs.size())
+                  .toStdString());
+    printNote(QString::asprintf("  idle window just before: at most %.1f ms, p99 %.2f ms",
+                                worstOf(mainThread.idleLatenessMs), percentile(mainThread.idleLatenessMs, 0.99))
+                  .toStdString());
+    printNote(
+        QString::asprintf("  main thread over the batches: %.0f ms on a CPU, %.0f ms waiting for one; its longest",
+                          mainThread.runningMs, mainThread.waitingMs)
+            .toStdString());
+    printNote(QString::asprintf("  work between two firings: %.1f ms of CPU", mainThread.longestWorkMs).toStdString());
+    printNote(QString::asprintf("targets: median ratio >= %.1fx %s, peak < 128 MiB %s, lateness < %.0f ms %s",
+                                ratioTarget, verdict(ratio >= ratioTarget), verdict(row.oursPeakKiB() < peakTargetKiB),
+                                stallTargetMs, verdict(worst < stallTargetMs))
+                  .toStdString());
+    return row.ok() ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <vector>
 
 namespace vellomar::bench::linkedin_reference {
 namespace {
@@ -41,13 +42,11 @@ ServedReply answer(const ServedRequest& request, const std::string& base, std::i
 }  // namespace
 
 BenchServer::Handler answerFor(std::int64_t fileSize) {
-    return [fileSize](const ServedRequest& request, const std::string& base) {
-        return answer(request, base, fileSize);
-    };
+    return
+        [fileSize](const ServedRequest& request, const std::string& base) { return answer(request, base, fileSize); };
 }
 
-Measure curl(const QString& video, std::int64_t fileSize, const std::string& base, const QString& folder,
-             double& copySeconds) {
+QString prepare(const QString& video, std::int64_t fileSize, const std::string& base, const QString& folder) {
     const std::string auth = "Authorization: Bearer bench-token";
     const QString configFile = folder + QStringLiteral("/linkedin-curl.conf");
     std::ofstream config(configFile.toStdString());
@@ -61,10 +60,10 @@ Measure curl(const QString& video, std::int64_t fileSize, const std::string& bas
     request("POST", "/rest/videos?action=initializeUpload",
             R"({"initializeUploadRequest":{"owner":"urn:li:person:bench","fileSizeBytes":)" + std::to_string(fileSize) +
                 R"(,"uploadCaptions":false,"uploadThumbnail":false}})");
-    for (std::int64_t first = 0, i = 0; first < fileSize; first += partBytes, ++i) {
-        const QString part = folder + QStringLiteral("/linkedin-part-%1").arg(i);
-        makeSparseFile(part, std::min(partBytes, fileSize - first));
-        config << curlOption("url", base + partPath(i)) << curlOption("upload-file", part.toStdString())
+    const std::vector<QString> parts = partsOfPrivateCopy(video, partBytes, folder);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        config << curlOption("url", base + partPath(static_cast<std::int64_t>(i)))
+               << curlOption("upload-file", parts[i].toStdString())
                << curlOption("header", "Content-Type: application/octet-stream") << curlOption("header", "Expect:")
                << "next\n";
     }
@@ -73,14 +72,18 @@ Measure curl(const QString& video, std::int64_t fileSize, const std::string& bas
     request("GET", "/rest/videos/urn%3Ali%3Avideo%3AB1", {});
     request("POST", "/rest/posts", R"({"author":"urn:li:person:bench","commentary":"Bench","visibility":"PUBLIC"})");
     config << curlOption("url", base + "/rest/posts/urn%3Ali%3Ashare%3A1") << curlOption("header", auth) << "\n";
-    config.close();
+    return configFile;
+}
 
-    const auto copyStarted = std::chrono::steady_clock::now();
-    const QString copy = PrivateTempCopy::copy(video, QStringLiteral("bench-"));
-    copySeconds = secondsSince(copyStarted);
-    PrivateTempCopy::remove(copy);
-    Measure measure = runCurl({"-K", configFile.toStdString()}, folder + QStringLiteral("/linkedin-answers"));
-    measure.seconds += copySeconds;
+Measure curl(const QString& video, const QString& config) {
+    const auto started = std::chrono::steady_clock::now();
+    Measure measure;
+    {
+        const PrivateTempCopy::ScopedRemoval copy(PrivateTempCopy::copy(video, QStringLiteral("bench-")));
+        measure = runCurl({"-K", config.toStdString()}, config + QStringLiteral(".answers"));
+    }
+    // The run removes its copy before it ends: so does the reference, on the clock.
+    measure.seconds = secondsSince(started);
     return measure;
 }
 

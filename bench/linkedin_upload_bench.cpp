@@ -1,9 +1,10 @@
 // One whole LinkedIn upload of a large video (private copy, initialise, 4 MiB
 // parts, finalise, status, post, post check) through the backend, next to curl
 // sending the same requests over one connection. curl has no private copy to
-// make, so its time includes the same copy made the same way.
+// make, so its time includes the same copy made the same way, and its parts,
+// cut beforehand from such a copy, hold the same written bytes ours reads.
 //
-//   linkedin_upload_bench [MiB, default 500]
+//   linkedin_upload_bench [MiB, default 500] [--rounds N, default 3]
 //
 // Prints one row of the bench table; exits 1 when a sender fails or ours peaks at 64 MiB or more.
 
@@ -57,6 +58,7 @@ Measure ours(const QString& video, const std::string& base) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int rounds = takeRounds(argc, argv);
     const std::int64_t fileSize = (argc > 1 ? std::atoll(argv[1]) : 500) * mebibyte;
     // Forks: before any thread exists.
     const BenchServer server(linkedin_reference::answerFor(fileSize), {});
@@ -66,12 +68,13 @@ int main(int argc, char** argv) {
     QTemporaryDir work(benchFolder() + QStringLiteral("/linkedin-bench-XXXXXX"));
     const QString video = work.filePath(QStringLiteral("video.mp4"));
     makeSparseFile(video, fileSize);
+    const QString config = linkedin_reference::prepare(video, fileSize, server.base(), work.path());
 
-    const Measure run = ours(video, server.base());
-    double copySeconds = 0;
-    const Measure reference =
-        linkedin_reference::curl(video, fileSize, server.base(), work.path(), copySeconds);
-    printRow("LinkedIn " + std::to_string(fileSize / mebibyte) + " MiB whole run", run, reference);
-    std::printf("%-44s (both include the private copy: %.2f s)\n", "", copySeconds);
-    return run.ok && reference.ok && run.peakKiB < peakLimitKiB ? 0 : 1;
+    Rounds row;
+    for (int round = 0; round < rounds; ++round) {
+        row.measure([&] { return ours(video, server.base()); },
+                    [&] { return linkedin_reference::curl(video, config); });
+    }
+    printRow("LinkedIn " + std::to_string(fileSize / mebibyte) + " MiB whole run", row);
+    return row.ok() && row.oursPeakKiB() < peakLimitKiB ? 0 : 1;
 }

@@ -14,26 +14,24 @@ namespace {
 const QString answersName = QStringLiteral("/relay-answers");
 
 // curl sending every part of the opened upload over one connection.
-Measure sendParts(const RelayUploader& relay, const RelayUploader::Started& started, std::int64_t size,
+Measure sendParts(const RelayUploader& relay, const RelayUploader::Started& started, const std::vector<QString>& parts,
                   const QString& folder) {
     const QString config = folder + QStringLiteral("/relay-curl.conf");
     {
+        // An earlier round's goes; it holds the relay token: created for the owner alone.
+        QFile::remove(config);
         QFile file(config);
-        // It holds the relay token: created for the owner alone.
         file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner);
         file.write("silent\nshow-error\n");
-        int number = 1;
-        for (std::int64_t first = 0; first < size; first += 5 * mebibyte, ++number) {
-            const QString part = folder + QStringLiteral("/relay-part-%1").arg(number);
-            makeSparseFile(part, std::min(5 * mebibyte, size - first));
+        for (std::size_t i = 0; i < parts.size(); ++i) {
             const QByteArray url = relay.baseURL.toUtf8() + "/upload/part?key=" + QUrl::toPercentEncoding(started.key) +
                                    "&uploadId=" + QUrl::toPercentEncoding(started.uploadId) +
-                                   "&part=" + QByteArray::number(number);
+                                   "&part=" + QByteArray::number(static_cast<qulonglong>(i + 1));
             file.write(QByteArray::fromStdString(
-                std::string(number > 1 ? "next\n" : "") +
+                std::string(i > 0 ? "next\n" : "") +
                 curlOption("header", "Authorization: Bearer " + relay.secret.toStdString()) +
                 curlOption("header", "Content-Type: application/octet-stream") + curlOption("header", "Expect:") +
-                curlOption("upload-file", part.toStdString()) + curlOption("url", url.toStdString())));
+                curlOption("upload-file", parts[i].toStdString()) + curlOption("url", url.toStdString())));
         }
     }
     return runCurl({"-K", config.toStdString()}, folder + answersName);
@@ -60,9 +58,11 @@ ServedReply graphAnswer(const ServedRequest& request, const std::string& base) {
     const std::string& target = request.target;
     const auto startsWith = [&](const char* prefix) { return target.rfind(prefix, 0) == 0; };
     if (startsWith("/v25.0/111/video_reels")) {
-        return {200, {}, target.find("upload_phase=start") != std::string::npos
-                             ? R"({"video_id":"555","upload_url":")" + base + "/upload\"}"
-                             : std::string(R"({"success":true})")};
+        return {200,
+                {},
+                target.find("upload_phase=start") != std::string::npos
+                    ? R"({"video_id":"555","upload_url":")" + base + "/upload\"}"
+                    : std::string(R"({"success":true})")};
     }
     if (startsWith("/v25.0/178/media_publish")) return {200, {}, R"({"id":"18000"})"};
     if (startsWith("/v25.0/178/media")) return {200, {}, R"({"id":"17900"})"};
@@ -72,17 +72,27 @@ ServedReply graphAnswer(const ServedRequest& request, const std::string& base) {
     return {404, {}, "{}"};
 }
 
-Measure curlParts(const RelayUploader& relay, const QString& video, std::int64_t size, const QString& folder) {
+std::vector<QString> prepareParts(const QString& video, const QString& folder) {
+    return partsOfPrivateCopy(video, 5 * mebibyte, folder);
+}
+
+Measure curlParts(const RelayUploader& relay, const QString& video, const std::vector<QString>& parts,
+                  const QString& folder) {
     const auto begun = std::chrono::steady_clock::now();
     try {
-        // Kept, as the run keeps its copy, until the parts are sent.
-        const PrivateTempCopy::ScopedRemoval copy(PrivateTempCopy::copy(video, QStringLiteral("bench-")));
-        const RelayUploader::Session session;
-        const auto started = relay.initMultipart(session, QStringLiteral("bench.mp4"), QStringLiteral("video/mp4"));
-        Measure measure = sendParts(relay, started, size, folder);
-        const auto completed = relay.completeMultipart(session, started.key, started.uploadId, partsOf(folder));
+        Measure measure;
+        {
+            // Kept, as the run keeps its copy, until the parts are sent.
+            const PrivateTempCopy::ScopedRemoval copy(PrivateTempCopy::copy(video, QStringLiteral("bench-")));
+            const RelayUploader::Session session;
+            const auto started =
+                relay.initMultipart(session, QStringLiteral("bench.mp4"), QStringLiteral("video/mp4"));
+            measure = sendParts(relay, started, parts, folder);
+            const auto completed = relay.completeMultipart(session, started.key, started.uploadId, partsOf(folder));
+            // The run deletes the relay's file and its own copy before it ends: so does the reference, on the clock.
+            relay.deleteFile(completed.key);
+        }
         measure.seconds = secondsSince(begun);
-        relay.deleteFile(completed.key);
         return measure;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "curl reference: %s\n", error.what());

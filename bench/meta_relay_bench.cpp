@@ -1,11 +1,12 @@
 // Whole Facebook (2 GiB) and Instagram (1 GiB) runs, whose video goes through
 // the relay, next to curl sending the same parts to the same relay over one
 // connection. curl has no private copy to make, so its time includes the same
-// copy made the same way; the relay's opening and closing calls go through our
-// client for both (they need the answers' ids), the Graph API's few small steps
-// are left out of the reference.
+// copy made the same way, and its parts, cut beforehand from such a copy, hold
+// the same written bytes ours reads; the relay's opening and closing calls go
+// through our client for both (they need the answers' ids), the Graph API's few
+// small steps are left out of the reference.
 //
-//   meta_relay_bench [MiB]     (default 2048; Instagram is capped at its 1 GiB limit)
+//   meta_relay_bench [MiB] [--rounds N, default 3]   (default 2048 MiB; Instagram is capped at its 1 GiB limit)
 //
 // The relay runs as its own process so that this process's peak memory is the
 // client's alone. The Graph API is a local stand-in that accepts every step.
@@ -28,6 +29,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace vellomar;
 
@@ -54,6 +56,7 @@ Measure follow(const std::function<void()>& start, const std::function<BackendPr
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int rounds = takeRounds(argc, argv);
     // Forks: before any thread exists.
     const BenchServer graph(&meta_reference::graphAnswer, {});
     QCoreApplication application(argc, argv);
@@ -86,23 +89,41 @@ int main(int argc, char** argv) {
     preferences.setDate(QStringLiteral("ig.token.lastRefreshed"), waits.now());
 
     NativeFacebookBackend facebook(keychain, waits, settings);
-    const Measure fb = follow(
-        [&] { facebook.upload(QUrl::fromLocalFile(video), QStringLiteral("c"), QStringLiteral("t"), true, std::nullopt); },
-        [&] { return facebook.pollProgress(); }, "Facebook");
     NativeInstagramBackend instagram(keychain, waits, settings, &preferences);
-    const Measure ig = follow(
-        [&] { instagram.upload(QUrl::fromLocalFile(instagramVideo), QStringLiteral("c"), true, std::nullopt); },
-        [&] { return instagram.pollProgress(); }, "Instagram");
-
     const RelayUploader relay{settings.relayUrl, settings.relayToken};
+    const QString facebookFolder = work.filePath(QStringLiteral("facebook"));
+    const QString instagramFolder = work.filePath(QStringLiteral("instagram"));
     QDir(work.path()).mkdir(QStringLiteral("facebook"));
     QDir(work.path()).mkdir(QStringLiteral("instagram"));
-    const Measure fbCurl = meta_reference::curlParts(relay, video, size, work.filePath(QStringLiteral("facebook")));
-    const Measure igCurl =
-        meta_reference::curlParts(relay, instagramVideo, instagramSize, work.filePath(QStringLiteral("instagram")));
+    const std::vector<QString> facebookParts = meta_reference::prepareParts(video, facebookFolder);
+    const std::vector<QString> instagramParts = meta_reference::prepareParts(instagramVideo, instagramFolder);
 
-    printRow("Facebook " + std::to_string(size / mebibyte) + " MiB whole run (relay)", fb, fbCurl);
-    printRow("Instagram " + std::to_string(instagramSize / mebibyte) + " MiB whole run (relay)", ig, igCurl);
-    const bool ok = fb.ok && ig.ok && fbCurl.ok && igCurl.ok;
-    return ok && fb.peakKiB < peakLimitKiB && ig.peakKiB < peakLimitKiB ? 0 : 1;
+    Rounds fb;
+    Rounds ig;
+    for (int round = 0; round < rounds; ++round) {
+        fb.measure(
+            [&] {
+                return follow(
+                    [&] {
+                        facebook.upload(QUrl::fromLocalFile(video), QStringLiteral("c"), QStringLiteral("t"), true,
+                                        std::nullopt);
+                    },
+                    [&] { return facebook.pollProgress(); }, "Facebook");
+            },
+            [&] { return meta_reference::curlParts(relay, video, facebookParts, facebookFolder); });
+        ig.measure(
+            [&] {
+                return follow(
+                    [&] {
+                        instagram.upload(QUrl::fromLocalFile(instagramVideo), QStringLiteral("c"), true, std::nullopt);
+                    },
+                    [&] { return instagram.pollProgress(); }, "Instagram");
+            },
+            [&] { return meta_reference::curlParts(relay, instagramVideo, instagramParts, instagramFolder); });
+    }
+
+    printRow("Facebook " + std::to_string(size / mebibyte) + " MiB whole run (relay)", fb);
+    printRow("Instagram " + std::to_string(instagramSize / mebibyte) + " MiB whole run (relay)", ig);
+    const bool ok = fb.ok() && ig.ok();
+    return ok && fb.oursPeakKiB() < peakLimitKiB && ig.oursPeakKiB() < peakLimitKiB ? 0 : 1;
 }

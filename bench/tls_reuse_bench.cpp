@@ -4,7 +4,7 @@
 // connection pays the delay once. Ours (HttpClient) next to curl sending the
 // same requests over one connection.
 //
-//   tls_reuse_bench [parts, default 150] [delay in ms, default 20]
+//   tls_reuse_bench [parts, default 150] [delay in ms, default 20] [--rounds N, default 3]
 //
 // Prints one row of the bench table; exits 1 when a sender fails or ours peaks at 64 MiB or more.
 
@@ -93,8 +93,8 @@ Measure curl(const std::string& base, int parts, const QString& part, const QStr
         // Options after a "next" start afresh, so each request names the certificate.
         const std::string trust = curlOption("cacert", certificate.toStdString());
         std::ofstream file(config.toStdString());
-        file << "silent\nshow-error\n" << trust
-             << curlOption("url", base + "/rest/videos?action=initializeUpload")
+        file << "silent\nshow-error\n"
+             << trust << curlOption("url", base + "/rest/videos?action=initializeUpload")
              << curlOption("header", "Content-Type: application/json") << curlOption("header", "Expect:")
              << curlOption("data-binary", R"({"initializeUploadRequest":{}})") << "next\n";
         for (int i = 0; i < parts; ++i) {
@@ -116,6 +116,7 @@ Measure curl(const std::string& base, int parts, const QString& part, const QStr
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int rounds = takeRounds(argc, argv);
     const int parts = argc > 1 ? std::atoi(argv[1]) : 150;
     const std::chrono::milliseconds delay(argc > 2 ? std::atoi(argv[2]) : 20);
 
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
     const QString key = work.filePath(QStringLiteral("key.pem"));
     makeCertificate(certificate, key);
     const QString part = work.filePath(QStringLiteral("part.bin"));
-    makeSparseFile(part, partBytes);
+    makeDenseFile(part, partBytes);
     // Forks: before any thread exists.
     const BenchServer server(&answer, {certificate.toStdString(), key.toStdString(), delay});
 
@@ -132,19 +133,14 @@ int main(int argc, char** argv) {
     HttpClient::globalInit();
     const HttpClient client(QFile::encodeName(certificate));
 
-    Measure best{0, 0, true};
-    Measure reference{0, 0, true};
-    for (int round = 0; round < 3; ++round) {
+    Rounds row;
+    for (int round = 0; round < rounds; ++round) {
         // Each round starts cold, as curl's own process does.
         HttpClient::closeIdleConnections();
-        const Measure one = ours(client, server.base(), parts, part);
-        const Measure two = curl(server.base(), parts, part, certificate, work);
-        best = {round == 0 ? one.seconds : std::min(best.seconds, one.seconds), std::max(best.peakKiB, one.peakKiB),
-                best.ok && one.ok};
-        reference = {round == 0 ? two.seconds : std::min(reference.seconds, two.seconds),
-                     std::max(reference.peakKiB, two.peakKiB), reference.ok && two.ok};
+        row.measure([&] { return ours(client, server.base(), parts, part); },
+                    [&] { return curl(server.base(), parts, part, certificate, work); });
     }
     printRow("TLS, " + std::to_string(parts) + " x 2 MiB, +" + std::to_string(delay.count()) + " ms per connection",
-             best, reference);
-    return best.ok && reference.ok && best.peakKiB < peakLimitKiB ? 0 : 1;
+             row);
+    return row.ok() && row.oursPeakKiB() < peakLimitKiB ? 0 : 1;
 }

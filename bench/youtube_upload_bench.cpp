@@ -1,9 +1,13 @@
 // The YouTube upload (session, then one PUT of the whole file) through the
-// backend, next to curl sending the same two requests over one connection.
+// backend, next to curl sending the same two requests over one connection,
+// both reading the same fully written file. Two rows: ours with its own
+// 256 KiB upload buffer, and ours with libcurl's default 64 KiB, the size
+// curl's command line keeps, so the table shows what the design gives beyond
+// the setting.
 //
-//   youtube_upload_bench [MiB, default 2048] [rounds, default 3]
+//   youtube_upload_bench [MiB, default 2048] [--rounds N, default 3]
 //
-// Prints one row of the bench table; exits 1 when a sender fails or ours peaks at 64 MiB or more.
+// Exits 1 when a sender fails or ours peaks at 64 MiB or more.
 
 #include "backends/native_youtube_backend.h"
 #include "backends/oauth/token_expiry.h"
@@ -25,7 +29,11 @@ using namespace vellomar::bench;
 
 namespace {
 
-Measure ours(NativeYouTubeBackend& backend, const QString& video, std::int64_t size) {
+constexpr long ourBufferBytes = 256 * 1024;
+constexpr long libcurlDefaultBufferBytes = 64 * 1024;
+
+Measure ours(NativeYouTubeBackend& backend, const QString& video, std::int64_t size, long bufferBytes) {
+    HttpClient::setUploadBufferBytes(bufferBytes);
     resetPeak();
     const auto started = std::chrono::steady_clock::now();
     backend.upload(QUrl::fromLocalFile(video), UploadMetadata());
@@ -43,8 +51,8 @@ Measure ours(NativeYouTubeBackend& backend, const QString& video, std::int64_t s
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int rounds = takeRounds(argc, argv);
     const std::int64_t size = (argc > 1 ? std::atoll(argv[1]) : 2048) * mebibyte;
-    const int rounds = std::max(1, argc > 2 ? std::atoi(argv[2]) : 3);
     // Forks: before any thread exists.
     const BenchServer server(&youtube_reference::answer, {});
 
@@ -52,7 +60,7 @@ int main(int argc, char** argv) {
     HttpClient::globalInit();
     QTemporaryDir work(benchFolder() + QStringLiteral("/youtube-bench-XXXXXX"));
     const QString video = work.filePath(QStringLiteral("video.mp4"));
-    makeSparseFile(video, size);
+    makeDenseFile(video, size);
 
     MemorySecretStore store;
     KeychainManager keychain(store);
@@ -63,18 +71,17 @@ int main(int argc, char** argv) {
     settings.googleApiHost = QString::fromStdString(server.base());
     NativeYouTubeBackend backend(keychain, CancellableWait(), settings, UrlOpener());
 
-    // Rounds alternate between the senders; the fastest of each counts, so a
-    // busy machine disturbs the comparison less.
-    Measure best{0, 0, true};
-    Measure reference{0, 0, true};
+    Rounds ourBuffer;
+    Rounds defaultBuffer;
     for (int round = 0; round < rounds; ++round) {
-        const Measure one = ours(backend, video, size);
-        const Measure two = youtube_reference::curl(server.base(), video, size, work.path());
-        best = {round == 0 ? one.seconds : std::min(best.seconds, one.seconds), std::max(best.peakKiB, one.peakKiB),
-                best.ok && one.ok};
-        reference = {round == 0 ? two.seconds : std::min(reference.seconds, two.seconds),
-                     std::max(reference.peakKiB, two.peakKiB), reference.ok && two.ok};
+        const auto curl = [&] { return youtube_reference::curl(server.base(), video, size, work.path()); };
+        ourBuffer.measure([&] { return ours(backend, video, size, ourBufferBytes); }, curl);
+        defaultBuffer.measure([&] { return ours(backend, video, size, libcurlDefaultBufferBytes); }, curl);
     }
-    printRow("YouTube " + std::to_string(size / mebibyte) + " MiB (session, PUT)", best, reference);
-    return best.ok && reference.ok && best.peakKiB < peakLimitKiB ? 0 : 1;
+    const std::string path = "YouTube " + std::to_string(size / mebibyte) + " MiB";
+    printRow(path + ", buffers 256/64 KiB", ourBuffer);
+    printRow(path + ", buffers 64/64 KiB", defaultBuffer);
+    printNote("buffers: ours/curl upload buffer (curl's command line keeps libcurl's default, 64 KiB)");
+    const bool ok = ourBuffer.ok() && defaultBuffer.ok();
+    return ok && std::max(ourBuffer.oursPeakKiB(), defaultBuffer.oursPeakKiB()) < peakLimitKiB ? 0 : 1;
 }

@@ -1,5 +1,7 @@
+#include "app/app_command_line.h"
 #include "app/app_environment.h"
 #include "app/quit_on_signal.h"
+#include "app/single_instance.h"
 #include "app/vellomar_app.h"
 #include "platform/build_info.h"
 #include "platform/http/http_client.h"
@@ -12,6 +14,26 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // Read before the application object: --help and --version need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    const vellomar::AppCommandLine line = vellomar::AppCommandLine::parse(arguments, vellomar::build_info::version());
+    switch (line.outcome) {
+    case vellomar::AppCommandLine::Outcome::help:
+        std::fputs(qPrintable(line.message), stdout);
+        return 0;
+    case vellomar::AppCommandLine::Outcome::version:
+        std::printf("%s\n", qPrintable(line.message));
+        return 0;
+    case vellomar::AppCommandLine::Outcome::error:
+        std::fprintf(stderr, "vellomar: %s\n", qPrintable(line.message));
+        return 2;
+    case vellomar::AppCommandLine::Outcome::run:
+        break;
+    }
+
     // libcurl's global state must be set up before any thread starts.
     vellomar::HttpClient::globalInit();
 
@@ -20,10 +42,25 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Vellomar"));
     QApplication::setApplicationVersion(vellomar::build_info::version());
     QGuiApplication::setDesktopFileName(QStringLiteral("vellomar"));
-    vellomar::theme::apply(application);
 
+    // A second start hands over to the first and ends before opening anything.
+    vellomar::SingleInstance instance;
+    const vellomar::SingleInstance::Claim claim = instance.claim();
+    if (!instance.problem().isEmpty()) {
+        std::fprintf(stderr, "vellomar: %s\n", qPrintable(instance.problem()));
+    }
+    if (claim == vellomar::SingleInstance::Claim::handedOver) {
+        return 0;
+    }
+    if (claim == vellomar::SingleInstance::Claim::failed) {
+        return 1;
+    }
+
+    vellomar::theme::apply(application);
     vellomar::QuitOnSignal quitOnSignal;
     vellomar::VellomarApp app;
+    QObject::connect(&instance, &vellomar::SingleInstance::activationRequested, &app,
+                     &vellomar::VellomarApp::showMainWindow);
     for (const QString& warning : app.environment().deploymentWarnings()) {
         std::fprintf(stderr, "vellomar: %s\n", qPrintable(warning));
     }

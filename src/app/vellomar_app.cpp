@@ -3,6 +3,7 @@
 #include "app/app_environment.h"
 #include "app/dock_badge.h"
 #include "app/launch_task.h"
+#include "app/quit_guard.h"
 #include "app/tray_icon.h"
 #include "app/update_notice.h"
 #include "core/services/facebook_service.h"
@@ -19,7 +20,6 @@
 #include "ui/settings/tray_menu.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QEvent>
 #include <QWindow>
 
@@ -44,13 +44,12 @@ VellomarApp::VellomarApp(AppEnvironment::Options options)
     UiEnvironment& ui = env.ui();
     ui.openSettings = [this] { openSettings(); };
     ui.showMainWindow = [this] { showMainWindow(); };
-    ui.quit = [] { QCoreApplication::quit(); };
+    ui.quit = [this] { quitGuard_->requestQuit(); };
 
     mainWindow_ = std::make_unique<MainWindow>(ui);
     if (mainWindow_->windowTitle().isEmpty()) {
         mainWindow_->setWindowTitle(QStringLiteral("Vellomar"));
     }
-    mainWindow_->installEventFilter(this);
     // Exposure is told to the native window, not the widget; create it now so no expose is missed.
     mainWindow_->winId();
     mainWindow_->windowHandle()->installEventFilter(this);
@@ -66,9 +65,11 @@ VellomarApp::VellomarApp(AppEnvironment::Options options)
         }
     });
 
-    // Windows close and hide on their own terms: see eventFilter.
+    // Windows close and hide on their own terms: see QuitGuard.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (TrayIcon::isAvailable()) {
+    const bool hasTray = TrayIcon::isAvailable();
+    quitGuard_ = std::make_unique<QuitGuard>(ui, *mainWindow_, hasTray);
+    if (hasTray) {
         trayMenu_ = std::make_unique<TrayMenu>(ui);
         tray_ = std::make_unique<TrayIcon>(trayMenu_.get());
         connect(tray_.get(), &TrayIcon::activated, this, &VellomarApp::showMainWindow);
@@ -88,11 +89,11 @@ VellomarApp::VellomarApp(AppEnvironment::Options options)
 VellomarApp::~VellomarApp() {
     SettingsNavigator::setApplicationActivator({});
     // The window tells its filters of its own teardown; nobody may listen by then.
-    mainWindow_->removeEventFilter(this);
     if (QWindow* handle = mainWindow_->windowHandle()) {
         handle->removeEventFilter(this);
     }
     updateNotice_.reset();
+    quitGuard_.reset();
     launchTask_.reset();
     badge_.reset();
     tray_.reset();
@@ -122,17 +123,7 @@ bool VellomarApp::eventFilter(QObject* watched, QEvent* event) {
     if (!mainWindow_) {
         return QObject::eventFilter(watched, event);
     }
-    if (watched == mainWindow_.get()) {
-        if (event->type() == QEvent::Close) {
-            if (tray_) {
-                // The tray keeps the application reachable; uploads go on.
-                event->ignore();
-                mainWindow_->hide();
-                return true;
-            }
-            QCoreApplication::quit();
-        }
-    } else if (watched == mainWindow_->windowHandle() && event->type() == QEvent::Expose && !exposed_ &&
+    if (watched == mainWindow_->windowHandle() && event->type() == QEvent::Expose && !exposed_ &&
                mainWindow_->windowHandle()->isExposed()) {
         exposed_ = true;
         Q_EMIT mainWindowExposed();

@@ -13,6 +13,7 @@ class DockBadge;
 class LaunchTask;
 class LauncherEntry;
 class MainWindow;
+class QuitGuard;
 class SettingsWindow;
 class TrayIcon;
 class TrayMenu;
@@ -20,8 +21,7 @@ class UpdateNotice;
 
 // The application: the composition root, the main window, the one settings
 // window, the tray icon where the desktop has a tray, the launcher badge, the
-// launch task and the update checks. Closing the main window hides it to the
-// tray when there is one, and quits otherwise.
+// launch task and the update checks. How the user quits is the QuitGuard's.
 class VellomarApp : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +52,7 @@ private:
     std::unique_ptr<SettingsWindow> settingsWindow_;
     std::unique_ptr<TrayMenu> trayMenu_;
     std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<QuitGuard> quitGuard_;
     std::unique_ptr<LauncherEntry> launcherEntry_;
     std::unique_ptr<DockBadge> badge_;
     std::unique_ptr<LaunchTask> launchTask_;

@@ -4,9 +4,9 @@
 
 namespace vellomar::build_info {
 
-// The release version, from the project version of the build ("0.1.0").
+// The release version, from the project version of the build ("1.0.0").
 QString version();
-// The commit the build was configured from (a short hash), or "—" when unknown.
+// The commit that was built (a short hash), or "—" when unknown.
 QString buildId();
 
 }  // namespace vellomar::build_info

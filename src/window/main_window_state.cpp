@@ -130,7 +130,19 @@ bool MainWindowState::allSelectedDone() const {
     const QList<Platform>& selected = view_.vm().selectedPlatforms();
     return std::all_of(selected.begin(), selected.end(), [this](Platform platform) {
         const auto found = view_.uploadResults().constFind(platform);
-        return found != view_.uploadResults().constEnd() && found->kind() == UploadProgress::Kind::done;
+        return platform == Platform::tiktok ||
+               (found != view_.uploadResults().constEnd() && found->kind() == UploadProgress::Kind::done);
+    });
+}
+
+bool MainWindowState::showsFinishedBatch() const {
+    if (!view_.allDone()) {
+        return false;
+    }
+    const QList<Platform>& selected = view_.vm().selectedPlatforms();
+    return std::all_of(selected.begin(), selected.end(), [this](Platform platform) {
+        // TikTok never uploads, so it never holds a result.
+        return platform == Platform::tiktok || view_.uploadResults().contains(platform);
     });
 }
 
@@ -138,13 +150,16 @@ MainWindowState::MainButtonFace MainWindowState::mainButtonFace() const {
     if (view_.wasCancelled()) {
         return MainButtonFace::cancelled;
     }
+    if (!showsFinishedBatch()) {
+        return MainButtonFace::idle;
+    }
     if (view_.allFailed()) {
         return MainButtonFace::failed;
     }
     if (view_.partialSuccess()) {
         return MainButtonFace::partial;
     }
-    if (view_.allDone() && allSelectedDone()) {
+    if (allSelectedDone()) {
         return MainButtonFace::success;
     }
     return MainButtonFace::idle;
@@ -166,7 +181,7 @@ QString MainWindowState::mainButtonText() const {
 }
 
 QString MainWindowState::mainButtonSymbol() const {
-    if (!view_.allDone() && !view_.wasCancelled()) {
+    if (!showsFinishedBatch() && !view_.wasCancelled()) {
         return QStringLiteral("arrow.up.circle.fill");
     }
     if (view_.allFailed()) {
@@ -189,7 +204,7 @@ void MainWindowState::pressMainButton() {
     if (!mainButtonEnabled()) {
         return;
     }
-    if (view_.allDone()) {
+    if (showsFinishedBatch()) {
         view_.resetAllPlatformProgress();
         view_.clearUploadBatchState();
         return;
@@ -250,11 +265,15 @@ bool MainWindowState::rowsLocked() const {
 }
 
 void MainWindowState::setRowSelected(Platform platform, bool selected) {
-    if (view_.draggedPlatform() || view_.didDrag() || rowsLocked()) {
+    if (view_.draggedPlatform() || view_.didDrag()) {
         return;
     }
     if (!view_.platformIsConfigured(platform)) {
         SettingsNavigator::open(SettingsNavigator::tabFor(platform));
+        return;
+    }
+    // The batch keeps its own platforms; the selection waits until it ends.
+    if (rowsLocked()) {
         return;
     }
     UploadViewModel& form = view_.vm();

@@ -62,7 +62,8 @@ public:
     QList<Platform> rows() const;
     // A batch is being started or uploading: rows neither select nor move.
     bool rowsLocked() const;
-    // A row's click asked for `selected`. Unconnected platforms open their settings tab instead.
+    // A row's click asked for `selected`. Unconnected platforms open their settings tab instead,
+    // also while a batch runs.
     void setRowSelected(Platform platform, bool selected);
     // One step of a reorder drag: where it started and how far it has travelled,
     // with the rows' laid-out heights.
@@ -78,6 +79,9 @@ Q_SIGNALS:
 private:
     void refresh();
     bool allSelectedDone() const;
+    // The batch is over and every selected platform still shows its result: a
+    // result dismissed from its card leaves its platform with nothing to show.
+    bool showsFinishedBatch() const;
 
     ContentView& view_;
     Scheduler& scheduler_;

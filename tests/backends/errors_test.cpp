@@ -11,6 +11,7 @@ using namespace vellomar;
 namespace {
 
 const QString timedOut = QStringLiteral("Authentication timed out. Complete sign-in in the browser and try again.");
+const QString cancelledInBrowser = QStringLiteral("sign-in was cancelled in the browser.");
 const QString callbackMissing = QStringLiteral("OAuth callback did not contain an authorisation code.");
 
 }  // namespace
@@ -29,6 +30,7 @@ TEST(PlatformErrors, EveryCaseHasItsSentence) {
         {FacebookError::noPage(),
          QStringLiteral("No Facebook Page connected. Tap 'Find Facebook Pages' in Settings.")},
         {FacebookError::oauthTimeout(), timedOut},
+        {FacebookError::signInCancelled(), cancelledInBrowser},
         {InstagramError::relayFailed(p), QStringLiteral("Video relay failed: P")},
         {InstagramError::containerFailed(p), QStringLiteral("Failed to create media container: P")},
         {InstagramError::processingFailed(p), QStringLiteral("Instagram processing failed: P")},
@@ -39,6 +41,7 @@ TEST(PlatformErrors, EveryCaseHasItsSentence) {
         {InstagramError::noBusinessId(),
          QStringLiteral("Instagram not configured. Tap 'Find Business Account' in Settings.")},
         {InstagramError::oauthTimeout(), timedOut},
+        {InstagramError::signInCancelled(), cancelledInBrowser},
         {LinkedInError::uploadInitFailed(p), QStringLiteral("Failed to initialise LinkedIn upload: P")},
         {LinkedInError::uploadFailed(p), p},
         {LinkedInError::publishFailed(p), QStringLiteral("Failed to publish LinkedIn post: P")},

@@ -182,8 +182,10 @@ TEST(RelayStorage, ExpiresQuietUploadsAndOldFilesAndRemovesCrashLeftovers) {
         std::string ignored;
         return writer->finish(etag ? *etag : ignored).status;
     };
-    const auto quiet = storage.begin("a.mp4", "video/mp4");
-    const auto busy = storage.begin("b.mp4", "video/mp4");
+    RelayStorage::Started quiet;
+    RelayStorage::Started busy;
+    ASSERT_EQ(storage.begin("a.mp4", "video/mp4", quiet).status, RelayStorage::Status::ok);
+    ASSERT_EQ(storage.begin("b.mp4", "video/mp4", busy).status, RelayStorage::Status::ok);
     now += std::chrono::minutes(50);
     std::string etag;
     ASSERT_EQ(putPart(busy, 1, &etag), RelayStorage::Status::ok);

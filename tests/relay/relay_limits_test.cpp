@@ -5,10 +5,17 @@
 #include <httplib.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace vellomar;
 using namespace std::chrono_literals;
@@ -39,6 +46,18 @@ Upload begin(int port) {
     const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object();
     return {answer.value(QStringLiteral("key")).toString().toStdString(),
             answer.value(QStringLiteral("uploadId")).toString().toStdString()};
+}
+
+// Descriptors of this process open on files in the folder.
+int descriptorsUnder(const QString& folder) {
+    const std::string prefix = QFileInfo(folder).canonicalFilePath().toStdString() + '/';
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        count += !error && target.string().starts_with(prefix);
+    }
+    return count;
 }
 
 // Short deadlines and a pace no slow client keeps.
@@ -77,6 +96,13 @@ TEST(RelayLimits, RefusesEncodedBodiesHeaderFloodsAndAmbiguousFramingAndCloses) 
         {"chunked twice", init + bearer + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
         {"bad chunk size", init + bearer + "Transfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n", 400},
         {"two tokens", "GET /fb/poll?state=s HTTP/1.1\r\n" + bearer + bearer + "\r\n", 400},
+        // A header continued on the next line (obs-fold), which other parsers read differently.
+        {"folded token", std::string("GET /fb/poll?state=s HTTP/1.1\r\nAuthorization: Bearer\r\n ") + RunningRelay::token
+                             + "\r\n\r\n", 400},
+        {"folded length", init + bearer + "Content-Length:\r\n 2\r\n\r\n{}", 400},
+        {"folded coding", init + bearer + "Transfer-Encoding:\r\n\tchunked\r\n\r\n0\r\n\r\n", 400},
+        {"folded other header", "GET /fb/callback?code=c&state=s HTTP/1.1\r\nX-Any: a\r\n b\r\n\r\n", 400},
+        {"folded blank", "GET /fb/callback?code=c&state=s HTTP/1.1\r\nX-Any: a\r\n \r\n\r\n", 400},
         {"no request line", "HELLO\r\n\r\n", 400},
         // The bytes behind a refused request are never taken for a second one.
         {"smuggled", "GET /fb/callback HTTP/1.1\r\nContent-Length: 0\r\nTransfer-Encoding: chunked\r\n\r\n"
@@ -168,20 +194,90 @@ TEST(RelayLimits, AsksForTheBodyOnlyAfterTheTokenCheck) {
     EXPECT_EQ(statusOf(owner.readUntil("}")), 200);
 }
 
-TEST(RelayLimits, ClosesTheOldestIdleConnectionsWhenFull) {
+TEST(RelayLimits, WhenFullClosesStrangersIdleConnectionsFirstAndTheAppsLast) {
     RelayConfig config;
     config.maxConnections = 3;
     RunningRelay relay(config);
-    RawClient first(relay.server().port());
-    RawClient second(relay.server().port());
-    RawClient third(relay.server().port());
+    const int port = relay.server().port();
+    const std::string poll = "GET /fb/poll?state=s HTTP/1.1\r\n" + bearer + "\r\n";
+    // The app's keep-alive connection, the oldest, idle after a request with the token.
+    RawClient app(port);
+    app.send(poll);
+    ASSERT_EQ(statusOf(app.readUntil("}")), 200);
+    RawClient sendingHeaders(port);
+    sendingHeaders.send("GET /fb/poll?state=s HTTP/1.1\r\n");
+    RawClient idle(port);
     ASSERT_TRUE(vellomar::testing::eventually([&] { return relay.server().openConnections() == 3; }));
+    std::this_thread::sleep_for(50ms);  // lets the relay read what came
 
-    httplib::Client client("127.0.0.1", relay.server().port());
-    EXPECT_EQ(client.Get("/fb/poll?state=s", withToken)->status, 200);
-    first.readUntilClosed(2s);
-    EXPECT_TRUE(first.closedByServer());
+    RawClient newcomer(port);
+    idle.readUntilClosed(2s);
+    EXPECT_TRUE(idle.closedByServer());
+    newcomer.send("GET /fb/poll?state=s HTTP/1.1\r\n");
+    std::this_thread::sleep_for(50ms);
+    RawClient second(port);
+    sendingHeaders.readUntilClosed(2s);
+    EXPECT_TRUE(sendingHeaders.closedByServer());
+    // The app's connection outlived both strangers.
+    ASSERT_TRUE(app.send(poll));
+    EXPECT_EQ(statusOf(app.readUntil("}")), 200);
     EXPECT_LE(relay.server().openConnections(), 3u);
+}
+
+TEST(RelayLimits, CapsOpenUploadsWhichHoldNoDescriptorBetweenParts) {
+    std::atomic<int> hoursAhead{0};
+    RelayConfig config;
+    config.maxOpenUploads = 2;
+    config.sweepInterval = 10ms;
+    RunningRelay relay(config, [&] { return RelayStorage::Clock::now() + std::chrono::hours(hoursAhead.load()); });
+    const int port = relay.server().port();
+    httplib::Client client("127.0.0.1", port);
+    const auto init = [&] {
+        return client.Post("/upload/init", withToken, R"({"filename":"a.mp4","contentType":"video/mp4"})",
+                           "application/json");
+    };
+    const auto post = [&](const char* path, const Upload& upload, const std::string& rest) {
+        const std::string body = R"({"key":")" + upload.key + R"(","uploadId":")" + upload.uploadId + "\"" + rest + "}";
+        return client.Post(path, withToken, body, "application/json")->status;
+    };
+
+    const Upload first = begin(port);
+    const Upload second = begin(port);
+    const auto part = client.Put(first.part(1), withToken, "abcd", "application/octet-stream");
+    ASSERT_EQ(part->status, 200);
+    ASSERT_EQ(client.Put(second.part(1), withToken, "abcd", "application/octet-stream")->status, 200);
+    EXPECT_EQ(descriptorsUnder(relay.storage() + QStringLiteral("/parts")), 0);
+
+    const auto full = init();
+    EXPECT_EQ(full->status, 503);
+    EXPECT_EQ(full->get_header_value("Retry-After"), "60");
+    const std::string etag = QJsonDocument::fromJson(QByteArray::fromStdString(part->body))
+                                 .object().value(QStringLiteral("etag")).toString().toStdString();
+    ASSERT_EQ(post("/upload/complete", first, R"(,"parts":[{"part":1,"etag":")" + etag + "\"}]"), 200);
+    EXPECT_EQ(init()->status, 200);
+    EXPECT_EQ(init()->status, 503);
+    ASSERT_EQ(post("/upload/abort", second, ""), 200);
+    EXPECT_EQ(init()->status, 200);
+    EXPECT_EQ(init()->status, 503);
+    // Both quiet uploads expire at the next sweep.
+    hoursAhead = 2;
+    EXPECT_TRUE(vellomar::testing::eventually([&] { return init()->status == 200; }));
+}
+
+TEST(RelayLimits, LogsRequestPathsWithTheirHiddenCharactersEscaped) {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    RunningRelay relay;
+    relay.server().setLogger([&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    });
+    RawClient client(relay.server().port());
+    // A right-to-left override, a C1 control in UTF-8, a backslash; the query is never logged.
+    client.send("GET /file/a\xe2\x80\xae" "b\xc2\x85" "c\\d?code=secret HTTP/1.1\r\nConnection: close\r\n\r\n");
+    client.readUntilClosed();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(lines, std::vector<std::string>{"GET /file/a\\xe2\\x80\\xaeb\\xc2\\x85c\\\\d 404"});
 }
 
 TEST(RelayLimits, ACallbackFloodDoesNotLockOutAPolledSignIn) {

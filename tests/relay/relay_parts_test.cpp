@@ -1,5 +1,6 @@
 #include "relay/byte_range.h"
 #include "relay/constant_time.h"
+#include "relay/log_text.h"
 #include "relay/relay_command_line.h"
 
 #include <QFile>
@@ -44,6 +45,23 @@ TEST(ByteRange, ServesOneRangeClampedToTheFile) {
     }
 }
 
+TEST(EscapedForLog, ShowsEveryByteButPrintableAsciiAsItsCode) {
+    const struct {
+        std::string_view text;
+        std::string_view logged;
+    } rows[] = {
+        {"/upload/part", "/upload/part"},
+        {"/a\r\nGET /forged 200", "/a\\x0d\\x0aGET\\x20/forged\\x20200"},
+        {"/\x1b[31mred\x7f", "/\\x1b[31mred\\x7f"},
+        {"/\xe2\x80\xae" "gpj.exe", "/\\xe2\\x80\\xaegpj.exe"},
+        {"/zero\xe2\x80\x8bwidth\\", "/zero\\xe2\\x80\\x8bwidth\\\\"},
+        {std::string_view("/\0", 2), "/\\x00"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(escapedForLog(row.text), row.logged) << row.logged;
+    }
+}
+
 TEST(ConstantTimeEquals, MatchesOnlyTheWholeText) {
     EXPECT_TRUE(constantTimeEquals("Bearer abc", "Bearer abc"));
     EXPECT_TRUE(constantTimeEquals("", ""));
@@ -78,6 +96,7 @@ TEST(RelayCommandLine, ReadsOptionsAndRefusesAMissingOrWeakToken) {
         std::string publicUrl;
         long long uploadExpiryMinutes = 60;
         long long fileExpiryHours = 24;
+        std::size_t maxOpenUploads = 64;
     } rows[] = {
         {{"--help"}, {}, O::help, "", 0, ""},
         {{"--storage", storage}, withToken, O::run, "127.0.0.1", 8787, ""},
@@ -85,7 +104,9 @@ TEST(RelayCommandLine, ReadsOptionsAndRefusesAMissingOrWeakToken) {
          withToken, O::run, "::1", 9000, "https://relay.example.com"},
         {{"--storage", storage, "--token-file", tokenFile, "--listen", "0.0.0.0:0"}, {}, O::run, "0.0.0.0", 0, ""},
         {{"--storage", storage, "--upload-expiry", "5", "--file-expiry", "2"}, withToken, O::run, "127.0.0.1", 8787, "", 5, 2},
+        {{"--storage", storage, "--max-open-uploads", "5"}, withToken, O::run, "127.0.0.1", 8787, "", 60, 24, 5},
         {{"--storage", storage, "--upload-expiry", "0"}, withToken, O::error, "", 0, ""},
+        {{"--storage", storage, "--max-open-uploads", "0"}, withToken, O::error, "", 0, ""},
         {{"--storage", storage, "--file-expiry", "x"}, withToken, O::error, "", 0, ""},
         {{"--storage", storage, "--max-connections", "-3"}, withToken, O::error, "", 0, ""},
         {{}, withToken, O::error, "", 0, ""},
@@ -107,11 +128,12 @@ TEST(RelayCommandLine, ReadsOptionsAndRefusesAMissingOrWeakToken) {
             EXPECT_EQ(line.config.token, token.toStdString()) << label;
             EXPECT_EQ(line.config.uploadExpiry, std::chrono::minutes(row.uploadExpiryMinutes)) << label;
             EXPECT_EQ(line.config.fileExpiry, std::chrono::hours(row.fileExpiryHours)) << label;
+            EXPECT_EQ(line.config.maxOpenUploads, row.maxOpenUploads) << label;
         }
     }
     const auto help = RelayCommandLine::parse({QStringLiteral("vellomar-relay"), QStringLiteral("--help")}, {});
     for (const char* word : {"--listen", "--storage", "--public-url", "--token-file", "--upload-expiry", "--file-expiry",
-                             "--max-connections", "VELLOMAR_RELAY_TOKEN", "HTTPS"}) {
+                             "--max-connections", "--max-open-uploads", "VELLOMAR_RELAY_TOKEN", "HTTPS"}) {
         EXPECT_TRUE(help.message.contains(QLatin1String(word))) << word;
     }
     const auto fromFile = RelayCommandLine::parse({QStringLiteral("vellomar-relay"), QStringLiteral("--storage"), storage,

@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -29,6 +30,15 @@ void startRelay(QProcess& process, const QTemporaryDir& folder, int port) {
 }
 
 }  // namespace
+
+TEST(RelayProcess, TellsItsVersionWithoutATokenOrAStorageFolder) {
+    QProcess relay;
+    relay.setProcessEnvironment(QProcessEnvironment());
+    relay.start(QStringLiteral(VELLOMAR_RELAY_EXECUTABLE), {QStringLiteral("--version")});
+    ASSERT_TRUE(relay.waitForFinished(20000));
+    EXPECT_EQ(relay.exitCode(), 0);
+    EXPECT_EQ(relay.readAllStandardOutput(), QByteArray("vellomar-relay " VELLOMAR_VERSION "\n"));
+}
 
 TEST(RelayProcess, ASecondRelayOnATakenPortExitsWithAClearError) {
     RunningRelay first;
@@ -76,4 +86,20 @@ TEST(RelayProcess, StopsOnSigtermWithinFiveSecondsThoughAPartIsHalfSent) {
     EXPECT_LT(std::chrono::steady_clock::now() - stopping, 5s);
     EXPECT_EQ(relay.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(relay.exitCode(), 0);
+}
+
+TEST(RelayProcess, AStorageFolderItCannotCreateIsNamedWithTheReason) {
+    QTemporaryDir folder;
+    // A file where the storage folder should be: refused even for root, which may write anywhere.
+    QFile blocker(folder.filePath(QStringLiteral("storage")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QProcess relay;
+    startRelay(relay, folder, vellomar::testing::unusedLoopbackPort());
+    ASSERT_TRUE(relay.waitForFinished(20000));
+    EXPECT_EQ(relay.exitCode(), 1);
+    const QString message = QString::fromUtf8(relay.readAllStandardError());
+    EXPECT_TRUE(message.contains(QStringLiteral("cannot use the storage folder %1: Not a directory")
+                                     .arg(folder.filePath(QStringLiteral("storage")))))
+        << message.toStdString();
 }

@@ -155,37 +155,72 @@ TEST(RelayServer, HandsASignInCodeOutOnceToThePollOfItsPlatform) {
     EXPECT_EQ(poll("/fb/poll?state=S-1"), std::make_pair(200, QJsonObject{{"pending", true}}));
 }
 
+TEST(RelayServer, ADeclinedConsentShowsAPageAndItsPollEndsTheWait) {
+    RunningRelay relay;
+    httplib::Client client("127.0.0.1", relay.server().port());
+    const auto poll = [&](const std::string& state) {
+        const auto result = client.Get("/ig/poll?state=" + state, withToken);
+        return QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object();
+    };
+
+    EXPECT_EQ(poll("S-1"), (QJsonObject{{"pending", true}}));
+    const auto declined = client.Get("/ig/callback?error=access_denied&error_code=200&error_reason=user_denied"
+                                     "&error_description=Permissions%20%3Cscript%3Ealert(1)%3C%2Fscript%3E%20%26%20more"
+                                     "&state=S-1");
+    ASSERT_TRUE(declined);
+    EXPECT_EQ(declined->status, 200);
+    EXPECT_EQ(declined->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(declined->get_header_value("Content-Security-Policy"), "default-src 'none'");
+    const std::string& page = declined->body;
+    EXPECT_NE(page.find("Sign-in was cancelled. You can close this tab and try again in Vellomar."), std::string::npos);
+    EXPECT_NE(page.find("Permissions &lt;script&gt;alert(1)&lt;/script&gt; &amp; more"), std::string::npos) << page;
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find('{'), std::string::npos);
+
+    // The app's poll learns the refusal once; the platform's other poll and other states do not.
+    EXPECT_EQ(poll("S-2"), (QJsonObject{{"pending", true}}));
+    EXPECT_EQ(client.Get("/fb/poll?state=S-1", withToken)->body, R"({"pending":true})");
+    EXPECT_EQ(poll("S-1"), (QJsonObject{{"error", "access_denied"}}));
+    EXPECT_EQ(poll("S-1"), (QJsonObject{{"pending", true}}));
+
+    // A refusal without a state, or with a provider text of any length, still gets a short page.
+    const auto stateless = client.Get("/fb/callback?error=server_error&error_description=" + std::string(5000, 'x'));
+    EXPECT_EQ(stateless->status, 200);
+    EXPECT_LT(stateless->body.size(), 1000u);
+}
+
 TEST(SignInCodes, ForgetsCodesAfterTheirLifetimeAndAFloodCannotPushOutAPolledSignIn) {
     auto now = SignInCodes::Clock::time_point();
     SignInCodes codes(std::chrono::seconds(600), 10, 2, [&] { return now; });
+    const auto code = [](const char* text) { return std::optional(SignInAnswer::withCode(text)); };
 
     // The app polls for "real" before its callback comes; "early" comes before its first poll.
     EXPECT_EQ(codes.take("fb", "real"), std::nullopt);
-    codes.keep("ig", "early", "code-early");
-    codes.keep("fb", "real", "code-real");
+    codes.keep("ig", "early", SignInAnswer::withCode("code-early"));
+    codes.keep("fb", "real", SignInAnswer::withCode("code-real"));
     // Invented states: they only push out each other, and the oldest unclaimed code.
     for (int i = 0; i < 100; ++i) {
-        codes.keep("fb", "flood-" + std::to_string(i), "x");
+        codes.keep("fb", "flood-" + std::to_string(i), SignInAnswer::withCode("x"));
     }
-    EXPECT_EQ(codes.take("fb", "real"), std::optional<std::string>("code-real"));
+    EXPECT_EQ(codes.take("fb", "real"), code("code-real"));
     EXPECT_EQ(codes.take("fb", "real"), std::nullopt);
     EXPECT_EQ(codes.take("ig", "early"), std::nullopt);
-    EXPECT_EQ(codes.take("fb", "flood-99"), std::optional<std::string>("x"));
+    EXPECT_EQ(codes.take("fb", "flood-99"), code("x"));
 
-    codes.keep("fb", "a", "code-a");
-    codes.keep("fb", "a", "newer-a");  // the same sign-in again replaces its code
-    codes.keep("ig", "a", "code-b");
+    codes.keep("fb", "a", SignInAnswer::withCode("code-a"));
+    codes.keep("fb", "a", SignInAnswer::withCode("newer-a"));  // the same sign-in again replaces its code
+    codes.keep("ig", "a", SignInAnswer::withCode("code-b"));
     now += std::chrono::seconds(599);
-    EXPECT_EQ(codes.take("fb", "a"), std::optional<std::string>("newer-a"));
+    EXPECT_EQ(codes.take("fb", "a"), code("newer-a"));
     now += std::chrono::seconds(1);
     EXPECT_EQ(codes.take("ig", "a"), std::nullopt);
 
     // A poll's registration lapses after the lifetime too, and the code then goes to the small table.
     EXPECT_EQ(codes.take("fb", "slow"), std::nullopt);
     now += std::chrono::seconds(600);
-    codes.keep("fb", "slow", "code-slow");
-    codes.keep("fb", "other-1", "x");
-    codes.keep("fb", "other-2", "x");
+    codes.keep("fb", "slow", SignInAnswer::withCode("code-slow"));
+    codes.keep("fb", "other-1", SignInAnswer::withCode("x"));
+    codes.keep("fb", "other-2", SignInAnswer::withCode("x"));
     EXPECT_EQ(codes.take("fb", "slow"), std::nullopt);
 }
 
@@ -195,7 +230,8 @@ TEST(RelayStorage, StartsWithoutTheOpenUploadsOfAnEarlierRun) {
     std::string key;
     {
         RelayStorage storage(root, {});
-        const auto started = storage.begin("a.mp4", "video/mp4");
+        RelayStorage::Started started;
+        ASSERT_EQ(storage.begin("a.mp4", "video/mp4", started).status, RelayStorage::Status::ok);
         key = started.key;
         std::unique_ptr<RelayStorage::PartWriter> writer;
         ASSERT_EQ(storage.openPart(started.key, started.uploadId, 1, writer).status, RelayStorage::Status::ok);

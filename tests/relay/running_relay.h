@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 namespace vellomar::testing {
@@ -17,7 +18,9 @@ class RunningRelay {
 public:
     static constexpr const char* token = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
-    explicit RunningRelay(RelayConfig config = {}) : server_(configure(std::move(config), folder_)) {
+    // `now`: the storage's clock, for expiry without waiting.
+    explicit RunningRelay(RelayConfig config = {}, std::function<RelayStorage::Clock::time_point()> now = {})
+        : server_(configure(std::move(config), folder_), std::move(now)) {
         // The relay sends files with sendfile, which raises SIGPIPE when the peer has gone; the
         // relay program ignores that signal, and so must any process that hosts the server.
         std::signal(SIGPIPE, SIG_IGN);
@@ -38,6 +41,7 @@ public:
     QString outside() const { return folder_.path(); }
     QString storage() const { return folder_.filePath(QStringLiteral("storage")); }
     const RelayServer& server() const { return server_; }
+    RelayServer& server() { return server_; }
 
 private:
     static RelayConfig configure(RelayConfig config, const QTemporaryDir& folder) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/deployment_settings.h"
+#include "ui/controls/keyboard_press.h"
 #include "ui/look/motion.h"
 #include "ui/ui_environment.h"
 #include "window/window_fixture.h"
+
+#include "button_operations.h"
 
 #include <QList>
 #include <QUrl>
@@ -13,7 +16,11 @@ namespace vellomar::testing {
 // The window fixture plus what the widgets reach: a recording browser, no
 // animations, and an environment built from the fixture's services and stores.
 struct UiFixture : WindowFixture {
-    UiFixture() { motion::setScale(0); }
+    UiFixture() {
+        motion::setScale(0);
+        // What the main and settings windows install when built.
+        controls::pressButtonsWithReturn();
+    }
     ~UiFixture() { motion::setScale(1); }
 
     UiEnvironment environment() {

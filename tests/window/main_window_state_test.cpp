@@ -175,6 +175,35 @@ TEST_F(MainWindowStateTest, MainButtonFacesAndTheirDurationsStopAtTheBatchEnd) {
     }
 }
 
+TEST_F(MainWindowStateTest, DismissingTheOnlyFailureOrCancellationLeavesTheIdleButtonThatUploadsAtOnce) {
+    enum Outcome { fail, cancel };
+    for (const Outcome outcome : {fail, cancel}) {
+        WindowFixture fresh;
+        fresh.connectAll();
+        MainWindowState fresh_state(fresh.window(), fresh.scheduler, {});
+        fresh.fillForm({ig, yt});
+        fresh_state.pressMainButton();
+        fresh.settleStarts();
+        fresh.report(ig, done("https://example.com/1"));
+        if (outcome == fail) {
+            fresh.report(yt, failed("Nope"));
+        } else {
+            fresh.window().cancelPlatform(yt);
+        }
+        ASSERT_EQ(fresh_state.mainButtonFace(), Face::partial);
+        // A click on the card (or its Copy) dismisses the result.
+        fresh.window().resetProgress(yt);
+        EXPECT_EQ(fresh_state.mainButtonFace(), Face::idle) << outcome;
+        EXPECT_EQ(fresh_state.mainButtonSymbol(), QStringLiteral("arrow.up.circle.fill"));
+        EXPECT_EQ(fresh_state.mainButtonText(), QStringLiteral("Upload"));
+        // One press uploads.
+        fresh_state.pressMainButton();
+        fresh.settleStarts();
+        EXPECT_TRUE(fresh_state.showsOverallBar()) << outcome;
+        EXPECT_TRUE(fresh.window().progressFor(yt).isUploading());
+    }
+}
+
 TEST_F(MainWindowStateTest, MainButtonNeedsASelectionAndIsIdleDuringTheDispatch) {
     state();
     fixture.form().setSelectedPlatforms({});
@@ -243,11 +272,22 @@ TEST_F(MainWindowStateTest, WritingARowsSelection) {
     EXPECT_TRUE(fixture.form().isSelected(ig));
 }
 
-TEST_F(MainWindowStateTest, RowClicksAndDragsDoNothingWhileABatchRuns) {
-    start({yt});
-    state().setRowSelected(ig, true);
-    state().setRowSelected(yt, false);
-    EXPECT_EQ(fixture.form().selectedPlatforms(), QList<Platform>{yt});
+TEST_F(MainWindowStateTest, WhileABatchRunsRowsKeepTheirSelectionButUnconnectedOnesStillOpenSettings) {
+    state();
+    refreshConnections();
+    // Here only Instagram's account is connected.
+    ASSERT_TRUE(window().platformIsConfigured(ig));
+    ASSERT_FALSE(window().platformIsConfigured(yt));
+    start({ig});
+    state().setRowSelected(ig, false);
+    EXPECT_EQ(fixture.form().selectedPlatforms(), QList<Platform>{ig});
+    EXPECT_EQ(settingsOpened, 0);
+    for (const auto& [platform, tab] : {std::pair{yt, QStringLiteral("youtube")}, {tt, QStringLiteral("general")}}) {
+        state().setRowSelected(platform, true);
+        EXPECT_EQ(fixture.preferences.stringValue(SettingsNavigator::selectedTabKey), tab);
+    }
+    EXPECT_EQ(settingsOpened, 2);
+    EXPECT_EQ(fixture.form().selectedPlatforms(), QList<Platform>{ig});
     state().dragChanged(0, 40, {});
     EXPECT_EQ(window().draggedPlatform(), std::nullopt);
 }

@@ -9,8 +9,10 @@
 
 namespace vellomar {
 
-// How much a connection is worth keeping when room is needed, least first.
-enum class ConnectionStage : int { idle = 0, readingHeaders = 1, answering = 2, trusted = 3 };
+// How much a connection is worth keeping when room is needed, least first. A
+// connection that once carried the token ranks above every stranger's even
+// while it waits for its next request: it is the app's keep-alive connection.
+enum class ConnectionStage : int { idle = 0, readingHeaders = 1, answering = 2, authenticated = 3, trusted = 4 };
 
 // Something the registry can close from any thread.
 class ClosableConnection {
@@ -25,7 +27,8 @@ protected:
 
 // The open connections, capped: a newcomer over the cap closes the oldest of
 // the least valuable ones (idle, then still sending headers, then answered
-// without the token), and is itself refused when all the others hold the token.
+// without the token, then authenticated but between requests), and is itself
+// refused when all the others are serving a request that carried the token.
 class ConnectionRegistry {
 public:
     explicit ConnectionRegistry(std::size_t capacity) : capacity_(capacity) {}

@@ -16,11 +16,16 @@ using namespace vellomar;
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vellomar-relay"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELLOMAR_VERSION));
 
     const RelayCommandLine line =
         RelayCommandLine::parse(QCoreApplication::arguments(), QProcessEnvironment::systemEnvironment());
     if (line.outcome == RelayCommandLine::Outcome::help) {
         std::fputs(qPrintable(line.message), stdout);
+        return 0;
+    }
+    if (line.outcome == RelayCommandLine::Outcome::version) {
+        std::printf("%s\n", qPrintable(line.message));
         return 0;
     }
     if (line.outcome == RelayCommandLine::Outcome::error) {

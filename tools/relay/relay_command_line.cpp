@@ -1,6 +1,7 @@
 #include "relay/relay_command_line.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -57,6 +58,7 @@ RelayCommandLine RelayCommandLine::parse(const QStringList& arguments, const QPr
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(description));
     const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption listen(QStringLiteral("listen"),
                                     QStringLiteral("Address to listen on (default 127.0.0.1:8787)."),
                                     QStringLiteral("HOST:PORT"), QStringLiteral("127.0.0.1:8787"));
@@ -83,6 +85,11 @@ RelayCommandLine RelayCommandLine::parse(const QStringList& arguments, const QPr
                                                            "(default 1000)."),
                                             QStringLiteral("COUNT"), QStringLiteral("1000"));
     parser.addOptions({listen, storage, publicUrl, tokenFile, uploadExpiry, fileExpiry, maxConnections});
+    const QCommandLineOption maxOpenUploads(QStringLiteral("max-open-uploads"),
+                                            QStringLiteral("Uploads open at once; a further start is asked to come "
+                                                           "back later (default 64)."),
+                                            QStringLiteral("COUNT"), QStringLiteral("64"));
+    parser.addOption(maxOpenUploads);
 
     if (!parser.parse(arguments)) {
         return failure(parser.errorText());
@@ -91,6 +98,12 @@ RelayCommandLine RelayCommandLine::parse(const QStringList& arguments, const QPr
         RelayCommandLine result;
         result.outcome = Outcome::help;
         result.message = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(versionOption)) {
+        RelayCommandLine result;
+        result.outcome = Outcome::version;
+        result.message = QStringLiteral("vellomar-relay ") + QCoreApplication::applicationVersion();
         return result;
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -115,10 +128,12 @@ RelayCommandLine RelayCommandLine::parse(const QStringList& arguments, const QPr
     const int uploadMinutes = positive(uploadExpiry, 7 * 24 * 60);
     const int fileHours = positive(fileExpiry, 365 * 24);
     const int connections = positive(maxConnections, 100000);
-    if (uploadMinutes == 0 || fileHours == 0 || connections == 0) {
-        return failure(QStringLiteral("--upload-expiry, --file-expiry and --max-connections want a whole number "
-                                      "from 1 (a week, a year, 100000 at most)."));
+    const int openUploads = positive(maxOpenUploads, 100000);
+    if (uploadMinutes == 0 || fileHours == 0 || connections == 0 || openUploads == 0) {
+        return failure(QStringLiteral("--upload-expiry, --file-expiry, --max-connections and --max-open-uploads want "
+                                      "a whole number from 1 (a week, a year, 100000 at most)."));
     }
+    result.config.maxOpenUploads = static_cast<std::size_t>(openUploads);
     result.config.uploadExpiry = std::chrono::minutes(uploadMinutes);
     result.config.fileExpiry = std::chrono::hours(fileHours);
     result.config.maxConnections = static_cast<std::size_t>(connections);

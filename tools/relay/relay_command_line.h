@@ -10,11 +10,11 @@ namespace vellomar {
 
 // What the relay's command line (and its environment) asks for.
 struct RelayCommandLine {
-    enum class Outcome { run, help, error };
+    enum class Outcome { run, help, version, error };
 
     Outcome outcome = Outcome::error;
     RelayConfig config;
-    // The help text, or the sentence saying what is wrong.
+    // The help text, "vellomar-relay <version>", or the sentence saying what is wrong.
     QString message;
     QStringList warnings;
 

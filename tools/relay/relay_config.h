@@ -37,11 +37,19 @@ struct RelayConfig {
     std::size_t minBytesPerSecond = 1024;
     std::chrono::milliseconds paceSlack{20'000};
     int threads = 4;
-    // Kernel memory per connection for answers on their way: a thousand clients that never
+    // Answer bytes a connection may keep waiting in the kernel: a thousand clients that never
     // read must not push the host into socket-memory pressure, which slows every transfer.
-    // Behind a front end on the same host this still fills the link.
     int sendBufferBytes = 256 * 1024;
+    // A file answer that has gone out this fast over its first bytes may keep more, so that a
+    // reader on the same host (a front end) is not woken for every few hundred kilobytes; only
+    // this many connections at a time.
+    int fastSendBufferBytes = 4 * 1024 * 1024;
+    std::size_t maxFastReaders = 16;
+    std::int64_t fastReaderBytes = 8 * 1024 * 1024;
+    std::int64_t fastReaderBytesPerSecond = 64 * 1024 * 1024;
 
+    // Uploads open at once: each may hold a sparse file of up to 10,000 parts. Past this, a start gets 503.
+    std::size_t maxOpenUploads = 64;
     // Open uploads are dropped after this long without a part; stored files after this age.
     std::chrono::seconds uploadExpiry{std::chrono::hours(1)};
     std::chrono::seconds fileExpiry{std::chrono::hours(24)};

@@ -6,7 +6,10 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/status.hpp>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/sendfile.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,7 +25,7 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
 constexpr std::size_t bodyReadBytes = 65536;
-constexpr std::int64_t sendfileStep = 1 << 20;
+constexpr std::int64_t sendfileStep = 2 << 20;
 // After this much in one go a file answer lets the other connections of its thread run.
 constexpr std::size_t sendfileBurst = 8 << 20;
 // What a refused client may still send before its connection is cut.
@@ -53,12 +56,13 @@ Reply errorReply(int status, std::string_view message) {
 }
 
 RelayConnection::RelayConnection(tcp::socket socket, const RelayConfig& config, RequestHandler& handler,
-                                 ConnectionRegistry& registry)
+                                 ConnectionRegistry& registry, FastLane& fastLane)
     : socket_(std::move(socket)), timer_(socket_.get_executor()), config_(config), handler_(handler),
-      registry_(registry) {}
+      registry_(registry), fastLane_(fastLane) {}
 
 RelayConnection::~RelayConnection() {
     if (id_ != 0) registry_.remove(id_);
+    if (inFastLane_) fastLane_.give();
 }
 
 void RelayConnection::start(std::uint64_t id) {
@@ -72,7 +76,9 @@ void RelayConnection::begin() {
     beast::error_code ignored;
     // Answers go out at once instead of waiting for the client's acknowledgement.
     socket_.set_option(tcp::no_delay(true), ignored);
-    socket_.set_option(asio::socket_base::send_buffer_size(config_.sendBufferBytes), ignored);
+    // Unsent bytes are capped rather than the send buffer, which the kernel sizes to the
+    // reader: bytes a reader has acknowledged cost this host nothing.
+    setUnsentLimit(config_.sendBufferBytes);
     socket_.native_non_blocking(true, ignored);
     deadline_ = Clock::now() + config_.idleTimeout;
     timer_.expires_at(deadline_);
@@ -87,9 +93,17 @@ void RelayConnection::close() {
 void RelayConnection::closeSocket() {
     if (closed_) return;
     closed_ = true;
+    if (inFastLane_) {
+        inFastLane_ = false;
+        fastLane_.give();
+    }
     beast::error_code ignored;
     socket_.close(ignored);
     timer_.cancel();
+}
+
+void RelayConnection::enter(ConnectionStage stage) {
+    stage_ = authenticated_ && stage < ConnectionStage::authenticated ? ConnectionStage::authenticated : stage;
 }
 
 void RelayConnection::setDeadline(Clock::time_point deadline) {
@@ -121,7 +135,7 @@ void RelayConnection::credit(std::size_t bytes) {
 }
 
 void RelayConnection::waitForRequest() {
-    stage_ = ConnectionStage::idle;
+    enter(ConnectionStage::idle);
     parser_.reset();
     plan_ = Plan();
     reply_ = Reply();
@@ -144,9 +158,9 @@ void RelayConnection::waitForRequest() {
 }
 
 void RelayConnection::readHeader() {
-    stage_ = ConnectionStage::readingHeaders;
+    enter(ConnectionStage::readingHeaders);
     setDeadline(Clock::now() + config_.headerTimeout);
-    parser_.emplace(config_.maxHeaderFields);
+    parser_.emplace(config_.maxHeaderFields, buffer_);
     parser_->header_limit(static_cast<std::uint32_t>(config_.maxHeaderBytes));
     // Each route bounds its own body. (No limit must be said as a number: this Beast
     // compares the length against an empty optional as if it were the smallest value.)
@@ -164,7 +178,8 @@ void RelayConnection::onHeader(beast::error_code ec) {
         case RequestParser::Refusal::tooManyFields: status = 431; break;
         case RequestParser::Refusal::encodedBody: status = 415; break;
         case RequestParser::Refusal::badFraming:
-        case RequestParser::Refusal::duplicateField: status = 400; break;
+        case RequestParser::Refusal::duplicateField:
+        case RequestParser::Refusal::foldedField: status = 400; break;
         case RequestParser::Refusal::none:
             if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
                 status = 431;
@@ -188,7 +203,8 @@ void RelayConnection::onHeader(beast::error_code ec) {
     }
     head_ = parser_->head();
     plan_ = handler_.plan(head_);
-    stage_ = plan_.trusted ? ConnectionStage::trusted : ConnectionStage::answering;
+    authenticated_ = authenticated_ || plan_.trusted;
+    enter(plan_.trusted ? ConnectionStage::trusted : ConnectionStage::answering);
     if (plan_.kind == Plan::Kind::reply) {
         Reply reply = std::move(plan_.reply);
         // A body left unread would be taken for the next request.
@@ -321,14 +337,15 @@ void RelayConnection::send(Reply reply) {
                           self->credit(bytes);
                           if (sendsFile) {
                               self->fileOffset_ = self->reply_.file->first;
-                              self->sendFile(0);
+                              self->fileStarted_ = Clock::now();
+                              self->sendFile();
                           } else {
                               self->afterReply();
                           }
                       });
 }
 
-void RelayConnection::sendFile(std::size_t) {
+void RelayConnection::sendFile() {
     const FileSlice& file = *reply_.file;
     const std::int64_t end = file.first + file.length;
     std::size_t burst = 0;
@@ -352,13 +369,14 @@ void RelayConnection::sendFile(std::size_t) {
         return;
     }
     if (burst > 0) credit(burst);
+    if (!inFastLane_) joinFastLane();
     if (fileOffset_ >= end) {
         afterReply();
         return;
     }
     if (!blocked) {
         asio::post(socket_.get_executor(), [self = shared_from_this()] {
-            if (!self->closed_) self->sendFile(0);
+            if (!self->closed_) self->sendFile();
         });
         return;
     }
@@ -368,8 +386,25 @@ void RelayConnection::sendFile(std::size_t) {
             self->closeSocket();
             return;
         }
-        self->sendFile(0);
+        self->sendFile();
     });
+}
+
+void RelayConnection::joinFastLane() {
+    const std::int64_t sent = fileOffset_ - reply_.file->first;
+    const double seconds = std::chrono::duration<double>(Clock::now() - fileStarted_).count();
+    const bool fast = sent >= config_.fastReaderBytes
+                      && static_cast<double>(sent) >= seconds * static_cast<double>(config_.fastReaderBytesPerSecond);
+    if (!fast || !fastLane_.take()) {
+        return;
+    }
+    // Kept until the connection closes: what it holds in the kernel then is gone for sure.
+    inFastLane_ = true;
+    setUnsentLimit(config_.fastSendBufferBytes);
+}
+
+void RelayConnection::setUnsentLimit(int bytes) {
+    ::setsockopt(socket_.native_handle(), IPPROTO_TCP, TCP_NOTSENT_LOWAT, &bytes, sizeof bytes);
 }
 
 void RelayConnection::afterReply() {

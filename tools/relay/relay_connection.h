@@ -1,6 +1,7 @@
 #pragma once
 
 #include "relay/connection_registry.h"
+#include "relay/fast_lane.h"
 #include "relay/http_exchange.h"
 #include "relay/relay_config.h"
 #include "relay/request_parser.h"
@@ -37,7 +38,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     RelayConnection(boost::asio::ip::tcp::socket socket, const RelayConfig& config, RequestHandler& handler,
-                    ConnectionRegistry& registry);
+                    ConnectionRegistry& registry, FastLane& fastLane);
     ~RelayConnection() override;
 
     void start(std::uint64_t id);
@@ -53,12 +54,17 @@ private:
     void onBody(boost::beast::error_code ec, std::size_t bytes);
     void finishBody();
     void send(Reply reply);
-    void sendFile(std::size_t sentSoFar);
+    void sendFile();
+    // Lets a file answer that proved its reader fast keep more in the kernel, while a seat is free.
+    void joinFastLane();
+    void setUnsentLimit(int bytes);
     void afterReply();
     void lingerAndClose();
     void drain(std::size_t drained);
     void closeSocket();
 
+    // Sets the stage, ranked higher once a request on this connection carried the token.
+    void enter(ConnectionStage stage);
     void setDeadline(Clock::time_point deadline);
     void watchDeadline();
     // Bodies and answers earn time as their bytes move, never more than the slack ahead.
@@ -70,8 +76,11 @@ private:
     const RelayConfig& config_;
     RequestHandler& handler_;
     ConnectionRegistry& registry_;
+    FastLane& fastLane_;
+    bool inFastLane_ = false;
     std::uint64_t id_ = 0;
     bool closed_ = false;
+    bool authenticated_ = false;
     Clock::time_point deadline_;
 
     boost::beast::flat_buffer buffer_;
@@ -83,6 +92,7 @@ private:
     Reply reply_;
     std::string outgoing_;
     std::int64_t fileOffset_ = 0;
+    Clock::time_point fileStarted_;
     std::array<char, 4096> scrap_{};
 };
 

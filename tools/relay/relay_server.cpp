@@ -2,6 +2,7 @@
 
 #include "relay/byte_range.h"
 #include "relay/constant_time.h"
+#include "relay/log_text.h"
 #include "relay/request_target.h"
 
 #include <QJsonArray>
@@ -30,10 +31,51 @@ using tcp = asio::ip::tcp;
 
 constexpr std::size_t maxStateLength = 256;
 constexpr std::size_t maxCodeLength = 4096;
+constexpr int retryAfterSeconds = 60;
 
-const char* const signedInPage =
-    "<!doctype html><html><head><meta charset=\"utf-8\"><title>Vellomar</title></head>"
-    "<body><p>Signed in. You can close this window and return to Vellomar.</p></body></html>";
+constexpr std::size_t maxShownDescriptionLength = 300;
+
+// Text from outside, safe inside an HTML element.
+std::string htmlEscaped(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&#39;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// At most `limit` bytes, never ending inside a UTF-8 sequence.
+std::string_view cutUtf8(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+// The short page the browser shows at the end of a sign-in. The address
+// carries a code or a state: keep it out of caches and referrers.
+Reply signInPage(const std::string& paragraphs) {
+    Reply reply;
+    reply.headers = {{"Cache-Control", "no-store"},
+                     {"Referrer-Policy", "no-referrer"},
+                     {"Content-Security-Policy", "default-src 'none'"}};
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = "<!doctype html><html><head><meta charset=\"utf-8\"><title>Vellomar</title></head><body>" + paragraphs
+                 + "</body></html>";
+    return reply;
+}
 
 Reply jsonReply(int status, const QJsonObject& object) {
     Reply reply;
@@ -47,13 +89,18 @@ Reply refusalReply(const RelayStorage::Result& result) {
     static constexpr std::pair<RelayStorage::Status, int> statuses[] = {
         {RelayStorage::Status::unknown, 404}, {RelayStorage::Status::busy, 409},
         {RelayStorage::Status::invalid, 400}, {RelayStorage::Status::tooLarge, 413},
-        {RelayStorage::Status::failed, 500},
+        {RelayStorage::Status::full, 503},   {RelayStorage::Status::failed, 500},
     };
     int status = 500;
     for (const auto& [kind, code] : statuses) {
         if (kind == result.status) status = code;
     }
-    return errorReply(status, result.message);
+    Reply reply = errorReply(status, result.message);
+    if (result.status == RelayStorage::Status::full) {
+        // A slot frees when an upload completes or is aborted, or at the sweep after one expires.
+        reply.headers.emplace_back("Retry-After", std::to_string(retryAfterSeconds));
+    }
+    return reply;
 }
 
 Plan answer(Reply reply, bool trusted = false) {
@@ -106,7 +153,8 @@ RelayConfig checked(RelayConfig config) {
     if (config.storage.empty()) {
         throw std::runtime_error("a storage folder is required");
     }
-    if (config.partBytes < 1 || config.minBytesPerSecond < 1 || config.maxConnections < 1 || config.threads < 1) {
+    if (config.partBytes < 1 || config.minBytesPerSecond < 1 || config.maxConnections < 1 || config.maxOpenUploads < 1
+        || config.threads < 1) {
         throw std::runtime_error("the relay's limits must be positive");
     }
     return config;
@@ -118,6 +166,7 @@ RelayStorage::Limits storageLimits(const RelayConfig& config) {
     limits.writeBufferBytes = config.writeBufferBytes;
     limits.uploadExpiry = config.uploadExpiry;
     limits.fileExpiry = config.fileExpiry;
+    limits.maxOpenUploads = config.maxOpenUploads;
     return limits;
 }
 
@@ -166,6 +215,7 @@ RelayServer::RelayServer(RelayConfig config, std::function<RelayStorage::Clock::
       storage_(config_.storage, storageLimits(config_), now ? std::move(now) : &RelayStorage::Clock::now),
       codes_(config_.codeLifetime, config_.maxAwaitedSignIns, config_.maxUnclaimedCodes),
       registry_(config_.maxConnections),
+      fastLane_(config_.maxFastReaders),
       acceptor_(io_),
       sweepTimer_(io_),
       acceptPause_(io_) {}
@@ -244,7 +294,8 @@ void RelayServer::accept() {
             });
             return;
         }
-        auto connection = std::make_shared<RelayConnection>(std::move(socket), config_, static_cast<RequestHandler&>(*this), registry_);
+        auto connection = std::make_shared<RelayConnection>(std::move(socket), config_,
+                                                            static_cast<RequestHandler&>(*this), registry_, fastLane_);
         if (const std::uint64_t id = registry_.admit(connection)) {
             connection->start(id);
         }
@@ -270,7 +321,8 @@ void RelayServer::served(const RequestHead& head, int status) {
     std::lock_guard lock(logMutex_);
     if (!log_) return;
     const std::string path = head.target.substr(0, head.target.find('?'));
-    log_((head.method.empty() ? "-" : head.method) + ' ' + (path.empty() ? "-" : path) + ' ' + std::to_string(status));
+    log_((head.method.empty() ? "-" : escapedForLog(head.method)) + ' ' + (path.empty() ? "-" : escapedForLog(path)) + ' '
+         + std::to_string(status));
 }
 
 bool RelayServer::authorised(const RequestHead& head) const {
@@ -347,13 +399,17 @@ Plan RelayServer::uploadInit() {
         if (!filename || !contentType) {
             return errorReply(400, "filename and contentType are required");
         }
+        RelayStorage::Started started;
         try {
-            const auto started = storage_.begin(*filename, *contentType);
-            return jsonReply(200, {{QStringLiteral("key"), QString::fromStdString(started.key)},
-                                   {QStringLiteral("uploadId"), QString::fromStdString(started.uploadId)}});
+            if (const auto result = storage_.begin(*filename, *contentType, started);
+                result.status != RelayStorage::Status::ok) {
+                return refusalReply(result);
+            }
         } catch (const std::exception&) {
             return errorReply(500, "could not start the upload");
         }
+        return jsonReply(200, {{QStringLiteral("key"), QString::fromStdString(started.key)},
+                               {QStringLiteral("uploadId"), QString::fromStdString(started.uploadId)}});
     });
 }
 
@@ -468,23 +524,28 @@ Reply RelayServer::deleteFile(const std::string& key) {
 
 Reply RelayServer::signInCallback(const std::string& platform, const std::string& query) {
     const RequestTarget target{{}, query};
-    const std::string code = target.parameter("code");
     const std::string state = target.parameter("state");
+    // A declined or failed consent comes back with `error` (and `error_reason`,
+    // `error_description`) in place of a code: the poll learns it, the user reads a page.
+    if (const std::string error = target.parameter("error"); !error.empty()) {
+        if (!state.empty() && state.size() <= maxStateLength) {
+            codes_.keep(platform, state, SignInAnswer::refusal());
+        }
+        std::string paragraphs = "<p>Sign-in was cancelled. You can close this tab and try again in Vellomar.</p>";
+        if (const std::string description = target.parameter("error_description"); !description.empty()) {
+            paragraphs += "<p>" + htmlEscaped(cutUtf8(description, maxShownDescriptionLength)) + "</p>";
+        }
+        return signInPage(paragraphs);
+    }
+    const std::string code = target.parameter("code");
     if (code.empty() || state.empty()) {
         return errorReply(400, "code and state are required");
     }
     if (code.size() > maxCodeLength || state.size() > maxStateLength) {
         return errorReply(400, "code or state too long");
     }
-    codes_.keep(platform, state, code);
-    Reply reply;
-    // The address carries the code: keep it out of caches and referrers.
-    reply.headers = {{"Cache-Control", "no-store"},
-                     {"Referrer-Policy", "no-referrer"},
-                     {"Content-Security-Policy", "default-src 'none'"}};
-    reply.contentType = "text/html; charset=utf-8";
-    reply.body = signedInPage;
-    return reply;
+    codes_.keep(platform, state, SignInAnswer::withCode(code));
+    return signInPage("<p>Signed in. You can close this window and return to Vellomar.</p>");
 }
 
 Reply RelayServer::signInPoll(const std::string& platform, const std::string& query) {
@@ -496,8 +557,11 @@ Reply RelayServer::signInPoll(const std::string& platform, const std::string& qu
         return errorReply(400, "state too long");
     }
     Reply reply = [&] {
-        if (const auto code = codes_.take(platform, state)) {
-            return jsonReply(200, {{QStringLiteral("code"), QString::fromStdString(*code)}});
+        if (const auto answer = codes_.take(platform, state)) {
+            if (answer->refused) {
+                return jsonReply(200, {{QStringLiteral("error"), QStringLiteral("access_denied")}});
+            }
+            return jsonReply(200, {{QStringLiteral("code"), QString::fromStdString(answer->code)}});
         }
         return jsonReply(200, {{QStringLiteral("pending"), true}});
     }();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "relay/connection_registry.h"
+#include "relay/fast_lane.h"
 #include "relay/relay_config.h"
 #include "relay/relay_connection.h"
 #include "relay/relay_storage.h"
@@ -40,7 +41,8 @@ public:
     // Safe from any thread, a signal waiter included.
     void stop();
 
-    // One line per request: method, path (never the query, which may carry a code) and status.
+    // One line per request: method, path (never the query, which may carry a code; bytes other than
+    // printable ASCII escaped) and status.
     void setLogger(std::function<void(const std::string&)> log);
 
     std::size_t openConnections() const { return registry_.size(); }
@@ -67,6 +69,7 @@ private:
     RelayStorage storage_;
     SignInCodes codes_;
     ConnectionRegistry registry_;
+    FastLane fastLane_;
     std::mutex logMutex_;
     std::function<void(const std::string&)> log_;
     int port_ = 0;

@@ -89,6 +89,14 @@ bool writeAllAt(int fd, const char* data, std::size_t length, std::int64_t offse
     return true;
 }
 
+bool syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 RelayStorage::Clock::time_point modified(const struct stat& info) {
     return RelayStorage::Clock::time_point(std::chrono::duration_cast<RelayStorage::Clock::duration>(
         std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
@@ -104,13 +112,8 @@ struct RelayStorage::StoredPart {
 struct RelayStorage::Upload {
     enum class State { open, completing, gone };
 
-    ~Upload() {
-        if (fd >= 0) ::close(fd);
-    }
-
     std::string key;
     fs::path path;
-    int fd = -1;
     std::mutex mutex;
     State state = State::open;
     std::map<int, StoredPart> parts;
@@ -121,6 +124,7 @@ struct RelayStorage::Upload {
 };
 
 RelayStorage::PartWriter::~PartWriter() {
+    closeFile();
     if (!upload_) return;
     std::lock_guard lock(upload_->mutex);
     if (const auto owner = upload_->writing.find(number_); owner != upload_->writing.end() && owner->second == generation_) {
@@ -157,8 +161,13 @@ bool RelayStorage::PartWriter::flush() {
     std::lock_guard lock(upload_->mutex);
     const auto owner = upload_->writing.find(number_);
     failed_ = failed_ || upload_->state != Upload::State::open || owner == upload_->writing.end()
-              || owner->second != generation_
-              || !writeAllAt(upload_->fd, buffer_.data(), buffer_.size(), offset_ + flushed_);
+              || owner->second != generation_;
+    // Opened under the lock while the upload is open, so never a file that an abort or expiry just removed.
+    if (!failed_ && fd_ < 0) {
+        fd_ = ::open(upload_->path.c_str(), O_WRONLY | O_CLOEXEC);
+        failed_ = fd_ < 0;
+    }
+    failed_ = failed_ || !writeAllAt(fd_, buffer_.data(), buffer_.size(), offset_ + flushed_);
     flushed_ += static_cast<std::int64_t>(buffer_.size());
     buffer_.clear();
     upload_->lastActivity = storage_->now_();
@@ -169,7 +178,9 @@ RelayStorage::Result RelayStorage::PartWriter::finish(std::string& etag) {
     if (size_ == 0) {
         return {Status::invalid, "the part is empty"};
     }
-    if (!flush()) {
+    const bool flushed = flush();
+    closeFile();
+    if (!flushed) {
         return failure();
     }
     std::lock_guard lock(upload_->mutex);
@@ -183,6 +194,11 @@ RelayStorage::Result RelayStorage::PartWriter::finish(std::string& etag) {
     upload_->parts[number_] = {etag, size_};
     upload_->lastActivity = storage_->now_();
     return {};
+}
+
+void RelayStorage::PartWriter::closeFile() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 RelayStorage::Result RelayStorage::PartWriter::failure() const {
@@ -202,15 +218,21 @@ RelayStorage::Result RelayStorage::PartWriter::failure() const {
 
 RelayStorage::RelayStorage(const fs::path& root, Limits limits, std::function<Clock::time_point()> now)
     : limits_(limits), now_(std::move(now)) {
-    fs::create_directories(root);
-    root_ = fs::canonical(root);
-    files_ = root_ / "files";
-    parts_ = root_ / "parts";
-    fs::create_directories(files_);
-    removeLeftovers();
-    fs::create_directories(parts_);
-    for (const auto& folder : {root_, files_, parts_}) {
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    try {
+        fs::create_directories(root);
+        root_ = fs::canonical(root);
+        files_ = root_ / "files";
+        parts_ = root_ / "parts";
+        fs::create_directories(files_);
+        removeLeftovers();
+        fs::create_directories(parts_);
+        for (const auto& folder : {root_, files_, parts_}) {
+            fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+        }
+    } catch (const fs::filesystem_error& error) {
+        // Said so that an admin knows which folder to create or hand over, and why.
+        const fs::path& folder = error.path1().empty() ? root : error.path1();
+        throw std::runtime_error("cannot use the storage folder " + folder.string() + ": " + error.code().message());
     }
     sweep();
 }
@@ -250,19 +272,24 @@ std::string RelayStorage::contentTypeFor(std::string_view key) {
     return "application/octet-stream";
 }
 
-RelayStorage::Started RelayStorage::begin(const std::string& filename, const std::string& contentType) {
-    Started started{randomId() + '.' + std::string(extensionFor(filename, contentType)), randomId()};
+RelayStorage::Result RelayStorage::begin(const std::string& filename, const std::string& contentType,
+                                         Started& started) {
+    std::lock_guard lock(mutex_);
+    if (uploads_.size() >= limits_.maxOpenUploads) {
+        return {Status::full, "too many open uploads"};
+    }
+    started = {randomId() + '.' + std::string(extensionFor(filename, contentType)), randomId()};
     auto upload = std::make_shared<Upload>();
     upload->key = started.key;
     upload->path = parts_ / started.uploadId;
-    upload->fd = ::open(upload->path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (upload->fd < 0) {
-        throw std::system_error(errno, std::generic_category(), "could not create the upload's file");
+    const int fd = ::open(upload->path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return {Status::failed, "could not start the upload"};
     }
+    ::close(fd);
     upload->lastActivity = now_();
-    std::lock_guard lock(mutex_);
     uploads_[started.uploadId] = std::move(upload);
-    return started;
+    return {};
 }
 
 std::shared_ptr<RelayStorage::Upload> RelayStorage::find(const std::string& key, const std::string& uploadId,
@@ -355,21 +382,24 @@ RelayStorage::Result RelayStorage::complete(const std::string& key, const std::s
         {static_cast<time_t>(seconds.count()),
          static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())},
     };
+    // On disk, name and all, before the answer says the file is there.
+    const fs::path stored = files_ / key;
+    const int fd = ::open(upload->path.c_str(), O_RDWR | O_CLOEXEC);
+    bool ok = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::futimens(fd, times) == 0
+              && ::fsync(fd) == 0;
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
     std::error_code error;
-    if (::ftruncate(upload->fd, static_cast<off_t>(size)) != 0 || ::futimens(upload->fd, times) != 0
-        || ::close(upload->fd) != 0) {
-        error = std::error_code(errno, std::generic_category());
+    if (ok) {
+        fs::rename(upload->path, stored, error);
     }
-    upload->fd = -1;
-    if (!error) {
-        fs::rename(upload->path, files_ / key, error);
-    }
+    const bool renamed = ok && !error;
+    ok = renamed && syncFolder(files_);
     std::lock_guard lock(mutex_);
     uploads_.erase(uploadId);
     std::lock_guard uploadLock(upload->mutex);
     upload->state = Upload::State::gone;
-    if (error) {
-        fs::remove(upload->path, error);
+    if (!ok) {
+        fs::remove(renamed ? stored : upload->path, error);
         return {Status::failed, "could not store the file"};
     }
     return {};
@@ -379,10 +409,6 @@ void RelayStorage::discard(const std::string& uploadId, Upload& upload) {
     uploads_.erase(uploadId);
     std::lock_guard uploadLock(upload.mutex);
     upload.state = Upload::State::gone;
-    if (upload.fd >= 0) {
-        ::close(upload.fd);
-        upload.fd = -1;
-    }
     std::error_code ignored;
     fs::remove(upload.path, ignored);
 }

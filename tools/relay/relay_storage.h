@@ -20,13 +20,15 @@ namespace vellomar {
 //
 // An open upload is one sparse file: part n is written at (n - 1) * partBytes
 // as it arrives, and completing checks the part list, trims the file to its
-// size and renames it into place. Open uploads live in memory; whatever an
-// earlier run left half-done is removed at start.
+// size, flushes it to disk and renames it into place. A file is open only
+// while a part is being written to it, so quiet uploads hold no descriptor;
+// their number is capped. Open uploads live in memory; whatever an earlier
+// run left half-done is removed at start.
 class RelayStorage {
 public:
     using Clock = std::chrono::system_clock;
 
-    enum class Status { ok, unknown, busy, invalid, tooLarge, failed };
+    enum class Status { ok, unknown, busy, invalid, tooLarge, full, failed };
     struct Result {
         Status status = Status::ok;
         std::string message;
@@ -46,6 +48,8 @@ public:
         Clock::duration uploadExpiry = std::chrono::hours(1);
         // Stored files older than this are deleted.
         Clock::duration fileExpiry = std::chrono::hours(24);
+        // Uploads open at once; a further start is refused until one completes, is aborted or expires.
+        std::size_t maxOpenUploads = 64;
     };
 
     static constexpr int maxPartNumber = 10000;
@@ -75,6 +79,7 @@ public:
         friend class RelayStorage;
         PartWriter() = default;
         bool flush();
+        void closeFile();
 
         std::shared_ptr<Upload> upload_;
         const RelayStorage* storage_ = nullptr;
@@ -84,6 +89,8 @@ public:
         std::int64_t size_ = 0;
         std::int64_t flushed_ = 0;
         std::vector<char> buffer_;
+        // The upload's file, opened at the first write and closed when the part ends.
+        int fd_ = -1;
         bool tooLarge_ = false;
         bool failed_ = false;
     };
@@ -97,8 +104,8 @@ public:
     // The type a stored file is served with, from its key's extension.
     static std::string contentTypeFor(std::string_view key);
 
-    // Throws std::runtime_error when the upload's file cannot be created.
-    Started begin(const std::string& filename, const std::string& contentType);
+    // Status full when maxOpenUploads are open, failed when the upload's file cannot be created.
+    Result begin(const std::string& filename, const std::string& contentType, Started& started);
     Result openPart(const std::string& key, const std::string& uploadId, int number,
                     std::unique_ptr<PartWriter>& writer);
     Result complete(const std::string& key, const std::string& uploadId, const std::vector<ListedPart>& parts);

@@ -147,6 +147,35 @@ def upload(relay, size, sock=None):
     return seconds, status == 206 and tail == expected, completion
 
 
+def open_uploads_until_refused(relay, limit=1000):
+    """Starts uploads, each with one part, until the relay refuses one; aborts them again.
+    (how many opened, the refusal, descriptors the relay holds on their files or None)."""
+    sock = relay.connect()
+    started = []
+    answer = (0, {}, b"")
+    while len(started) < limit:
+        answer = request(relay, "POST", "/upload/init",
+                         json.dumps({"filename": "open.mp4", "contentType": "video/mp4"}).encode(), sock=sock)
+        if answer[0] != 200:
+            break
+        upload = json.loads(answer[2])
+        request(relay, "PUT", f"/upload/part?key={upload['key']}&uploadId={upload['uploadId']}&part=1", b"x" * 100,
+                sock=sock)
+        started.append(upload)
+    descriptors = None
+    if relay.pid:
+        descriptors = 0
+        for name in os.listdir(f"/proc/{relay.pid}/fd"):
+            try:
+                descriptors += "/parts/" in os.readlink(f"/proc/{relay.pid}/fd/{name}")
+            except OSError:
+                pass
+    for upload in started:
+        request(relay, "POST", "/upload/abort", json.dumps(upload).encode(), sock=sock)
+    sock.close()
+    return len(started), answer, descriptors
+
+
 def sign_in_works(relay, flood=0):
     state = secrets.token_hex(16)
     sock = relay.connect()
@@ -244,6 +273,8 @@ def run(relay, short, report, upload_mib=None):
         "empty length": b"Content-Length: \r\n\r\n",
         "length list": b"Content-Length: 2, 2\r\n\r\n{}",
         "other transfer coding": b"Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n",
+        "folded length": b"Content-Length:\r\n 2\r\n\r\n{}",
+        "folded header": b"Content-Length: 2\r\nX-Any: a\r\n\tb\r\n\r\n{}",
     }
     bad = [name for name, rest in framing.items()
            if closes_with(relay, b"POST /upload/init HTTP/1.1\r\nHost: relay\r\n" + rest) != (400, True)]
@@ -258,6 +289,12 @@ def run(relay, short, report, upload_mib=None):
     first, second = read_answer(sock)[0], read_answer(sock)[0]
     sock.close()
     report.check("pipelined requests answered in order", (first, second) == (404, 200), f"{first}, {second}")
+
+    opened, answer, descriptors = open_uploads_until_refused(relay)
+    report.check("open uploads capped (503 with Retry-After), no descriptor held by a quiet one",
+                 answer[0] == 503 and "retry-after" in answer[1] and descriptors in (None, 0),
+                 f"{opened} opened, then {answer[0]}"
+                 + (f", {descriptors} descriptors on their files" if descriptors is not None else ""))
 
     began = time.monotonic()
     worked = sign_in_works(relay, flood=300 if short else 1000)

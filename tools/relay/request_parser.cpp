@@ -4,6 +4,7 @@
 #include <boost/beast/http/error.hpp>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace vellomar {
 namespace {
@@ -33,9 +34,30 @@ void RequestParser::on_request_impl(verb, string_view methodText, string_view ta
     head_.target.assign(target.data(), target.size());
 }
 
-void RequestParser::on_field_impl(field name, string_view, string_view rawValue, error_code& ec) {
+// Beast joins a folded value into a buffer of its own, or, when the first line
+// holds nothing, hands out the text after the line break: either way the value
+// does not follow its name's colon on the same line in the bytes received.
+bool RequestParser::folded(string_view nameText, string_view value) const {
+    const auto received = input_.data();
+    const auto first = reinterpret_cast<std::uintptr_t>(received.data());
+    const auto last = first + received.size();
+    const auto nameEnd = reinterpret_cast<std::uintptr_t>(nameText.data() + nameText.size());
+    const auto valueStart = reinterpret_cast<std::uintptr_t>(value.data());
+    if (nameEnd < first || valueStart <= nameEnd || valueStart + value.size() > last) {
+        return true;
+    }
+    // Between the name and its value: the colon and blanks only.
+    const std::string_view between(nameText.data() + nameText.size(), valueStart - nameEnd);
+    return between.front() != ':'
+           || between.find_first_not_of(" \t", 1) != std::string_view::npos;
+}
+
+void RequestParser::on_field_impl(field name, string_view nameText, string_view rawValue, error_code& ec) {
     if (++fields_ > maxFields_) {
         return refuse(Refusal::tooManyFields, ec);
+    }
+    if (folded(nameText, rawValue)) {
+        return refuse(Refusal::foldedField, ec);
     }
     const std::string_view value = trimmed(std::string_view(rawValue.data(), rawValue.size()));
     switch (name) {

@@ -2,6 +2,7 @@
 
 #include "relay/http_exchange.h"
 
+#include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/basic_parser.hpp>
 
 #include <functional>
@@ -12,12 +13,15 @@ namespace vellomar {
 // An HTTP request parser that keeps only the headers the relay reads, counts
 // the header lines, and refuses what a server on the internet should not
 // accept: an encoded body, and any framing that two parsers could read in two
-// ways. The body goes straight to a callback, never into a buffer of its own.
+// ways, such as a header folded over several lines. The body goes straight to
+// a callback, never into a buffer of its own.
 class RequestParser : public boost::beast::http::basic_parser<true> {
 public:
-    enum class Refusal { none, tooManyFields, encodedBody, badFraming, duplicateField };
+    enum class Refusal { none, tooManyFields, encodedBody, badFraming, duplicateField, foldedField };
 
-    explicit RequestParser(std::size_t maxFields) : maxFields_(maxFields) {}
+    // `input` is the buffer the request is read into, which the parser is given.
+    RequestParser(std::size_t maxFields, const boost::beast::flat_buffer& input)
+        : maxFields_(maxFields), input_(input) {}
 
     const RequestHead& head() const { return head_; }
     Refusal refusal() const { return refusal_; }
@@ -31,6 +35,7 @@ private:
     using field = boost::beast::http::field;
 
     void refuse(Refusal refusal, error_code& ec);
+    bool folded(string_view nameText, string_view value) const;
     void on_request_impl(verb method, string_view methodText, string_view target, int version,
                          error_code& ec) override;
     void on_response_impl(int, string_view, int, error_code&) override {}
@@ -43,6 +48,7 @@ private:
     void on_finish_impl(error_code&) override {}
 
     const std::size_t maxFields_;
+    const boost::beast::flat_buffer& input_;
     std::size_t fields_ = 0;
     bool sawLength_ = false;
     bool sawTransferEncoding_ = false;

@@ -19,12 +19,12 @@ SignInCodes::SignInCodes(std::chrono::seconds lifetime, std::size_t maxAwaited, 
 void SignInCodes::forgetExpired(Clock::time_point now) {
     std::erase_if(unclaimed_, [&](const auto& entry) { return now - entry.second.arrived >= lifetime_; });
     for (auto& [key, awaited] : awaited_) {
-        if (awaited.code && now - awaited.arrived >= lifetime_) {
-            awaited.code.reset();
+        if (awaited.answer && now - awaited.arrived >= lifetime_) {
+            awaited.answer.reset();
         }
     }
     std::erase_if(awaited_, [&](const auto& entry) {
-        return !entry.second.code && now - entry.second.polled >= lifetime_;
+        return !entry.second.answer && now - entry.second.polled >= lifetime_;
     });
 }
 
@@ -37,13 +37,13 @@ void SignInCodes::dropOldest(Map& map, Age age) {
     }
 }
 
-void SignInCodes::keep(const std::string& platform, const std::string& state, const std::string& code) {
+void SignInCodes::keep(const std::string& platform, const std::string& state, SignInAnswer answer) {
     const auto now = now_();
     std::lock_guard lock(mutex_);
     forgetExpired(now);
     const std::string key = entryKey(platform, state);
     if (const auto awaited = awaited_.find(key); awaited != awaited_.end()) {
-        awaited->second.code = code;
+        awaited->second.answer = std::move(answer);
         awaited->second.arrived = now;
         return;
     }
@@ -51,25 +51,25 @@ void SignInCodes::keep(const std::string& platform, const std::string& state, co
     if (!unclaimed_.contains(key) && unclaimed_.size() >= maxUnclaimed_) {
         dropOldest(unclaimed_, [](const Unclaimed& entry) { return entry.order; });
     }
-    unclaimed_[key] = {code, now, ++arrivals_};
+    unclaimed_[key] = {std::move(answer), now, ++arrivals_};
 }
 
-std::optional<std::string> SignInCodes::take(const std::string& platform, const std::string& state) {
+std::optional<SignInAnswer> SignInCodes::take(const std::string& platform, const std::string& state) {
     const auto now = now_();
     std::lock_guard lock(mutex_);
     forgetExpired(now);
     const std::string key = entryKey(platform, state);
-    if (const auto awaited = awaited_.find(key); awaited != awaited_.end() && awaited->second.code) {
-        std::optional<std::string> code = std::move(awaited->second.code);
+    if (const auto awaited = awaited_.find(key); awaited != awaited_.end() && awaited->second.answer) {
+        std::optional<SignInAnswer> answer = std::move(awaited->second.answer);
         awaited_.erase(awaited);
         unclaimed_.erase(key);
-        return code;
+        return answer;
     }
     if (const auto unclaimed = unclaimed_.find(key); unclaimed != unclaimed_.end()) {
-        std::string code = std::move(unclaimed->second.code);
+        SignInAnswer answer = std::move(unclaimed->second.answer);
         unclaimed_.erase(unclaimed);
         awaited_.erase(key);
-        return code;
+        return answer;
     }
     if (!awaited_.contains(key) && awaited_.size() >= maxAwaited_) {
         dropOldest(awaited_, [](const Awaited& entry) { return entry.polled; });

@@ -8,12 +8,24 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace vellomar {
 
-// Authorisation codes that arrived at a sign-in callback, kept under their
-// platform and state until the app's poll takes them. A code is handed out
-// once; codes nobody fetched are forgotten after their lifetime.
+// What a sign-in callback left for the app's poll: the authorisation code, or
+// the word that the user declined or the consent failed.
+struct SignInAnswer {
+    std::string code;
+    bool refused = false;
+
+    static SignInAnswer withCode(std::string code) { return {std::move(code), false}; }
+    static SignInAnswer refusal() { return {{}, true}; }
+    bool operator==(const SignInAnswer&) const = default;
+};
+
+// Answers that arrived at a sign-in callback, kept under their platform and
+// state until the app's poll takes them. An answer is handed out once; answers
+// nobody fetched are forgotten after their lifetime.
 //
 // Anyone can call the callback, so codes for states the app has polled for
 // are kept apart from the others: a flood of invented states only pushes out
@@ -25,18 +37,18 @@ public:
     SignInCodes(std::chrono::seconds lifetime, std::size_t maxAwaited, std::size_t maxUnclaimed,
                 std::function<Clock::time_point()> now = &Clock::now);
 
-    void keep(const std::string& platform, const std::string& state, const std::string& code);
-    // The poll: the code when one arrived; else the state counts as awaited from now on.
-    std::optional<std::string> take(const std::string& platform, const std::string& state);
+    void keep(const std::string& platform, const std::string& state, SignInAnswer answer);
+    // The poll: the answer when one arrived; else the state counts as awaited from now on.
+    std::optional<SignInAnswer> take(const std::string& platform, const std::string& state);
 
 private:
     struct Awaited {
         Clock::time_point polled;
-        std::optional<std::string> code;
+        std::optional<SignInAnswer> answer;
         Clock::time_point arrived;
     };
     struct Unclaimed {
-        std::string code;
+        SignInAnswer answer;
         Clock::time_point arrived;
         std::uint64_t order = 0;
     };

@@ -5,6 +5,9 @@
 #include "ui/main_window/main_window.h"
 #include "ui/settings/settings_window.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace vellomar {
 
 namespace {
@@ -38,6 +41,17 @@ MainWindow& uploading(ScreenshotStage& stage) {
     return stage.mainWindow();
 }
 
+BackendProgress doneRecord(Platform platform) { return record("done", 100, QString(), link(platform)); }
+
+// Each platform at its percentage, with the message its backend would show.
+void reportUploading(ScreenshotStage& stage, std::initializer_list<std::pair<Platform, int>> percents) {
+    for (const auto& [platform, percent] : percents) {
+        stage.report(platform, record("uploading", percent,
+                                      platform == fb ? QStringLiteral("Processing reel…")
+                                                     : QStringLiteral("Uploading video…")));
+    }
+}
+
 MainWindow& finished(ScreenshotStage& stage, const QList<Platform>& failing) {
     uploading(stage);
     stage.passTime(std::chrono::seconds(134));
@@ -46,8 +60,10 @@ MainWindow& finished(ScreenshotStage& stage, const QList<Platform>& failing) {
                                    ? record("error", 0,
                                             QStringLiteral("The Page token has expired. Reconnect Facebook in "
                                                            "Settings and try again."))
-                                   : record("done", 100, QString(), link(platform)));
+                                   : doneRecord(platform));
     }
+    // The done cards' pops have settled.
+    stage.passTime(std::chrono::seconds(1));
     return stage.mainWindow();
 }
 
@@ -111,13 +127,39 @@ const QList<Scene>& scenes() {
              stage.fillForm(allFour);
              return stage.mainWindow();
          }},
+        // Instagram's row picked up and dragged halfway to the next slot.
+        {QStringLiteral("main-dragging-row"),
+         [](ScreenshotStage& stage) -> QWidget& {
+             stage.connectAccounts(true);
+             stage.fillForm(allFour);
+             stage.dragRow(ig, 30);
+             return stage.mainWindow();
+         }},
+        // YouTube still uploads: its Advanced box is dimmed with all its controls,
+        // the others' pickers and switches stay usable; an error waits under the bar.
+        {QStringLiteral("main-advanced-options"),
+         [](ScreenshotStage& stage) -> QWidget& {
+             MainWindow& window = uploading(stage);
+             for (const Platform platform : {ig, fb, li}) stage.report(platform, doneRecord(platform));
+             reportUploading(stage, {{yt, 40}});
+             stage.passTime(std::chrono::seconds(1));
+             stage.openAdvancedOptions();
+             stage.showError(QStringLiteral("The relay server did not answer in time \u2014 check the relay address in "
+                                            "the deployment settings and your connection, then try the upload again."));
+             return window;
+         }},
         {QStringLiteral("main-uploading"),
          [](ScreenshotStage& stage) -> QWidget& {
              MainWindow& window = uploading(stage);
-             stage.report(ig, record("uploading", 72, QStringLiteral("Uploading video…")));
-             stage.report(yt, record("uploading", 45, QStringLiteral("Uploading video…")));
-             stage.report(fb, record("uploading", 88, QStringLiteral("Processing reel…")));
-             stage.report(li, record("uploading", 31, QStringLiteral("Uploading video…")));
+             reportUploading(stage, {{ig, 72}, {yt, 45}, {fb, 88}, {li, 31}});
+             return window;
+         }},
+        // Instagram has just finished: its card at the height of its pop, drawn whole.
+        {QStringLiteral("main-done-pop"),
+         [](ScreenshotStage& stage) -> QWidget& {
+             MainWindow& window = uploading(stage);
+             reportUploading(stage, {{yt, 64}, {fb, 91}, {li, 38}});
+             stage.report(ig, doneRecord(ig));
              return window;
          }},
         {QStringLiteral("main-done"), [](ScreenshotStage& stage) -> QWidget& { return finished(stage, {}); }},

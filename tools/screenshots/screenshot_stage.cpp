@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -128,6 +131,43 @@ void ScreenshotStage::click(const QString& objectName) {
     } else {
         qWarning("no button %s in the main window", qPrintable(objectName));
     }
+    settle();
+}
+
+void ScreenshotStage::dragRow(Platform platform, int dy) {
+    auto* row = mainWindow().findChild<QWidget*>(QStringLiteral("platform_card_") + rawValue(platform));
+    if (!row) {
+        qWarning("no row for %s", qPrintable(rawValue(platform)));
+        return;
+    }
+    const QPoint start(row->width() / 2, row->height() / 2);
+    const QPointF startOnScreen = row->mapToGlobal(QPointF(start));
+    QTest::mousePress(row, Qt::LeftButton, {}, start);
+    // In steps, as a hand moves: the drag starts after 10 points.
+    for (int step = 1; step <= 4; ++step) {
+        const QPointF onScreen = startOnScreen + QPointF(0, dy * step / 4.0);
+        QMouseEvent move(QEvent::MouseMove, row->mapFromGlobal(onScreen), onScreen, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(row, &move);
+    }
+    settle();
+}
+
+void ScreenshotStage::openAdvancedOptions() {
+    ContentView& view = fixture_.window();
+    view.setShowFacebookAdvanced(true);
+    view.setShowInstagramAdvanced(true);
+    view.setShowLinkedInAdvanced(true);
+    view.setShowYouTubeAdvanced(true);
+    settle();
+    if (auto* scroll = mainWindow().findChild<QScrollArea*>(QStringLiteral("main_panel_scroll"))) {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    }
+    settle();
+}
+
+void ScreenshotStage::showError(const QString& message) {
+    fixture_.form().setAppLevelError(message);
     settle();
 }
 

@@ -65,6 +65,12 @@ public:
     void openPanel(const QString& tag);
     // Clicks the first button of this name in the main window.
     void click(const QString& objectName);
+    // Presses on the platform's row and drags it `dy` points down, without letting go.
+    void dragRow(Platform platform, int dy);
+    // Opens every platform's Advanced box and scrolls the form to its end.
+    void openAdvancedOptions();
+    // The window has an error to show under its buttons.
+    void showError(const QString& message);
     // Selects the settings tab with this tag ("general" or a platform's raw value).
     void selectSettingsTab(const QString& tag);
 

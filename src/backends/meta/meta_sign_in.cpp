@@ -23,6 +23,7 @@ const MetaSignInProfile& MetaSignInProfile::facebook() {
         "Could not build token exchange URL",
         [](const QString& payload) { return std::make_exception_ptr(FacebookError::apiError(payload)); },
         [] { return std::make_exception_ptr(FacebookError::oauthTimeout()); },
+        [] { return std::make_exception_ptr(FacebookError::signInCancelled()); },
     };
     return profile;
 }
@@ -39,6 +40,7 @@ const MetaSignInProfile& MetaSignInProfile::instagram() {
         "Invalid token endpoint URL",
         [](const QString& payload) { return std::make_exception_ptr(InstagramError::apiError(payload)); },
         [] { return std::make_exception_ptr(InstagramError::oauthTimeout()); },
+        [] { return std::make_exception_ptr(InstagramError::signInCancelled()); },
     };
     return profile;
 }
@@ -92,6 +94,10 @@ QString MetaSignIn::waitForCode(const TaskContext& task, const RequestSender& se
             answer.optionalBool(QStringLiteral("pending"));  // only checked for its type
             if (code) {
                 return *code;
+            }
+            // The relay's word that the browser came back without a code; its value is not shown.
+            if (answer.textIfAny(QStringLiteral("error"))) {
+                std::rethrow_exception(profile_.signInCancelled());
             }
         }
         if (attempt == pollAttempts) {

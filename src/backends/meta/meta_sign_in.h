@@ -32,6 +32,7 @@ struct MetaSignInProfile {
     const char* unusableExchangeAddress;
     PlatformFailure apiError;
     std::exception_ptr (*oauthTimeout)();
+    std::exception_ptr (*signInCancelled)();
 
     static const MetaSignInProfile& facebook();
     static const MetaSignInProfile& instagram();
@@ -54,8 +55,9 @@ public:
     std::optional<QUrl> dialogURL(const QString& state) const;
 
     // Asks the relay for the code every 3 seconds, at most 100 times. Throws
-    // the platform's oauthTimeout or apiError, a transport or decoding failure,
-    // or TaskCancelled.
+    // the platform's oauthTimeout, signInCancelled (the relay says the consent
+    // was declined or failed) or apiError, a transport or decoding failure, or
+    // TaskCancelled.
     QString waitForCode(const TaskContext& task, const RequestSender& sender, const QString& state) const;
 
     // The short-lived user token for the code. Throws the platform's apiError,

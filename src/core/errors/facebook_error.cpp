@@ -13,6 +13,7 @@ constexpr PlatformErrorRow<FacebookErrorCase> rows[] = {
      "Connect Instagram first \u2014 Facebook Pages are accessed through your Instagram connection."},
     {FacebookErrorCase::noPage, false, "No Facebook Page connected. Tap 'Find Facebook Pages' in Settings."},
     {FacebookErrorCase::oauthTimeout, false, SignInErrorText::oauthTimeout},
+    {FacebookErrorCase::signInCancelled, false, SignInErrorText::signInCancelled},
 };
 
 }  // namespace

@@ -15,6 +15,7 @@ enum class FacebookErrorCase {
     notConnected,
     noPage,
     oauthTimeout,
+    signInCancelled,
 };
 
 // The Facebook backend's failures; each text is the sentence the user sees.
@@ -30,6 +31,8 @@ public:
     static FacebookError notConnected() { return {Case::notConnected, QString()}; }
     static FacebookError noPage() { return {Case::noPage, QString()}; }
     static FacebookError oauthTimeout() { return {Case::oauthTimeout, QString()}; }
+    // The user declined, or the consent failed, on Meta's page.
+    static FacebookError signInCancelled() { return {Case::signInCancelled, QString()}; }
 
 private:
     FacebookError(Case errorCase, QString payload);

@@ -13,6 +13,7 @@ constexpr PlatformErrorRow<InstagramErrorCase> rows[] = {
     {InstagramErrorCase::noToken, false, "No Instagram token found. Re-connect in Settings."},
     {InstagramErrorCase::noBusinessId, false, "Instagram not configured. Tap 'Find Business Account' in Settings."},
     {InstagramErrorCase::oauthTimeout, false, SignInErrorText::oauthTimeout},
+    {InstagramErrorCase::signInCancelled, false, SignInErrorText::signInCancelled},
 };
 
 }  // namespace

@@ -16,6 +16,7 @@ enum class InstagramErrorCase {
     noToken,
     noBusinessId,
     oauthTimeout,
+    signInCancelled,
 };
 
 // The Instagram backend's failures; each text is the sentence the user sees.
@@ -32,6 +33,8 @@ public:
     static InstagramError noToken() { return {Case::noToken, QString()}; }
     static InstagramError noBusinessId() { return {Case::noBusinessId, QString()}; }
     static InstagramError oauthTimeout() { return {Case::oauthTimeout, QString()}; }
+    // The user declined, or the consent failed, on Meta's page.
+    static InstagramError signInCancelled() { return {Case::signInCancelled, QString()}; }
 
 private:
     InstagramError(Case errorCase, QString payload);

@@ -11,6 +11,8 @@ namespace vellomar {
 // Sentences the sign-in cases of several platform errors share.
 namespace SignInErrorText {
 inline constexpr char oauthTimeout[] = "Authentication timed out. Complete sign-in in the browser and try again.";
+// Follows "Authentication failed: " in the account tab.
+inline constexpr char signInCancelled[] = "sign-in was cancelled in the browser.";
 inline constexpr char oauthServerFailed[] = "Could not start local OAuth server.";
 inline constexpr char oauthCallbackMissing[] = "OAuth callback did not contain an authorisation code.";
 }  // namespace SignInErrorText

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -290,12 +291,17 @@ private:
     CURL* easy_;
 };
 
+// Four times libcurl's default: a large body takes a quarter of the reads and sends.
+std::atomic<long> uploadBufferBytes{256L * 1024L};
+
 }  // namespace
 
 void HttpClient::globalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+
+void HttpClient::setUploadBufferBytes(long bytes) { uploadBufferBytes = bytes; }
 
 void HttpClient::closeIdleConnections() {
     globalInit();
@@ -365,7 +371,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &onHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024L);
+    curl_easy_setopt(handle, CURLOPT_UPLOAD_BUFFERSIZE, uploadBufferBytes.load());
     configureMethod(handle, request, transfer.reader.total());
 
     CURLM* multiHandle = lease.multi();

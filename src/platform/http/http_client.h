@@ -21,6 +21,10 @@ public:
     // Call once from main() before any thread starts; send() also makes sure of it.
     static void globalInit();
 
+    // The buffer request bodies are read into: 256 KiB unless set. The
+    // benchmarks set libcurl's default (64 KiB) to show what the size gives.
+    static void setUploadBufferBytes(long bytes);
+
     // Closes the connections kept open for reuse that no request is using now.
     static void closeIdleConnections();
 

@@ -7,11 +7,11 @@
 
 namespace vellomar {
 
-void paintPillSwitch(QPainter& painter, const QRectF& capsule, bool on, double knob) {
+void paintPillSwitch(QPainter& painter, const QRectF& capsule, double on, double knob) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(on ? theme::yellow() : theme::hex(QStringLiteral("#1a7a98")));
+    painter.setBrush(theme::blend(theme::hex(QStringLiteral("#1a7a98")), theme::yellow(), on));
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     const double diameter = 13;
     const double inset = 2.5;

@@ -1,7 +1,9 @@
 #include "ui/controls/press_scale_button.h"
 
 #include "ui/look/motion.h"
+#include "ui/look/theme.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -56,18 +58,38 @@ void PressScaleButton::paintEvent(QPaintEvent*) {
     painter.scale(scale, scale);
     painter.translate(-face.center());
 
-    // A soft shadow from a few widening, fading copies of the shape.
-    const int layers = 6;
-    painter.setPen(Qt::NoPen);
-    for (int layer = layers; layer >= 1; --layer) {
-        const double spread = radius * layer / layers;
-        QPainterPath path;
-        path.addRoundedRect(face.translated(0, offset).adjusted(-spread / 2, -spread / 2, spread / 2, spread / 2),
-                            cornerRadius_ + spread / 2, cornerRadius_ + spread / 2);
-        painter.setBrush(QColor(0, 0, 0, int(255 * shadowOpacity / layers)));
-        painter.drawPath(path);
-    }
+    theme::paintShadow(painter, face, cornerRadius_, radius, QPointF(0, offset), shadowOpacity);
     if (facePainter_) facePainter_(painter, face, *this);
+}
+
+FaceSlot::FaceSlot(PressScaleButton* button, QWidget* parent) : QWidget(parent), button_(button) {
+    setSizePolicy(button->sizePolicy());
+    button_->setParent(parent);
+}
+
+QSize FaceSlot::sizeHint() const {
+    const QMargins room = PressScaleButton::shadowMargins();
+    return button_->sizeHint().shrunkBy(room).expandedTo(button_->minimumSize().shrunkBy(room));
+}
+
+QSize FaceSlot::minimumSizeHint() const { return sizeHint(); }
+
+bool FaceSlot::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+        button_->setGeometry(geometry().marginsAdded(PressScaleButton::shadowMargins()));
+        button_->raise();
+        button_->show();
+        break;
+    case QEvent::Hide:
+        button_->hide();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 }  // namespace vellomar

@@ -42,4 +42,22 @@ private:
     QVariantAnimation pressAnimation_;
 };
 
+// A place in a layout for a PressScaleButton's face. The button, a sibling of
+// the slot, is kept over it with its shadow's room around it, so its face
+// lines up with the widgets the layout puts beside the slot.
+class FaceSlot : public QWidget {
+    Q_OBJECT
+public:
+    FaceSlot(PressScaleButton* button, QWidget* parent);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    PressScaleButton* button_;
+};
+
 }  // namespace vellomar

@@ -70,7 +70,16 @@ TogglePill::TogglePill(const QString& label, QWidget* parent)
         knob_ = value.toDouble();
         update();
     });
-    connect(this, &QAbstractButton::toggled, this, &TogglePill::moveKnob);
+}
+
+void TogglePill::checkStateSet() {
+    QAbstractButton::checkStateSet();
+    moveKnob(isChecked());
+}
+
+void TogglePill::nextCheckState() {
+    QAbstractButton::nextCheckState();
+    moveKnob(isChecked());
 }
 
 void TogglePill::setLabelColor(const QColor& color) {
@@ -88,8 +97,11 @@ QSize TogglePill::sizeHint() const {
 QSize TogglePill::minimumSizeHint() const { return {int(pillSwitchWidth) + 2, sizeHint().height()}; }
 
 void TogglePill::moveKnob(bool on) {
+    const double target = on ? 1.0 : 0.0;
+    if (target == knobTarget_) return;
+    knobTarget_ = target;
     const motion::Spring spring{std::chrono::milliseconds(220), 0.7};
-    motion::animate(knobAnimation_, knob_, on ? 1.0 : 0.0, motion::duration(spring), motion::springCurve(spring));
+    motion::animate(knobAnimation_, knob_, target, motion::duration(spring), motion::springCurve(spring));
 }
 
 bool TogglePill::hitButton(const QPoint& position) const { return rect().contains(position); }
@@ -108,7 +120,9 @@ void TogglePill::focusOutEvent(QFocusEvent* event) {
 void TogglePill::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(isEnabled() ? 1.0 : 0.5);
+    // Dimmed only when disabled itself: a row or box that disables its
+    // controls dims them with it, and a second dimming would show 25 %.
+    painter.setOpacity(testAttribute(Qt::WA_ForceDisabled) ? 0.5 : 1.0);
     const QRectF bounds(rect());
     const QRectF capsule(bounds.right() - 1 - pillSwitchWidth, bounds.center().y() - pillSwitchHeight / 2,
                          pillSwitchWidth, pillSwitchHeight);
@@ -119,7 +133,8 @@ void TogglePill::paintEvent(QPaintEvent*) {
         painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          QFontMetrics(font()).elidedText(text(), Qt::ElideRight, int(label.width())));
     }
-    paintPillSwitch(painter, capsule, isChecked(), knob_);
+    // The colour moves with the knob's spring.
+    paintPillSwitch(painter, capsule, knob_, knob_);
     if (keyboardFocus_ && hasFocus()) {
         painter.setPen(QPen(theme::amber(), 1.5));
         painter.setBrush(Qt::NoBrush);

@@ -7,9 +7,11 @@
 namespace vellomar {
 
 // An on/off option drawn as its label with a pill switch at the far end. A
-// checkable button: the whole row flips it, Space too while it has the focus;
-// read `clicked` for the user's flips. Screen readers get the label as its
-// name and the on/off state as its checked state.
+// checkable button: the whole row flips it, Space too while it has the focus,
+// and a screen reader's Toggle or Press. Act on `toggled`, which every one of
+// those emits (`clicked` misses the accessible Toggle), and fill it from the
+// model under a QSignalBlocker. Screen readers get the label as its name and
+// the on/off state as its checked state.
 class TogglePill : public QAbstractButton {
     Q_OBJECT
 public:
@@ -32,11 +34,15 @@ protected:
     bool hitButton(const QPoint& position) const override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Every change of the on/off state, also under a signal blocker, moves the knob.
+    void checkStateSet() override;
+    void nextCheckState() override;
 
 private:
     void moveKnob(bool on);
 
     double knob_ = 0;
+    double knobTarget_ = 0;
     QColor labelColor_;
     bool keyboardFocus_ = false;
     QVariantAnimation knobAnimation_;

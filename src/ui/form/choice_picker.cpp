@@ -1,6 +1,9 @@
 #include "ui/form/choice_picker.h"
 
+#include "ui/look/symbols.h"
 #include "ui/look/theme.h"
+
+#include <QPainter>
 
 namespace vellomar {
 
@@ -9,14 +12,28 @@ ChoicePicker::ChoicePicker(const QList<Choice>& choices, std::function<QString()
     : QComboBox(parent), choices_(choices), read_(std::move(read)) {
     setFont(theme::font(13));
     setCursor(Qt::PointingHandCursor);
+    // A menu-like pop-up; the indicator is drawn by paintEvent in the drop-down's room.
     setStyleSheet(QStringLiteral("QComboBox { color: white; background: rgba(10, 42, 53, 51);"
-                                 " border: 1px solid #1a6a85; border-radius: 6px; padding: 4px 10px; }"
-                                 " QComboBox::drop-down { border: none; width: 18px; }"));
+                                 " border: 1px solid #1a6a85; border-radius: 6px; padding: 4px 10px;"
+                                 " combobox-popup: 1; }"
+                                 " QComboBox::drop-down { border: none; width: 22px; }"
+                                 " QComboBox::down-arrow { image: none; width: 0; height: 0; }"));
     for (const Choice& choice : choices_) addItem(choice.shown);
     follow();
     connect(this, &QComboBox::activated, this, [this, write = std::move(write)](int index) {
         if (index >= 0 && index < choices_.size()) write(choices_.at(index).value);
     });
+}
+
+QRect ChoicePicker::indicatorRect() const {
+    return QRect(width() - 6 - 12, (height() - 12) / 2, 12, 12);
+}
+
+void ChoicePicker::paintEvent(QPaintEvent* event) {
+    QComboBox::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    symbols::paint(painter, indicatorRect(), QStringLiteral("chevron.up.chevron.down"), QColor(Qt::white));
 }
 
 void ChoicePicker::follow() {

@@ -14,9 +14,11 @@ struct Choice {
     QString value;
 };
 
-// A pop-up list over fixed choices, bound to one stored text. It writes only
-// when the user picks; a stored value that none of the choices holds shows as
-// no selection and stays stored.
+// A pop-up menu over fixed choices, bound to one stored text: the chosen
+// option with an up-and-down chevron at its trailing end, opening as a menu
+// with the current option over the picker. It writes only when the user picks;
+// a stored value that none of the choices holds shows as no selection and
+// stays stored.
 class ChoicePicker : public QComboBox {
     Q_OBJECT
 public:
@@ -25,6 +27,11 @@ public:
 
     // Shows the stored value again; call when it changes.
     void follow();
+    // Where the drop-down indicator is drawn.
+    QRect indicatorRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QList<Choice> choices_;

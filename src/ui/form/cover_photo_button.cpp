@@ -76,10 +76,11 @@ void CoverPhotoButton::focusOutEvent(QFocusEvent* event) {
 }
 
 bool CoverPhotoButton::event(QEvent* event) {
-    // Tab and Return follow the form's order instead of Qt's focus chain.
+    // Tab follows the form's order instead of Qt's focus chain; Return and
+    // Space press the button, like every other.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (key == Qt::Key_Tab) {
             view_.setFocusedField(view_.nextFormField(FormField::coverPhoto));
             event->accept();
             return true;

@@ -11,7 +11,7 @@ namespace vellomar {
 class ContentView;
 
 // "Choose" or "Replace": opens the cover picker. It takes part in the form's
-// focus order; Tab and Return hand the focus on.
+// focus order: Tab hands the focus on; Space and Return open the picker.
 class CoverPhotoButton : public QAbstractButton {
     Q_OBJECT
 public:

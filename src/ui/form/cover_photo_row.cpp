@@ -15,11 +15,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace vellomar {
 
 namespace {
 
-// A one-line label that drops the middle of a text too long for it.
+// A one-line label that drops the middle of a text too long for it. It asks
+// for the name's full width, rounded up, and cuts only when the width it gets
+// after layout is narrower than the font's own measure of the name.
 class MiddleElidedLabel : public QLabel {
 public:
     using QLabel::QLabel;
@@ -27,11 +31,14 @@ public:
     void setFullText(const QString& text) {
         full_ = text;
         setToolTip(text);
+        updateGeometry();
         elide();
     }
     const QString& fullText() const { return full_; }
     QSize minimumSizeHint() const override { return {24, QLabel::minimumSizeHint().height()}; }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(full_), QLabel::sizeHint().height()}; }
+    QSize sizeHint() const override {
+        return {int(std::ceil(QFontMetricsF(font()).horizontalAdvance(full_))), QLabel::sizeHint().height()};
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -40,7 +47,11 @@ protected:
     }
 
 private:
-    void elide() { setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, width())); }
+    void elide() {
+        const QFontMetricsF metrics(font());
+        const double room = contentsRect().width();
+        setText(metrics.horizontalAdvance(full_) <= room ? full_ : metrics.elidedText(full_, Qt::ElideMiddle, room));
+    }
 
     QString full_;
 };

@@ -5,6 +5,7 @@
 #include "ui/form/form_look.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
+#include "ui/panels/clamped_label.h"
 #include "window/form_text.h"
 #include "window/upload_view_model.h"
 
@@ -13,8 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,7 +39,8 @@ QWidget* tagLine(const QString& tag, UploadViewModel& form, QWidget* parent) {
     line->setStyleSheet(QStringLiteral("#default_tag { background: rgba(10, 42, 53, 26); border-radius: 5px; }"));
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(8, 5, 8, 5);
-    auto* text = plainLabel(tag, theme::font(12), form_look::ink(), line);
+    // One line, cut with "…" before the remove button.
+    auto* text = new ClampedLabel(tag, theme::font(12), form_look::ink(), 1, line);
     text->setObjectName(QStringLiteral("default_tag_text"));
     auto* remove = new QToolButton(line);
     remove->setObjectName(QStringLiteral("default_tag_remove"));
@@ -61,10 +65,12 @@ DefaultTagsPopover::DefaultTagsPopover(UploadViewModel& form, QWidget* parent)
     // A press outside closes the popup and goes no further, so the anchor does not reopen it.
     setAttribute(Qt::WA_NoMouseReplay);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedWidth(260);
+    // Only the panel and its arrow are drawn; around them the desktop shows through.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedWidth(panelWidth + arrowLength);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 14, 14, 14);
+    column->setContentsMargins(arrowLength + 14, 14, 14, 14);
     column->setSpacing(12);
 
     auto* header = new QHBoxLayout;
@@ -118,16 +124,20 @@ DefaultTagsPopover::DefaultTagsPopover(UploadViewModel& form, QWidget* parent)
         "QPushButton { color: black; background: #DAA800; border: none; border-radius: 6px; padding: 7px; }"));
     column->addWidget(done);
 
-    connect(enabled_, &QAbstractButton::clicked, this, [this](bool on) { form_.setDefaultTagsEnabled(on); });
-    connect(&form_, &UploadViewModel::defaultTagsEnabledChanged, this,
-            [this] { enabled_->setChecked(form_.defaultTagsEnabled()); });
+    connect(enabled_, &QAbstractButton::toggled, this, [this](bool on) { form_.setDefaultTagsEnabled(on); });
+    connect(&form_, &UploadViewModel::defaultTagsEnabledChanged, this, &DefaultTagsPopover::followEnabled);
     connect(&form_, &UploadViewModel::defaultTagsChanged, this, &DefaultTagsPopover::followTags);
     connect(input_, &QLineEdit::textChanged, this, &DefaultTagsPopover::followInput);
     connect(input_, &QLineEdit::returnPressed, this, &DefaultTagsPopover::addTag);
     connect(add_, &QPushButton::clicked, this, &DefaultTagsPopover::addTag);
     connect(done, &QPushButton::clicked, this, &QWidget::close);
-    enabled_->setChecked(form_.defaultTagsEnabled());
+    followEnabled();
     followTags();
+}
+
+void DefaultTagsPopover::followEnabled() {
+    const QSignalBlocker filling(enabled_);
+    enabled_->setChecked(form_.defaultTagsEnabled());
 }
 
 bool DefaultTagsPopover::addDisabled() const {
@@ -173,15 +183,22 @@ void DefaultTagsPopover::followInput() {
 void DefaultTagsPopover::popUpAt(const QWidget& anchor) {
     adjustSize();
     const QRect bounds(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
-    QPoint at(bounds.right() + 8, bounds.center().y() - height() / 2);
+    // The arrow's tip a little off the anchor's trailing edge, at its middle.
+    QPoint at(bounds.right() + 3, bounds.center().y() - height() / 2);
     if (const QScreen* screen = anchor.screen()) {
         const QRect room = screen->availableGeometry();
         at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
         at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - height())));
     }
+    anchorY_ = bounds.center().y();
     move(at);
     show();
     input_->setFocus(Qt::PopupFocusReason);
+}
+
+QPoint DefaultTagsPopover::arrowTip() const {
+    const int clear = 10 + arrowLength;
+    return {0, std::clamp(anchorY_ - mapToGlobal(QPoint(0, 0)).y(), clear, std::max(clear, height() - clear))};
 }
 
 void DefaultTagsPopover::hideEvent(QHideEvent* event) {
@@ -191,7 +208,16 @@ void DefaultTagsPopover::hideEvent(QHideEvent* event) {
 
 void DefaultTagsPopover::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), theme::hex(QStringLiteral("#2ab4d8")));
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(arrowLength, 0, width() - arrowLength, height()), 10, 10);
+    const int tip = arrowTip().y();
+    QPainterPath arrow;
+    arrow.moveTo(arrowLength + 1, tip - arrowLength);
+    arrow.lineTo(0, tip);
+    arrow.lineTo(arrowLength + 1, tip + arrowLength);
+    arrow.closeSubpath();
+    painter.fillPath(shape.united(arrow), theme::hex(QStringLiteral("#2ab4d8")));
 }
 
 }  // namespace vellomar

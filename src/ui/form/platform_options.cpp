@@ -9,6 +9,7 @@
 #include "window/upload_view_model.h"
 
 #include <QFrame>
+#include <QSignalBlocker>
 
 namespace vellomar::platform_options {
 
@@ -24,9 +25,13 @@ QWidget* optionSwitch(const QString& label, const char* name, UploadViewModel& f
                       Changed changed, QWidget* parent) {
     auto* pill = new TogglePill(label, parent);
     pill->setObjectName(QString::fromLatin1(name));
-    pill->setChecked((form.*get)());
-    QObject::connect(pill, &QAbstractButton::clicked, &form, [&form, set](bool on) { (form.*set)(on); });
-    QObject::connect(&form, changed, pill, [pill, &form, get] { pill->setChecked((form.*get)()); });
+    const auto follow = [pill, &form, get] {
+        const QSignalBlocker filling(pill);
+        pill->setChecked((form.*get)());
+    };
+    follow();
+    QObject::connect(pill, &QAbstractButton::toggled, &form, [&form, set](bool on) { (form.*set)(on); });
+    QObject::connect(&form, changed, pill, follow);
     return pill;
 }
 

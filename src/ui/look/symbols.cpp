@@ -74,10 +74,13 @@ QPixmap pixmap(const QString& name, QSize size, const QColor& tint, qreal device
     return result;
 }
 
-QIcon icon(const QString& name, const QColor& tint) {
+QIcon icon(const QString& name, const QColor& tint, const std::optional<QColor>& disabledTint) {
     QIcon result;
     for (int side : {16, 24, 32, 48}) {
-        for (qreal ratio : {1.0, 2.0}) result.addPixmap(pixmap(name, QSize(side, side), tint, ratio));
+        for (qreal ratio : {1.0, 2.0}) {
+            result.addPixmap(pixmap(name, QSize(side, side), tint, ratio));
+            if (disabledTint) result.addPixmap(pixmap(name, QSize(side, side), *disabledTint, ratio), QIcon::Disabled);
+        }
     }
     return result;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QPainter;
 
 namespace vellomar {
@@ -33,15 +35,16 @@ inline const QStringList& names() {
         QStringLiteral("chart.bar.fill"),
         QStringLiteral("checkmark.circle.fill"),
         QStringLiteral("chevron.right"),
+        QStringLiteral("chevron.up.chevron.down"),
         QStringLiteral("clock"),
         QStringLiteral("clock.arrow.circlepath"),
-        QStringLiteral("command"),
         QStringLiteral("exclamationmark.circle.fill"),
         QStringLiteral("exclamationmark.triangle.fill"),
         QStringLiteral("film.fill"),
         QStringLiteral("gear"),
         QStringLiteral("gearshape.fill"),
         QStringLiteral("icloud.and.arrow.up"),
+        QStringLiteral("keyboard"),
         QStringLiteral("link"),
         QStringLiteral("lock.fill"),
         QStringLiteral("music.note"),
@@ -65,8 +68,9 @@ bool has(const QString& name);
 void paint(QPainter& painter, const QRectF& bounds, const QString& name, const QColor& tint);
 // `size` is in logical pixels; the pixmap carries `devicePixelRatio`.
 QPixmap pixmap(const QString& name, QSize size, const QColor& tint, qreal devicePixelRatio = 1.0);
-// Sharp at 16, 24, 32 and 48 pixels, and at twice those for high-density screens.
-QIcon icon(const QString& name, const QColor& tint);
+// Sharp at 16, 24, 32 and 48 pixels, and at twice those for high-density screens;
+// with `disabledTint`, its disabled look is drawn in that colour instead of Qt's greying.
+QIcon icon(const QString& name, const QColor& tint, const std::optional<QColor>& disabledTint = std::nullopt);
 
 }  // namespace symbols
 }  // namespace vellomar

@@ -3,6 +3,7 @@
 #include "ui/look/resources.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLinearGradient>
@@ -11,10 +12,18 @@
 #include <QStyleFactory>
 #include <QSvgRenderer>
 
+#include <algorithm>
+#include <optional>
+
 namespace vellomar::theme {
 namespace {
 
 const QString interfaceFamily = QStringLiteral("DejaVu Sans");
+
+std::optional<QPalette>& savedDesktopPalette() {
+    static std::optional<QPalette> palette;
+    return palette;
+}
 
 QString& loadedDisplayFamily() {
     static QString family;
@@ -53,6 +62,14 @@ QColor hex(const QString& text, double opacity) {
     Color color = Color::fromHex(text);
     color.opacity = opacity;
     return toQColor(color);
+}
+
+QColor blend(const QColor& from, const QColor& to, double amount) {
+    const float t = float(std::clamp(amount, 0.0, 1.0));
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                            from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t,
+                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
 QColor yellow() { return toQColor(Color::vellomarYellow()); }
@@ -145,6 +162,8 @@ QPalette mainWindowPalette() {
     return palette;
 }
 
+QPalette desktopPalette() { return savedDesktopPalette().value_or(QGuiApplication::palette()); }
+
 QIcon headerIcon() {
     QIcon result;
     for (int side : {16, 28, 32, 48, 64}) {
@@ -167,11 +186,30 @@ QIcon applicationIcon() {
 
 void apply(QApplication& application) {
     look::ensureResources();
+    if (!savedDesktopPalette()) savedDesktopPalette() = QGuiApplication::palette();
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     application.setPalette(darkPalette());
     application.setFont(font(13));
     application.setWindowIcon(applicationIcon());
     if (loadedDisplayFamily().isEmpty()) loadDisplayFont(displayFontPath());
+}
+
+void paintShadow(QPainter& painter, const QRectF& shape, double cornerRadius, double blur, const QPointF& offset,
+                 double opacity) {
+    if (opacity <= 0) return;
+    constexpr int layers = 6;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (int layer = layers; layer >= 1; --layer) {
+        const double spread = blur * layer / layers;
+        QPainterPath path;
+        path.addRoundedRect(shape.translated(offset).adjusted(-spread / 2, -spread / 2, spread / 2, spread / 2),
+                            cornerRadius + spread / 2, cornerRadius + spread / 2);
+        painter.setBrush(QColor(0, 0, 0, int(255 * opacity / layers)));
+        painter.drawPath(path);
+    }
+    painter.restore();
 }
 
 void fillPrimaryGradient(QPainter& painter, const QPainterPath& shape, const QRectF& bounds) {

@@ -12,6 +12,7 @@
 class QApplication;
 class QPainter;
 class QPainterPath;
+class QPointF;
 class QRectF;
 
 namespace vellomar {
@@ -23,6 +24,9 @@ namespace theme {
 QColor toQColor(const Color& color);
 // "#RRGGBB" with an opacity from 0 to 1.
 QColor hex(const QString& text, double opacity = 1.0);
+
+// `from` moved `amount` of the way to `to` (0 to 1, clamped), opacity too.
+QColor blend(const QColor& from, const QColor& to, double amount);
 
 QColor yellow();  // the brand yellow "#F5C800"
 QColor amber();   // the focus border "#DAA800"
@@ -47,6 +51,9 @@ QString displayFontFamily();
 QPalette darkPalette();
 // The main window's palette: brand blue with dark text.
 QPalette mainWindowPalette();
+// The desktop's own palette, as it was before apply() set the dark one: the
+// tray menu is drawn by the desktop, not in the application's scheme.
+QPalette desktopPalette();
 
 // The application's mark, drawn in the sidebar header and the empty drop zone.
 QIcon headerIcon();
@@ -57,6 +64,11 @@ QIcon applicationIcon();
 // Fusion with the dark palette, the interface font, the display face and the
 // window icon; call once after the application object exists.
 void apply(QApplication& application);
+
+// A soft shadow under a rounded rectangle: black at `opacity`, spread over
+// `blur` and moved by `offset`, built from a few widening, fading copies of the shape.
+void paintShadow(QPainter& painter, const QRectF& shape, double cornerRadius, double blur, const QPointF& offset,
+                 double opacity);
 
 // A vertical gradient from the brand yellow to "#E6A800", the fill of primary buttons.
 void fillPrimaryGradient(QPainter& painter, const QPainterPath& shape, const QRectF& bounds);

@@ -1,25 +1,33 @@
 #include "ui/main_window/action_area.h"
 
 #include "ui/controls/press_scale_button.h"
+#include "ui/look/animated_value.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
 #include "ui/main_window/copy_button.h"
 #include "ui/main_window/overall_progress_bar.h"
+#include "ui/panels/clamped_label.h"
 #include "window/content_view.h"
 #include "window/main_window_state.h"
 #include "window/upload_view_model.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedWidget>
+
+#include <algorithm>
+#include <utility>
 
 namespace vellomar {
 
 namespace {
 
 using Face = MainWindowState::MainButtonFace;
+
+// The buttons' and the bar's face height; the banner starts this far below it.
+constexpr int faceHeight = 40;
+constexpr int bannerGap = 6;
 
 struct FaceLook {
     QString top, bottom;
@@ -77,10 +85,9 @@ protected:
 ActionArea::ActionArea(MainWindowState& state, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent), state_(state) {
     setObjectName(QStringLiteral("action_area"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    // The buttons' shadow room below them stands in for the spacing.
-    column->setSpacing(0);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 
     // Laid out with room for the buttons' shadows; the faces line up with the rows.
     const QMargins room = PressScaleButton::shadowMargins();
@@ -107,11 +114,20 @@ ActionArea::ActionArea(MainWindowState& state, Scheduler& scheduler, QWidget* pa
 
     saveDraftButton_ = new PressScaleButton(buttons_);
     saveDraftButton_->setObjectName(QStringLiteral("save_draft_button"));
+    saveSymbolSwap_ = std::make_unique<AnimatedValue>(saveDraftButton_, 1.0);
+    saveSymbol_ = state_.saveDraftSymbol();
     saveDraftButton_->setFacePainter([this](QPainter& painter, const QRectF& face, const PressScaleButton& button) {
         paintGradient(painter, face, QStringLiteral("#F5C800"), QStringLiteral("#E6A800"));
-        painter.setOpacity(button.isEnabled() ? 1.0 : 0.6);
-        symbols::paint(painter, QRectF(face.center().x() - 9, face.center().y() - 9, 18, 18), state_.saveDraftSymbol(),
-                       Qt::black);
+        const double enabled = button.isEnabled() ? 1.0 : 0.6;
+        // The new symbol grows in as the old one shrinks away.
+        const double swap = std::clamp(saveSymbolSwap_->value(), 0.0, 1.0);
+        for (const auto& [symbol, shown] : {std::pair{previousSaveSymbol_, 1.0 - swap}, std::pair{saveSymbol_, swap}}) {
+            if (symbol.isEmpty() || shown <= 0) continue;
+            const double side = 18 * (0.5 + 0.5 * shown);
+            painter.setOpacity(enabled * shown);
+            symbols::paint(painter, QRectF(face.center().x() - side / 2, face.center().y() - side / 2, side, side),
+                           symbol, Qt::black);
+        }
     });
     connect(saveDraftButton_, &QAbstractButton::clicked, this, [this] { state_.pressSaveDraft(); });
 
@@ -123,28 +139,22 @@ ActionArea::ActionArea(MainWindowState& state, Scheduler& scheduler, QWidget* pa
     connect(bar_, &QAbstractButton::clicked, this, [this] { state_.cancelAll(); });
     stack_->addWidget(buttons_);
     stack_->addWidget(barHolder);
-    stack_->setFixedHeight(40 + room.top() + room.bottom());
-    column->addWidget(stack_);
 
     banner_ = new QWidget(this);
     banner_->setObjectName(QStringLiteral("error_banner"));
     auto* bannerRow = new QHBoxLayout(banner_);
     bannerRow->setContentsMargins(room.left(), 0, room.right(), 0);
     bannerRow->setSpacing(4);
-    bannerText_ = new QLabel(banner_);
+    // Outside text: never markup; two lines at most, the second ending in "…" when cut.
+    bannerText_ = new ClampedLabel(QString(), theme::font(10), theme::hex(QStringLiteral("#EF4444")), 2, banner_);
     bannerText_->setObjectName(QStringLiteral("error_banner_text"));
-    // Outside text: never markup.
-    bannerText_->setTextFormat(Qt::PlainText);
-    bannerText_->setWordWrap(true);
-    bannerText_->setFont(theme::font(10));
-    bannerText_->setStyleSheet(QStringLiteral("color: #EF4444;"));
-    bannerText_->setMaximumHeight(QFontMetrics(bannerText_->font()).lineSpacing() * 2);
     bannerText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     bannerRow->addWidget(bannerText_, 1, Qt::AlignTop);
     bannerCopy_ = new CopyButton(scheduler, banner_);
     bannerCopy_->setObjectName(QStringLiteral("error_banner_copy"));
     bannerRow->addWidget(bannerCopy_, 0, Qt::AlignTop);
-    column->addWidget(banner_);
+    // It overlaps the buttons' shadow room, so it lies above it.
+    banner_->raise();
 
     connect(&state_, &MainWindowState::changed, this, &ActionArea::refresh);
     refresh();
@@ -158,16 +168,58 @@ void ActionArea::refresh() {
     mainButton_->setEnabled(state_.mainButtonEnabled());
     mainButton_->update();
     saveDraftButton_->setEnabled(state_.saveDraftEnabled());
+    if (state_.saveDraftSymbol() != saveSymbol_) {
+        previousSaveSymbol_ = saveSymbol_;
+        saveSymbol_ = state_.saveDraftSymbol();
+        saveSymbolSwap_->jumpTo(0);
+        saveSymbolSwap_->moveTo(1.0, std::chrono::milliseconds(250));
+    }
     saveDraftButton_->setAccessibleName(state_.view().draftSavedIndicator() ? QStringLiteral("Save draft, saved")
                                                                             : QStringLiteral("Save draft"));
     saveDraftButton_->update();
 
     const std::optional<QString>& error = state_.view().vm().appLevelError();
+    const bool changed = banner_->isVisibleTo(this) != error.has_value() ||
+                         (error && bannerText_->text() != *error);
     banner_->setVisible(error.has_value());
     if (error) {
         bannerText_->setText(*error);
         bannerCopy_->setMessage(*error);
         banner_->setAccessibleName(*error);
+    }
+    if (changed) {
+        updateGeometry();
+        place();
+    }
+}
+
+ActionArea::~ActionArea() = default;
+
+double ActionArea::saveSymbolSwap() const { return saveSymbolSwap_->value(); }
+
+int ActionArea::heightForWidth(int width) const {
+    const QMargins room = PressScaleButton::shadowMargins();
+    const int buttons = room.top() + faceHeight + room.bottom();
+    if (!banner_->isVisibleTo(this)) return buttons;
+    return room.top() + faceHeight + bannerGap + banner_->heightForWidth(width) + room.bottom();
+}
+
+QSize ActionArea::sizeHint() const {
+    const int width = stack_->sizeHint().width();
+    return {width, heightForWidth(this->width() > 0 ? this->width() : width)};
+}
+
+void ActionArea::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void ActionArea::place() {
+    const QMargins room = PressScaleButton::shadowMargins();
+    stack_->setGeometry(0, 0, width(), room.top() + faceHeight + room.bottom());
+    if (banner_->isVisibleTo(this)) {
+        const int top = room.top() + faceHeight + bannerGap;
+        banner_->setGeometry(0, top, width(), banner_->heightForWidth(width()));
     }
 }
 

@@ -2,11 +2,14 @@
 
 #include <QWidget>
 
-class QLabel;
+#include <memory>
+
 class QStackedWidget;
 
 namespace vellomar {
 
+class AnimatedValue;
+class ClampedLabel;
 class CopyButton;
 class MainWindowState;
 class OverallProgressBar;
@@ -15,15 +18,29 @@ class Scheduler;
 
 // The sidebar's foot: the main Upload button and the save-draft button, which
 // the overall progress bar replaces while platforms upload, and the error
-// banner below them while the window has an error to show.
-// Its width includes room for the buttons' shadows: PressScaleButton::shadowMargins() on each side.
+// banner 6 below them while the window has an error to show.
+// It keeps room for the buttons' shadows, PressScaleButton::shadowMargins(),
+// around the buttons, and the shadow's bottom room below whatever comes last.
 class ActionArea : public QWidget {
     Q_OBJECT
 public:
     ActionArea(MainWindowState& state, Scheduler& scheduler, QWidget* parent = nullptr);
+    ~ActionArea() override;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    // The save-draft symbol shown, and how far it has replaced the one before, 0 to 1.
+    const QString& saveSymbol() const { return saveSymbol_; }
+    double saveSymbolSwap() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
+    void place();
 
     MainWindowState& state_;
     QStackedWidget* stack_;
@@ -32,8 +49,11 @@ private:
     PressScaleButton* saveDraftButton_;
     OverallProgressBar* bar_;
     QWidget* banner_;
-    QLabel* bannerText_;
+    ClampedLabel* bannerText_;
     CopyButton* bannerCopy_;
+    QString saveSymbol_;
+    QString previousSaveSymbol_;
+    std::unique_ptr<AnimatedValue> saveSymbolSwap_;
 };
 
 }  // namespace vellomar

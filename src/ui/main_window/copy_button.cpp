@@ -5,16 +5,36 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPainter>
+
+#include <algorithm>
+#include <tuple>
 
 namespace vellomar {
 
+namespace {
+
+const QString copyLabel = QStringLiteral("Copy");
+const QString copiedLabel = QStringLiteral("Copied!");
+
+QColor copyColour() { return theme::hex(QStringLiteral("#EF4444"), 0.7); }
+QColor copiedColour() { return theme::hex(QStringLiteral("#22c55e"), 0.9); }
+
+}  // namespace
+
 CopyButton::CopyButton(Scheduler& scheduler, QWidget* parent)
-    : TextButton(QStringLiteral("Copy"), theme::font(9, QFont::Medium), theme::hex(QStringLiteral("#EF4444"), 0.7),
-                 parent),
-      scheduler_(scheduler) {
+    : TextButton(copyLabel, theme::font(9, QFont::Medium), copyColour(), parent),
+      scheduler_(scheduler),
+      copiedLook_(this) {
     setObjectName(QStringLiteral("copy_button"));
-    setAccessibleName(QStringLiteral("Copy"));
+    setAccessibleName(copyLabel);
     connect(this, &QAbstractButton::clicked, this, &CopyButton::copy);
+}
+
+QSize CopyButton::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {std::max(metrics.horizontalAdvance(copyLabel), metrics.horizontalAdvance(copiedLabel)) + 2,
+            metrics.height() + 1};
 }
 
 void CopyButton::copy() {
@@ -28,10 +48,26 @@ void CopyButton::copy() {
 
 void CopyButton::setCopied(bool copied) {
     copied_ = copied;
-    setText(copied ? QStringLiteral("Copied!") : QStringLiteral("Copy"));
+    setText(copied ? copiedLabel : copyLabel);
     setAccessibleName(text());
-    setColor(copied ? theme::hex(QStringLiteral("#22c55e"), 0.9) : theme::hex(QStringLiteral("#EF4444"), 0.7));
-    updateGeometry();
+    setColor(copied ? copiedColour() : copyColour());
+    copiedLook_.moveTo(copied ? 1.0 : 0.0, std::chrono::milliseconds(copied ? 150 : 200));
+}
+
+void CopyButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(font());
+    const double shown = copiedLook_.value();
+    const double dim = isEnabled() ? 1.0 : 0.5;
+    // One point of room above the label.
+    const QRect area = rect().adjusted(0, 1, 0, 0);
+    for (const auto& [label, colour, opacity] :
+         {std::tuple{copyLabel, copyColour(), 1.0 - shown}, std::tuple{copiedLabel, copiedColour(), shown}}) {
+        if (opacity <= 0) continue;
+        painter.setOpacity(opacity * dim);
+        painter.setPen(colour);
+        painter.drawText(area, Qt::AlignCenter, label);
+    }
 }
 
 }  // namespace vellomar

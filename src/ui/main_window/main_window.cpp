@@ -1,5 +1,6 @@
 #include "ui/main_window/main_window.h"
 
+#include "ui/controls/keyboard_press.h"
 #include "ui/form/main_panel.h"
 #include "ui/look/theme.h"
 #include "ui/main_window/cross_fade.h"
@@ -92,6 +93,7 @@ MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent)
     followTitle();
     // Ctrl+U and Ctrl+O must reach the window before a focused field claims them.
     qApp->installEventFilter(this);
+    controls::pressButtonsWithReturn();
 }
 
 MainWindow::~MainWindow() {

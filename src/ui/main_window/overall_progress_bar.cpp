@@ -11,41 +11,30 @@
 
 namespace vellomar {
 
-OverallProgressBar::OverallProgressBar(ContentView& view, QWidget* parent) : QAbstractButton(parent), view_(view) {
+OverallProgressBar::OverallProgressBar(ContentView& view, QWidget* parent)
+    : QAbstractButton(parent), view_(view), shown_(this, view.displayedProgress()), hover_(this) {
     setObjectName(QStringLiteral("overall_progress_bar"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(40);
-    connect(&fillAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        shown_ = value.toDouble();
-        update();
-    });
     connect(&view_, &ContentView::displayedProgressChanged, this, &OverallProgressBar::follow);
     connect(&view_, &ContentView::overallBarHoveredChanged, this, [this] {
+        // The colours fade over 0.2 s; the mark and the figure swap at once.
+        hover_.moveTo(view_.overallBarHovered() ? 1.0 : 0.0, std::chrono::milliseconds(200));
         updateAccessibleName();
         update();
     });
-    shown_ = lastTarget_ = view_.displayedProgress();
+    hover_.jumpTo(view_.overallBarHovered() ? 1.0 : 0.0);
+    lastTarget_ = view_.displayedProgress();
     updateAccessibleName();
 }
 
 void OverallProgressBar::follow() {
     const int target = view_.displayedProgress();
     // Rising moves with the bar's own 0.5 s; a return to 0 takes 0.2 s.
-    const int duration = motion::duration(std::chrono::milliseconds(target >= lastTarget_ ? 500 : 200));
+    shown_.moveTo(target, std::chrono::milliseconds(target >= lastTarget_ ? 500 : 200), QEasingCurve::Linear);
     lastTarget_ = target;
-    fillAnimation_.stop();
-    if (duration <= 0) {
-        shown_ = target;
-        update();
-    } else {
-        fillAnimation_.setStartValue(shown_);
-        fillAnimation_.setEndValue(double(target));
-        fillAnimation_.setDuration(duration);
-        fillAnimation_.setEasingCurve(QEasingCurve::Linear);
-        fillAnimation_.start();
-    }
     updateAccessibleName();
 }
 
@@ -71,23 +60,20 @@ void OverallProgressBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool hovered = view_.overallBarHovered();
+    const double red = hover_.value();
     const QRectF bounds = rect();
     QPainterPath shape;
     shape.addRoundedRect(bounds, 8, 8);
     painter.setClipPath(shape);
-    painter.fillPath(shape, theme::hex(hovered ? QStringLiteral("#7F1D1D") : QStringLiteral("#1a7a98")));
-    const double width = bounds.width() * std::clamp(shown_, 0.0, 100.0) / 100.0;
+    painter.fillPath(shape, theme::blend(theme::hex(QStringLiteral("#1a7a98")), theme::hex(QStringLiteral("#7F1D1D")), red));
+    const double width = bounds.width() * std::clamp(shown_.value(), 0.0, 100.0) / 100.0;
     if (width > 0) {
         QPainterPath fill;
         fill.addRoundedRect(QRectF(0, 0, width, bounds.height()), 8, 8);
-        if (hovered) {
-            QLinearGradient gradient(bounds.topLeft(), bounds.bottomLeft());
-            gradient.setColorAt(0, theme::hex(QStringLiteral("#EF4444")));
-            gradient.setColorAt(1, theme::hex(QStringLiteral("#DC2626")));
-            painter.fillPath(fill, gradient);
-        } else {
-            painter.fillPath(fill, theme::amber());
-        }
+        QLinearGradient gradient(bounds.topLeft(), bounds.bottomLeft());
+        gradient.setColorAt(0, theme::blend(theme::amber(), theme::hex(QStringLiteral("#EF4444")), red));
+        gradient.setColorAt(1, theme::blend(theme::amber(), theme::hex(QStringLiteral("#DC2626")), red));
+        painter.fillPath(fill, gradient);
     }
     const QColor ink = theme::hex(QStringLiteral("#0a2a35"));
     if (hovered) {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/look/animated_value.h"
+
 #include <QAbstractButton>
-#include <QVariantAnimation>
 
 namespace vellomar {
 
@@ -17,7 +18,9 @@ public:
 
     QSize sizeHint() const override { return {239, 40}; }
     // The width the fill is drawn at now, 0 to 100.
-    double shownPercent() const { return shown_; }
+    double shownPercent() const { return shown_.value(); }
+    // How far the colours have turned red under the pointer, 0 to 1.
+    double hoverAmount() const { return hover_.value(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,9 +35,9 @@ private:
     void updateAccessibleName();
 
     ContentView& view_;
-    double shown_ = 0;
+    AnimatedValue shown_;
+    AnimatedValue hover_;
     int lastTarget_ = 0;
-    QVariantAnimation fillAnimation_;
 };
 
 }  // namespace vellomar

@@ -5,11 +5,12 @@
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
 #include "ui/main_window/text_button.h"
+#include "ui/panels/clamped_label.h"
+#include "window/scheduler.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -19,6 +20,17 @@ namespace {
 
 constexpr int messageRowHeight = 28;
 constexpr int messageGap = 6;
+const motion::Spring knobSpring{std::chrono::milliseconds(220), 0.7};
+const motion::Spring lookSpring{std::chrono::milliseconds(250), 0.7};
+const motion::Spring popSpring{std::chrono::milliseconds(300), 0.5};
+constexpr std::chrono::milliseconds popHold{150};
+constexpr std::chrono::milliseconds hoverFade{200};
+constexpr std::chrono::milliseconds liftFade{150};
+constexpr std::chrono::milliseconds percentRun{500};
+// The lifted row's shadow: black at 18 %, radius 6, 3 down.
+constexpr double liftShadowOpacity = 0.18;
+constexpr double liftShadowBlur = 6;
+constexpr double liftShadowDrop = 3;
 
 PlatformCard::Face faceOf(const UploadProgress& progress) {
     switch (progress.kind()) {
@@ -38,18 +50,24 @@ PlatformCard::Face faceOf(const UploadProgress& progress) {
 
 }  // namespace
 
-PlatformCard::PlatformCard(Platform platform, QWidget* parent) : QAbstractButton(parent), platform_(platform) {
+PlatformCard::PlatformCard(Platform platform, Scheduler& scheduler, QWidget* parent)
+    : QAbstractButton(parent),
+      platform_(platform),
+      scheduler_(scheduler),
+      knob_(this),
+      look_(this),
+      percent_(this),
+      hover_(this),
+      pop_(this, 1.0),
+      lift_(this) {
     setObjectName(QStringLiteral("platform_card_") + rawValue(platform));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    for (QVariantAnimation* animation : {&knobAnimation_, &percentAnimation_, &popAnimation_}) {
-        connect(animation, &QVariantAnimation::valueChanged, this, [this, animation](const QVariant& value) {
-            (animation == &knobAnimation_ ? knob_ : animation == &percentAnimation_ ? shownPercent_ : doneScale_) =
-                value.toDouble();
-            update();
-        });
-    }
+    // The host draws the row while it swells or is lifted.
+    const auto hostDrawing = [this](double) { Q_EMIT hostDrawingChanged(); };
+    pop_.setOnStep(hostDrawing);
+    lift_.setOnStep(hostDrawing);
     connect(this, &QAbstractButton::clicked, this, &PlatformCard::handleClick);
     updateAccessibleName();
 }
@@ -63,6 +81,27 @@ QRectF PlatformCard::rowRect() const {
     return QRectF(0, 0, width(), rowHeight);
 }
 
+double PlatformCard::rowScale() const {
+    const double swell = face_ == Face::done ? pop_.value() : 1.0;
+    return swell * (1.0 + (liftScale - 1.0) * lift_.value());
+}
+
+bool PlatformCard::drawnByHost() const {
+    return lift_.value() > 0 || (face_ == Face::done && pop_.value() != 1.0);
+}
+
+QRectF PlatformCard::paintedBounds() const {
+    const QRectF row = rowRect();
+    const double scale = rowScale();
+    const QSizeF size = row.size() * scale;
+    QRectF drawn(row.center() - QPointF(size.width() / 2, size.height() / 2), size);
+    if (lift_.value() > 0) {
+        const double spread = liftShadowBlur / 2;
+        drawn |= drawn.translated(0, liftShadowDrop).adjusted(-spread, -spread, spread, spread);
+    }
+    return drawn;
+}
+
 void PlatformCard::setProgress(const UploadProgress& progress) {
     if (progress == progress_) {
         return;
@@ -71,25 +110,14 @@ void PlatformCard::setProgress(const UploadProgress& progress) {
     progress_ = progress;
     face_ = faceOf(progress);
     if (face_ == Face::uploading) {
-        const double target = std::clamp(progress.percent(), 0, 100);
         if (before != Face::uploading) {
-            shownPercent_ = 0;
+            percent_.jumpTo(0);
         }
-        motion::animate(percentAnimation_, shownPercent_, target, motion::duration(std::chrono::milliseconds(500)),
-                QEasingCurve::Linear);
+        percent_.moveTo(std::clamp(progress.percent(), 0, 100), percentRun, QEasingCurve::Linear);
     }
     if (face_ != before) {
         if (face_ == Face::done) {
-            // A short swell and settle each time the done face appears.
-            const motion::Spring pop{std::chrono::milliseconds(300), 0.5};
-            popAnimation_.stop();
-            const int duration = motion::duration(pop) + motion::duration(std::chrono::milliseconds(150));
-            if (duration > 0) {
-                popAnimation_.setKeyValues({{0.0, 1.0}, {0.5, 1.06}, {1.0, 1.0}});
-                popAnimation_.setDuration(duration);
-                popAnimation_.setEasingCurve(QEasingCurve::OutCubic);
-                popAnimation_.start();
-            }
+            startPop();
         }
         if (face_ == Face::failed) {
             buildMessageRow();
@@ -110,15 +138,27 @@ void PlatformCard::setProgress(const UploadProgress& progress) {
     update();
 }
 
+void PlatformCard::startPop() {
+    // A swell and settle each time the done face appears; the settle runs
+    // even when the face has gone meanwhile.
+    pop_.moveTo(popScale, popSpring);
+    scheduler_.schedule(popHold, this, [this] { pop_.moveTo(1.0, popSpring); });
+}
+
 void PlatformCard::setSelected(bool selected) {
     if (selected == selected_) {
         return;
     }
     selected_ = selected;
-    const motion::Spring spring{std::chrono::milliseconds(220), 0.7};
-    motion::animate(knobAnimation_, knob_, selected ? 1.0 : 0.0, motion::duration(spring), motion::springCurve(spring));
+    knob_.moveTo(selected ? 1.0 : 0.0, knobSpring);
+    // Name, fill, border and pill colour move together on their own spring.
+    look_.moveTo(selected ? 1.0 : 0.0, lookSpring);
     updateAccessibleName();
     update();
+}
+
+void PlatformCard::setLifted(bool lifted) {
+    lift_.moveTo(lifted ? 1.0 : 0.0, liftFade);
 }
 
 void PlatformCard::buildMessageRow() {
@@ -127,16 +167,10 @@ void PlatformCard::buildMessageRow() {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(4);
-    auto* label = new QLabel(row);
+    // Outside text: never markup; two lines at most, the second ending in "…" when cut.
+    auto* label = new ClampedLabel(progress_.message(), theme::font(10), theme::hex(QStringLiteral("#EF4444")), 2, row);
     label->setObjectName(QStringLiteral("card_error_message"));
-    // Outside text: never markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(theme::font(10));
-    label->setStyleSheet(QStringLiteral("color: #EF4444;"));
-    label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * 2);
-    label->setText(progress_.message());
     layout->addWidget(label, 1, Qt::AlignTop);
     auto* copy = new TextButton(QStringLiteral("Copy"), theme::font(9, QFont::Medium), theme::hex(QStringLiteral("#EF4444"), 0.7),
                                 row);
@@ -156,6 +190,11 @@ void PlatformCard::resizeEvent(QResizeEvent* event) {
     if (messageRow_) {
         messageRow_->setGeometry(0, rowHeight + messageGap, width(), messageRowHeight);
     }
+}
+
+void PlatformCard::moveEvent(QMoveEvent* event) {
+    QAbstractButton::moveEvent(event);
+    if (drawnByHost()) Q_EMIT hostDrawingChanged();
 }
 
 void PlatformCard::copyError() {
@@ -196,6 +235,7 @@ bool PlatformCard::hitButton(const QPoint& position) const {
 void PlatformCard::enterEvent(QEnterEvent* event) {
     QAbstractButton::enterEvent(event);
     hovered_ = true;
+    hover_.moveTo(1.0, hoverFade);
     updateAccessibleName();
     update();
 }
@@ -203,6 +243,7 @@ void PlatformCard::enterEvent(QEnterEvent* event) {
 void PlatformCard::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
     hovered_ = false;
+    hover_.moveTo(0.0, hoverFade);
     updateAccessibleName();
     update();
 }
@@ -234,14 +275,25 @@ void PlatformCard::updateAccessibleName() {
 }
 
 void PlatformCard::paintEvent(QPaintEvent*) {
+    if (drawnByHost()) {
+        // Larger than the card now: the host draws the row over the sidebar.
+        Q_EMIT hostDrawingChanged();
+        return;
+    }
     QPainter painter(this);
+    paintRow(painter, rowRect());
+}
+
+void PlatformCard::paintRow(QPainter& painter, const QRectF& row) const {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QRectF row = rowRect();
-    if (face_ == Face::done && doneScale_ != 1.0) {
+    const double scale = rowScale();
+    if (scale != 1.0) {
         painter.translate(row.center());
-        painter.scale(doneScale_, doneScale_);
+        painter.scale(scale, scale);
         painter.translate(-row.center());
     }
+    theme::paintShadow(painter, row, 10, liftShadowBlur, QPointF(0, liftShadowDrop), liftShadowOpacity * lift_.value());
     QPainterPath shape;
     shape.addRoundedRect(row, 10, 10);
     const QRectF inner = row.adjusted(0.5, 0.5, -0.5, -0.5);
@@ -254,27 +306,26 @@ void PlatformCard::paintEvent(QPaintEvent*) {
     QColor symbolColor;
     switch (face_) {
     case Face::idle: {
-        // Blend the selected and unselected looks with the knob, as the spring moves both.
-        const auto mix = [this](const QColor& off, const QColor& on) {
-            const double t = std::clamp(knob_, 0.0, 1.0);
-            return QColor::fromRgbF(off.redF() + (on.redF() - off.redF()) * t,
-                                    off.greenF() + (on.greenF() - off.greenF()) * t,
-                                    off.blueF() + (on.blueF() - off.blueF()) * t,
-                                    off.alphaF() + (on.alphaF() - off.alphaF()) * t);
-        };
-        nameColor = mix(theme::hex(QStringLiteral("#0a2a35"), 0.5), theme::hex(QStringLiteral("#0a2a35")));
-        fill = mix(QColor(255, 255, 255, 13), QColor(255, 255, 255, 26));
-        stroke = mix(QColor(255, 255, 255, 20), QColor(255, 255, 255, 51));
+        // The selected and unselected looks blend as the look's spring moves.
+        const double t = look_.value();
+        nameColor = theme::blend(theme::hex(QStringLiteral("#0a2a35"), 0.5), theme::hex(QStringLiteral("#0a2a35")), t);
+        fill = theme::blend(QColor(255, 255, 255, 13), QColor(255, 255, 255, 26), t);
+        stroke = theme::blend(QColor(255, 255, 255, 20), QColor(255, 255, 255, 51), t);
         break;
     }
     case Face::uploading: {
+        // Under the pointer the colours turn red, fading over 0.2 s.
+        const double red = hover_.value();
+        const auto shade = [red](const char* green, const char* redHex) {
+            return theme::blend(theme::hex(QLatin1String(green)), theme::hex(QLatin1String(redHex)), red);
+        };
         painter.setClipPath(shape);
-        painter.fillPath(shape, theme::hex(hovered_ ? QStringLiteral("#7F1D1D") : QStringLiteral("#14532D")));
-        const double fillWidth = row.width() * std::clamp(shownPercent_, 0.0, 100.0) / 100.0;
+        painter.fillPath(shape, shade("#14532D", "#7F1D1D"));
+        const double fillWidth = row.width() * std::clamp(percent_.value(), 0.0, 100.0) / 100.0;
         if (fillWidth > 0) {
             QLinearGradient gradient(row.topLeft(), row.bottomLeft());
-            gradient.setColorAt(0, theme::hex(hovered_ ? QStringLiteral("#EF4444") : QStringLiteral("#22C55E")));
-            gradient.setColorAt(1, theme::hex(hovered_ ? QStringLiteral("#DC2626") : QStringLiteral("#16A34A")));
+            gradient.setColorAt(0, shade("#22C55E", "#EF4444"));
+            gradient.setColorAt(1, shade("#16A34A", "#DC2626"));
             QPainterPath bar;
             bar.addRoundedRect(QRectF(row.left(), row.top(), fillWidth, row.height()), 10, 10);
             painter.fillPath(bar, gradient);
@@ -316,7 +367,7 @@ void PlatformCard::paintEvent(QPaintEvent*) {
         trailingWidth = pillSwitchWidth;
         const QRectF capsule(content.right() - pillSwitchWidth, row.center().y() - pillSwitchHeight / 2,
                              pillSwitchWidth, pillSwitchHeight);
-        paintPillSwitch(painter, capsule, selected_, knob_);
+        paintPillSwitch(painter, capsule, look_.value(), knob_.value());
     } else if (face_ == Face::uploading) {
         trailingWidth = 34;
         const QRectF slot(content.right() - 34, content.top(), 34, content.height());
@@ -336,6 +387,7 @@ void PlatformCard::paintEvent(QPaintEvent*) {
     const QRectF nameRect(content.left(), row.top(), content.width() - trailingWidth - 10, row.height());
     painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
                      painter.fontMetrics().elidedText(displayName(platform_), Qt::ElideRight, int(nameRect.width())));
+    painter.restore();
 }
 
 }  // namespace vellomar

@@ -1,5 +1,6 @@
 #include "ui/main_window/platform_rows.h"
 
+#include "ui/look/animated_value.h"
 #include "ui/main_window/platform_card.h"
 #include "window/content_view.h"
 #include "window/main_window_state.h"
@@ -8,27 +9,75 @@
 
 #include <QGraphicsEffect>
 #include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vellomar {
 
 namespace {
 
 constexpr int minimumDragDistance = 10;
+// Rows make room for the dragged one, and the dropped one settles, on springs.
+const motion::Spring swapSpring{std::chrono::milliseconds(350), 0.72};
+const motion::Spring dropSpring{std::chrono::milliseconds(300), 0.8};
+
+// Draws, over the whole sidebar, the rows that outgrow their place: a swelling
+// done card and the lifted, dragged one. Clicks pass through it.
+class HostLayer : public QWidget {
+public:
+    HostLayer(const QMap<Platform, PlatformCard*>& cards, QWidget* stage) : QWidget(stage), cards_(cards) {
+        setObjectName(QStringLiteral("platform_rows_overlay"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QList<PlatformCard*> shown;
+        for (PlatformCard* card : cards_) {
+            if (card->drawnByHost() && card->isVisible()) shown.append(card);
+        }
+        // The lifted row lies over the rest.
+        std::stable_sort(shown.begin(), shown.end(),
+                         [](const PlatformCard* a, const PlatformCard* b) { return a->lift() < b->lift(); });
+        for (const PlatformCard* card : shown) {
+            const QPointF at = card->mapTo(parentWidget(), QPoint(0, 0)) - pos();
+            card->paintRow(painter, card->rowRect().translated(at));
+        }
+    }
+
+private:
+    const QMap<Platform, PlatformCard*>& cards_;
+};
 
 }  // namespace
 
-PlatformRows::PlatformRows(MainWindowState& state, QWidget* parent)
-    : QWidget(parent), state_(state), view_(state.view()) {
+PlatformRows::PlatformRows(MainWindowState& state, Scheduler& scheduler, QWidget* stage, QWidget* parent)
+    : QWidget(parent), state_(state), view_(state.view()), scheduler_(scheduler), stage_(stage) {
     setObjectName(QStringLiteral("platform_rows"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    overlay_ = new HostLayer(cards_, stage_);
+    stage_->installEventFilter(this);
     connect(&state_, &MainWindowState::changed, this, &PlatformRows::refresh);
     refresh();
+}
+
+PlatformRows::~PlatformRows() {
+    stage_->removeEventFilter(this);
+    // The layer draws the cards: it goes with them, as do their motions.
+    delete overlay_;
+    tops_.clear();
 }
 
 void PlatformRows::refresh() {
     const QList<Platform> rows = state_.rows();
     for (auto it = cards_.begin(); it != cards_.end();) {
         if (!rows.contains(it.key())) {
+            tops_.erase(it.key());
             it.value()->hide();
             it.value()->deleteLater();
             it = cards_.erase(it);
@@ -39,10 +88,11 @@ void PlatformRows::refresh() {
     for (const Platform platform : rows) {
         PlatformCard* card = cards_.value(platform);
         if (!card) {
-            card = new PlatformCard(platform, this);
+            card = new PlatformCard(platform, scheduler_, this);
             card->installEventFilter(this);
             connect(card, &PlatformCard::selectionRequested, this,
                     [this, platform](bool selected) { state_.setRowSelected(platform, selected); });
+            connect(card, &PlatformCard::hostDrawingChanged, this, &PlatformRows::followOverlay);
             card->setResetProgress([this, platform] { view_.resetProgress(platform); });
             cards_.insert(platform, card);
             card->show();
@@ -68,6 +118,21 @@ void PlatformRows::refresh() {
     }
     updateGeometry();
     place();
+    followOverlay();
+}
+
+void PlatformRows::followOverlay() {
+    const bool needed = std::any_of(cards_.begin(), cards_.end(), [](const PlatformCard* card) {
+        return card->drawnByHost() && card->isVisible();
+    });
+    if (needed && !overlay_->isVisible()) {
+        overlay_->setGeometry(stage_->rect());
+        overlay_->raise();
+        overlay_->show();
+    } else if (!needed && overlay_->isVisible()) {
+        overlay_->hide();
+    }
+    if (needed) overlay_->update();
 }
 
 QMap<Platform, double> PlatformRows::rowHeights() const {
@@ -97,23 +162,48 @@ void PlatformRows::place() {
     const QList<Platform> rows = state_.rows();
     const RowReorder layout(rows, rowHeights());
     const std::optional<Platform> dragged = view_.draggedPlatform();
+    const bool dropped = lastDragged_ && !dragged;
     for (int index = 0; index < rows.size(); ++index) {
-        PlatformCard* card = cards_.value(rows.at(index));
+        const Platform platform = rows.at(index);
+        PlatformCard* card = cards_.value(platform);
         if (!card) {
             continue;
         }
-        double y = layout.top(index);
-        if (dragged == rows.at(index)) {
-            y += view_.dragLiveOffsetY();
+        double target = layout.top(index);
+        if (dragged == platform) {
+            target += view_.dragLiveOffsetY();
         }
-        card->setGeometry(0, int(y), width(), int(layout.height(index)));
+        std::unique_ptr<AnimatedValue>& top = tops_[platform];
+        if (!top) {
+            top = std::make_unique<AnimatedValue>(card, target);
+            top->setOnStep([card](double y) { card->move(card->x(), int(std::lround(y))); });
+        } else if (top->target() != target) {
+            // The dragged row follows the pointer exactly; the others spring to
+            // their slots while a drag swaps them, and all settle after the drop.
+            if (dragged == platform) {
+                top->jumpTo(target);
+            } else if (dragged) {
+                top->moveTo(target, swapSpring);
+            } else if (dropped) {
+                top->moveTo(target, dropSpring);
+            } else {
+                top->jumpTo(target);
+            }
+        }
+        card->setGeometry(0, int(std::lround(top->value())), width(), int(layout.height(index)));
+        card->setLifted(dragged == platform);
     }
     if (dragged && cards_.value(*dragged)) {
         cards_.value(*dragged)->raise();
     }
+    lastDragged_ = dragged;
 }
 
 bool PlatformRows::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == stage_) {
+        if (event->type() == QEvent::Resize) overlay_->setGeometry(stage_->rect());
+        return false;
+    }
     auto* card = qobject_cast<PlatformCard*>(watched);
     if (!card) {
         return QWidget::eventFilter(watched, event);

@@ -110,12 +110,13 @@ Sidebar::Sidebar(const UiEnvironment& environment, MainWindowState& state, QWidg
     zoneRow->addWidget(zoneView);
     body->addLayout(zoneRow);
     body->addStretch(1);
-    auto* rows = new PlatformRows(state, normalBody_);
+    Scheduler& scheduler = environment.scheduler ? *environment.scheduler : Scheduler::system();
+    // A swelling or dragged row is drawn over the whole column, which has room for it.
+    auto* rows = new PlatformRows(state, scheduler, this, normalBody_);
     auto* rowsRow = new QHBoxLayout();
     rowsRow->setContentsMargins(14, 0, 14, 0);
     rowsRow->addWidget(rows);
     body->addLayout(rowsRow);
-    Scheduler& scheduler = environment.scheduler ? *environment.scheduler : Scheduler::system();
     auto* actions = new ActionArea(state, scheduler, normalBody_);
     auto* actionsRow = new QHBoxLayout();
     // The action area keeps its buttons' shadow room inside the 14-point inset.
@@ -126,7 +127,8 @@ Sidebar::Sidebar(const UiEnvironment& environment, MainWindowState& state, QWidg
 
     auto* menuPage = new QWidget(body_);
     auto* menuLayout = new QVBoxLayout(menuPage);
-    menuLayout->setContentsMargins(14, 20, 14, 0);
+    // The menu keeps its own inset.
+    menuLayout->setContentsMargins(0, 0, 0, 0);
     menu_ = new SideMenu(environment, menuPage);
     menuLayout->addWidget(menu_, 1);
     body_->addWidget(menuPage);

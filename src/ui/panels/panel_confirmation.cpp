@@ -5,8 +5,8 @@
 
 namespace vellomar::PanelConfirmation {
 
-void ask(QWidget* parent, const QString& question, const QString& explanation, const QString& action,
-         std::function<void()> confirmed) {
+QMessageBox* ask(QWidget* parent, const QString& question, const QString& explanation, const QString& action,
+                 std::function<void()> confirmed, const QString& keepLabel) {
     auto* box = new QMessageBox(parent);
     box->setObjectName(QString::fromLatin1(objectName));
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -16,7 +16,8 @@ void ask(QWidget* parent, const QString& question, const QString& explanation, c
     box->setInformativeText(explanation);
     QPushButton* destructive = box->addButton(action, QMessageBox::DestructiveRole);
     destructive->setObjectName(QStringLiteral("confirm_action"));
-    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+    QPushButton* cancel = keepLabel.isEmpty() ? box->addButton(QMessageBox::Cancel)
+                                              : box->addButton(keepLabel, QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("confirm_cancel"));
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
@@ -25,6 +26,7 @@ void ask(QWidget* parent, const QString& question, const QString& explanation, c
         if (button == destructive && confirmed) confirmed();
     });
     box->open();
+    return box;
 }
 
 }  // namespace vellomar::PanelConfirmation

@@ -4,20 +4,24 @@
 
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 namespace vellomar {
 
-// The panels' confirmation before emptying a store: a window-modal message
-// box whose main text is the question (window managers often hide a dialog's
-// title), the explanation under it, one destructive action and Cancel.
+// The confirmation before something that cannot be undone (emptying a store,
+// quitting while uploads run): a window-modal message box whose main text is
+// the question (window managers often hide a dialog's title), the explanation
+// under it, one destructive action and the default way out, Cancel unless
+// `keepLabel` names it.
 namespace PanelConfirmation {
 
 inline constexpr const char* objectName = "panel_confirmation";
 
-// Returns at once; `confirmed` runs only when the destructive action is chosen.
-void ask(QWidget* parent, const QString& question, const QString& explanation, const QString& action,
-         std::function<void()> confirmed);
+// Returns the box at once (it deletes itself when closed); `confirmed` runs
+// only when the destructive action is chosen.
+QMessageBox* ask(QWidget* parent, const QString& question, const QString& explanation, const QString& action,
+                 std::function<void()> confirmed, const QString& keepLabel = {});
 
 }  // namespace PanelConfirmation
 }  // namespace vellomar

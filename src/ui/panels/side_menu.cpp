@@ -10,18 +10,13 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace vellomar {
 namespace {
 
 constexpr std::chrono::milliseconds activeFade{150};
-
-QColor blend(const QColor& from, const QColor& to, double amount) {
-    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * amount),
-                            float(from.greenF() + (to.greenF() - from.greenF()) * amount),
-                            float(from.blueF() + (to.blueF() - from.blueF()) * amount));
-}
 
 }  // namespace
 
@@ -41,7 +36,11 @@ MenuEntryButton::MenuEntryButton(const QString& symbol, const QString& label, co
 }
 
 void MenuEntryButton::setActive(bool active) {
-    setChecked(active);
+    {
+        // Filled from the window's state: not the user's press.
+        const QSignalBlocker filling(this);
+        setChecked(active);
+    }
     if (active == active_) return;
     active_ = active;
     fade_.stop();
@@ -68,11 +67,11 @@ void MenuEntryButton::paintEvent(QPaintEvent*) {
     const QRectF bounds(rect());
     QPainterPath shape;
     shape.addRoundedRect(bounds, 8, 8);
-    painter.fillPath(shape, blend(theme::hex(QStringLiteral("#2ab4d8")), theme::hex(QStringLiteral("#1a4a5a")), shade_));
+    painter.fillPath(shape, theme::blend(theme::hex(QStringLiteral("#2ab4d8")), theme::hex(QStringLiteral("#1a4a5a")), shade_));
     painter.setPen(QPen(theme::hex(QStringLiteral("#1a7a98")), 1));
     painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
 
-    const QColor ink = blend(theme::hex(QStringLiteral("#0a2a35")), Qt::white, shade_);
+    const QColor ink = theme::blend(theme::hex(QStringLiteral("#0a2a35")), Qt::white, shade_);
     symbols::paint(painter, QRectF(12 + (18 - 13) / 2.0, (height() - 13) / 2.0, 13, 13), symbol_, ink);
     painter.setPen(ink);
     painter.setFont(font());
@@ -83,14 +82,17 @@ SideMenu::SideMenu(const UiEnvironment& environment, QWidget* parent) : QWidget(
     setObjectName(QStringLiteral("side_menu"));
     setAccessibleName(QStringLiteral("Menu"));
     auto* layout = new QVBoxLayout(this);
-    // Below the sidebar's header: 14 at the sides, 20 at the top.
+    // The menu's own inset below the sidebar's header, 14 at the sides and 20
+    // at the top; the sidebar adds none, and the donation button's shadow
+    // spreads into it.
     layout->setContentsMargins(14, 20, 14, 0);
     layout->setSpacing(6);
 
     const auto addEntry = [this, layout](const SideMenuEntry& entry, const QString& label) {
         auto* button = new MenuEntryButton(entry.symbol, label, entry.tag, this);
         button->setObjectName(QStringLiteral("menu_") + entry.tag);
-        connect(button, &QAbstractButton::clicked, this, [this, button] {
+        // `toggled`: a screen reader's Toggle flips the entry without a click.
+        connect(button, &QAbstractButton::toggled, this, [this, button] {
             ContentView* view = environment_.view;
             view->setActivePanelTag(SideMenuEntries::tagAfterPressing(view->activePanelTag(), button->tag()));
             followActiveTag();
@@ -131,9 +133,9 @@ SideMenu::SideMenu(const UiEnvironment& environment, QWidget* parent) : QWidget(
         connect(donation_, &QAbstractButton::clicked, this, [this, address] {
             if (environment_.openUrl) environment_.openUrl(address);
         });
-        // The button's own margins keep its shadow; with them it still ends 8 above the bottom.
-        layout->addWidget(donation_);
-        layout->addSpacing(std::max(0, 8 - shadow.bottom()));
+        // Its face as wide as the entries, 6 below What's New and 8 above the bottom.
+        layout->addWidget(new FaceSlot(donation_, this));
+        layout->addSpacing(8);
     }
 
     connect(environment_.view, &ContentView::activePanelTagChanged, this, &SideMenu::followActiveTag);

@@ -45,9 +45,9 @@ const QList<Version>& versions() {
 
 const QList<Hack>& hacks() {
     static const QList<Hack> table{
-        {QStringLiteral("command"), QStringLiteral("Ctrl+U — Upload"),
+        {QStringLiteral("keyboard"), QStringLiteral("Ctrl+U — Upload"),
          QStringLiteral("Keyboard shortcut to start uploading to all selected platforms.")},
-        {QStringLiteral("command"), QStringLiteral("Ctrl+O — Open File"),
+        {QStringLiteral("keyboard"), QStringLiteral("Ctrl+O — Open File"),
          QStringLiteral("Keyboard shortcut to open a video file from your computer.")},
         {QStringLiteral("bookmark.fill"), QStringLiteral("Save Draft"),
          QStringLiteral("Click the bookmark button to save your current setup as a named draft.")},

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace vellomar {
@@ -67,13 +68,15 @@ GeneralSettingsTab::GeneralSettingsTab(const UiEnvironment& environment, QWidget
     for (const Platform platform : allPlatforms()) {
         auto* toggle = new SettingsSwitch(QStringLiteral("Show ") + displayName(platform));
         toggle->setObjectName(QStringLiteral("show_") + rawValue(platform));
-        toggle->setCheckable(true);
         platforms->addRow(toggle);
         switches_.append({platform, toggle});
-        connect(toggle, &SettingsSwitch::clicked, this, [this, platform](bool on) {
+        // `toggled`: a screen reader's Toggle flips the switch without a click.
+        connect(toggle, &SettingsSwitch::toggled, this, [this, platform](bool on) {
             if (environment_.view) {
                 environment_.view->setVisiblePref(platform, on);
             }
+            // The switch shows what was stored, also when nothing could be.
+            refreshSwitches();
         });
     }
     if (environment_.view) {
@@ -85,6 +88,7 @@ GeneralSettingsTab::GeneralSettingsTab(const UiEnvironment& environment, QWidget
 
 void GeneralSettingsTab::refreshSwitches() {
     for (const auto& [platform, toggle] : switches_) {
+        const QSignalBlocker filling(toggle);
         toggle->setChecked(environment_.view && environment_.view->visiblePref(platform));
     }
 }

@@ -3,11 +3,14 @@
 #include "core/settings_navigator.h"
 #include "platform/in_process_notifications.h"
 #include "platform/preferences.h"
+#include "ui/controls/keyboard_press.h"
 #include "ui/look/symbols.h"
 #include "ui/settings/account_tab.h"
 #include "ui/settings/general_settings_tab.h"
 
+#include <QApplication>
 #include <QLayout>
+#include <QProxyStyle>
 #include <QShortcut>
 #include <QTabBar>
 #include <QShowEvent>
@@ -51,6 +54,18 @@ private:
     }
 };
 
+// The tab bar sits in the middle of the window, as a preferences window's does.
+class CentredTabsStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* answer) const override {
+        if (hint == SH_TabBar_Alignment) return Qt::AlignHCenter;
+        return QProxyStyle::styleHint(hint, option, widget, answer);
+    }
+};
+
 QIcon iconFor(const QString& symbol) {
     return symbols::has(symbol) ? symbols::icon(symbol, Qt::white) : QIcon();
 }
@@ -79,6 +94,7 @@ SettingsWindow::SettingsWindow(const UiEnvironment& environment, QWidget* parent
     setWindowTitle(QStringLiteral("Vellomar Settings"));
     setPalette(darkPalette());
     setAutoFillBackground(true);
+    controls::pressButtonsWithReturn();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 0);
@@ -86,6 +102,11 @@ SettingsWindow::SettingsWindow(const UiEnvironment& environment, QWidget* parent
     tabs_->setObjectName(QStringLiteral("settings_tabs"));
     tabs_->setDocumentMode(true);
     tabs_->setFixedWidth(fixedWidth);
+    // The bar spans the window in document mode; its tabs sit in its middle.
+    auto* centred = new CentredTabsStyle(QApplication::style()->name());
+    centred->setParent(this);
+    tabs_->setStyle(centred);
+    tabs_->tabBar()->setStyle(centred);
     layout->addWidget(tabs_);
 
     tabs_->addTab(new GeneralSettingsTab(environment), iconFor(symbolFor(QStringLiteral("general"))),

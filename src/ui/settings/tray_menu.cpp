@@ -6,7 +6,10 @@
 #include "core/services/youtube_service.h"
 #include "core/updater/updater_controller.h"
 #include "ui/look/symbols.h"
+#include "ui/look/theme.h"
 #include "window/content_view.h"
+
+#include <QEvent>
 
 namespace vellomar {
 namespace {
@@ -53,12 +56,12 @@ QString TrayMenu::statusText(Platform platform, const UploadProgress& progress) 
 
 TrayMenu::TrayMenu(const UiEnvironment& environment, QWidget* parent) : QMenu(parent), environment_(environment) {
     setObjectName(QStringLiteral("tray_menu"));
+    setPalette(theme::desktopPalette());
 
     QAction* open = addAction(QStringLiteral("Open Vellomar\u2026"), this, [this] {
         if (environment_.showMainWindow) environment_.showMainWindow();
     });
     open->setObjectName(QStringLiteral("open_action"));
-    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     addSeparator();
     statusHeader_ = addAction(QStringLiteral("Upload Status"));
     statusHeader_->setObjectName(QStringLiteral("status_header"));
@@ -80,7 +83,6 @@ TrayMenu::TrayMenu(const UiEnvironment& environment, QWidget* parent) : QMenu(pa
         if (environment_.quit) environment_.quit();
     });
     quit->setObjectName(QStringLiteral("quit_action"));
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     for (PlatformService* service : {static_cast<PlatformService*>(environment.facebook),
                                      static_cast<PlatformService*>(environment.instagram),
@@ -122,13 +124,25 @@ void TrayMenu::rebuildStatus() {
         if (!platformShown(platform)) {
             continue;
         }
-        const QString symbol = symbolFor(platform);
-        auto* row = new QAction(symbols::has(symbol) ? symbols::icon(symbol, Qt::white) : QIcon(),
-                                statusText(platform, progressOf(platform)), this);
+        auto* row = new QAction(statusIcon(platform), statusText(platform, progressOf(platform)), this);
         row->setObjectName(QStringLiteral("status_") + rawValue(platform));
         row->setEnabled(false);
         insertAction(statusEnd_, row);
         statusRows_.append({platform, row});
+    }
+}
+
+QIcon TrayMenu::statusIcon(Platform platform) const {
+    const QString symbol = symbolFor(platform);
+    if (!symbols::has(symbol)) return {};
+    return symbols::icon(symbol, palette().color(QPalette::Active, QPalette::WindowText),
+                         palette().color(QPalette::Disabled, QPalette::WindowText));
+}
+
+void TrayMenu::changeEvent(QEvent* event) {
+    QMenu::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        for (const auto& [platform, row] : statusRows_) row->setIcon(statusIcon(platform));
     }
 }
 

@@ -15,7 +15,10 @@ namespace vellomar {
 
 // The tray icon's menu. Tray menus travel over DBusMenu, which carries only
 // text, icon and enabled state, so each visible platform's upload state is a
-// disabled entry ("Instagram — 42%"), kept current on every change.
+// disabled entry ("Instagram — 42%"), kept current on every change. Its
+// entries show no keys: the desktop's shell holds the keyboard there. The
+// desktop draws such a menu in its own colours, so the menu takes the
+// desktop's palette and tints its symbols with that palette's text.
 class TrayMenu : public QMenu {
     Q_OBJECT
 public:
@@ -24,7 +27,12 @@ public:
     // "Facebook — Idle", "Instagram — 42%", "YouTube — Done", …
     static QString statusText(Platform platform, const UploadProgress& progress);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The platform's symbol in the menu's own text colours, normal and disabled.
+    QIcon statusIcon(Platform platform) const;
     // Rows for the shown platforms; done again only when the choice of platforms changes.
     void rebuildStatus();
     // The rows' texts, on every change of progress.

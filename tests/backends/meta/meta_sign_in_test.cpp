@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 
 using namespace vellomar;
@@ -241,6 +242,37 @@ TEST_F(MetaSignInTest, InstagramSignInStoresBothTokensAndSearchesWithTheShortOne
     EXPECT_EQ(world.graph.requests("GET", "/v25.0/me/accounts").at(0).queryValue("access_token"), "short");
     EXPECT_EQ(world.graph.requests("GET", "/v25.0/10").at(0).queryValue("access_token"), "P");
     EXPECT_TRUE(instagram.isConfigured());
+}
+
+TEST_F(MetaSignInTest, ADeclinedConsentEndsTheSignInAtItsNextPoll) {
+    NativeFacebookBackend facebook(world.keychain, world.pauses.waits(), world.settings());
+    NativeInstagramBackend instagram(world.keychain, world.pauses.waits(), world.settings());
+    const struct {
+        const char* platform;
+        std::function<QUrl()> start;
+        std::function<SignInOutcome()> outcome;
+    } rows[] = {
+        {"fb", [&] { return *facebook.oauthURL(); }, [&] { return facebook.signInOutcome(); }},
+        {"ig", [&] { return instagram.oauthURL(); }, [&] { return instagram.signInOutcome(); }},
+    };
+    for (const auto& row : rows) {
+        world.pauses.hold();
+        const std::size_t pausesBefore = world.pauses.durations().size();
+        const QString state = stateOf(row.start());
+        ASSERT_TRUE(world.pauses.waitForPauses(pausesBefore + 1));
+        // What Meta sends the browser back with when the user says no.
+        HttpRequest declined;
+        declined.url = world.relay.url("/") + row.platform + "/callback?error=access_denied&error_reason=user_denied"
+                       "&error_description=Permissions+error&state=" + QUrl::toPercentEncoding(state);
+        ASSERT_EQ(HttpClient().send(declined).status, 200);
+        world.pauses.release();
+
+        ASSERT_TRUE(eventually([&] { return row.outcome().state == SignInOutcome::State::failed; })) << row.platform;
+        EXPECT_EQ(row.outcome().error, QStringLiteral("sign-in was cancelled in the browser."));
+        EXPECT_EQ(world.pauses.durations().size(), pausesBefore + 1) << "one poll, not a wait for the time-out";
+    }
+    EXPECT_TRUE(world.graph.requests().empty());
+    EXPECT_EQ(world.store.itemCount(), 0);
 }
 
 TEST_F(MetaSignInTest, ANewSignInReplacesTheWaitingOne) {

@@ -3,6 +3,7 @@
 #include "ui/controls/styled_text_field.h"
 #include "ui/controls/toggle_pill.h"
 #include "ui/form/default_tags_popover.h"
+#include "ui/panels/clamped_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +144,38 @@ TEST_F(DefaultTagsPopoverTest, SwitchTakesTheDefaultsOutOfTheTagsAndBack) {
     EXPECT_TRUE(f.form().defaultTagsEnabled());
     EXPECT_EQ(tags->text(), QStringLiteral("mine, news"));
     EXPECT_EQ(f.preferences.boolValue(QStringLiteral("defaultTagsEnabled")), true);
+
+    // Keys and a screen reader's actions switch it just the same.
+    for (const testing::Operation how : testing::allOperations()) {
+        const bool before = f.form().defaultTagsEnabled();
+        testing::operate(enabled, how);
+        EXPECT_EQ(f.form().defaultTagsEnabled(), !before) << testing::nameOf(how);
+        EXPECT_EQ(enabled->isChecked(), !before) << testing::nameOf(how);
+    }
+}
+
+TEST_F(DefaultTagsPopoverTest, ALongTagEndsInAnEllipsisBeforeItsRemoveButtonAndTheArrowPointsAtTheAnchor) {
+    const QString tag = QStringLiteral("an-unusually-long-default-tag-for-every-single-video-we-publish");
+    f.form().addDefaultTag(tag);
+    DefaultTagsPopover* popover = openPopover();
+    ASSERT_NE(popover, nullptr);
+    QApplication::processEvents();
+    auto* text = in<ClampedLabel>(popover, "default_tag_text");
+    auto* remove = in<QToolButton>(popover, "default_tag_remove");
+    EXPECT_EQ(text->text(), tag);
+    EXPECT_LE(text->geometry().right(), remove->geometry().left());
+    const QStringList lines = text->shownLines(text->width());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().endsWith(QChar(0x2026))) << lines.first().toStdString();
+    EXPECT_LE(QFontMetrics(text->font()).horizontalAdvance(lines.first()), text->width());
+
+    // The arrow's tip at the bookmark button's middle, just past its trailing edge.
+    auto* anchor = f.find<QToolButton>("default_tags_button");
+    const QRect anchorOnScreen(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+    const QPoint tip = popover->mapToGlobal(popover->arrowTip());
+    EXPECT_GT(tip.x(), anchorOnScreen.right());
+    EXPECT_LE(tip.x(), anchorOnScreen.right() + 8);
+    EXPECT_NEAR(tip.y(), anchorOnScreen.center().y(), 1);
 }
 
 }  // namespace

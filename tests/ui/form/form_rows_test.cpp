@@ -2,6 +2,7 @@
 
 #include "ui/controls/styled_text_field.h"
 #include "ui/form/advanced_box.h"
+#include "ui/form/choice_picker.h"
 #include "ui/form/counter_line.h"
 #include "ui/form/cover_photo_button.h"
 #include "ui/form/description_editor.h"
@@ -12,6 +13,7 @@
 #include <QClipboard>
 #include <QGraphicsOpacityEffect>
 #include <QLayout>
+#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -243,6 +245,107 @@ TEST_F(FormRowsTest, ItemsOfAnUploadingPlatformAreDimmedAndInert) {
                              "linkedin_box"}) {
         EXPECT_FALSE(dimmed(name));
     }
+}
+
+TEST_F(FormRowsTest, CoverNamesAreCutInTheMiddleOnlyWhereTheyDoNotFitTheLabelsRealWidth) {
+    f.open({ig});
+    const QStringList common = {
+        "big.png", "photo.jpeg", "frame.png", "thumbnail.jpg", "cover.png", "a.jpg", "IMG_2041.JPG", "thumb.png",
+        "poster.jpg", "still.jpeg", "shot.png", "title-card.png", "cover-final.jpg", "DSC00417.JPG", "reel.png",
+        "first-frame.jpeg", "hero.jpg", "frame_0001.png", "banner.png", "art.jpg"};
+    const QStringList tooLong = {
+        "the-cover-photo-for-our-harbour-sunrise-video-final-version-two.png",
+        "WhatsApp Image 2026-06-12 at 10.30.45 (1) copy copy final.jpeg"};
+    for (const QString& name : common + tooLong) {
+        f.form().setCoverURL(QUrl::fromLocalFile(f.folder.filePath(name)));
+        testing::processEventsFor(5);
+        auto* label = f.find<QLabel>("cover_name");
+        const QFontMetricsF metrics(label->font());
+        const double room = label->contentsRect().width();
+        const bool fits = metrics.horizontalAdvance(name) <= room;
+        EXPECT_EQ(fits, common.contains(name)) << name.toStdString() << " in " << room;
+        if (fits) {
+            EXPECT_EQ(label->text(), name);
+        } else {
+            EXPECT_TRUE(label->text().contains(QChar(0x2026))) << label->text().toStdString();
+            EXPECT_TRUE(label->text().startsWith(name.left(3)) && label->text().endsWith(name.right(3)));
+            EXPECT_LE(metrics.horizontalAdvance(label->text()), room);
+        }
+    }
+}
+
+// A control inside a dimmed item shows at the item's 50 %, not dimmed a second time.
+TEST_F(FormRowsTest, ControlsOfADimmedBoxShowAtHalfOpacity) {
+    f.open({li, yt});
+    for (const char* box : {"linkedin_box", "youtube_box"}) {
+        QTest::mouseClick(f.find<AdvancedBox>(box)->header(), Qt::LeftButton);
+    }
+    f.service(yt).setProgress(UploadProgress::uploading(10, QStringLiteral("Uploading")));
+    // What reaches the screen: the effects of the widget and its ancestors, times what it draws itself.
+    const auto shownOpacity = [&](const char* name) {
+        QWidget* widget = f.find<QWidget>(name);
+        double opacity = 1.0;
+        for (QWidget* at = widget; at; at = at->parentWidget()) {
+            if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(at->graphicsEffect())) opacity *= effect->opacity();
+        }
+        const QImage drawn = widget->grab().toImage();
+        int strongest = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) strongest = std::max(strongest, drawn.pixelColor(x, y).alpha());
+        }
+        return opacity * strongest / 255.0;
+    };
+    for (const char* name : {"youtube_made_for_kids", "youtube_category"}) {
+        EXPECT_NEAR(shownOpacity(name), 0.5, 0.01) << name;
+    }
+    for (const char* name : {"linkedin_disable_resharing", "linkedin_visibility"}) {
+        EXPECT_NEAR(shownOpacity(name), 1.0, 0.01) << name;
+    }
+}
+
+TEST_F(FormRowsTest, PickersAreMenusWithADropDownIndicator) {
+    f.open({li});
+    QTest::mouseClick(f.find<AdvancedBox>("linkedin_box")->header(), Qt::LeftButton);
+    auto* picker = f.find<ChoicePicker>("linkedin_visibility");
+    QStyleOptionComboBox option;
+    option.initFrom(picker);
+    EXPECT_TRUE(picker->style()->styleHint(QStyle::SH_ComboBox_Popup, &option, picker));
+    // The chevrons are drawn, in white, at the trailing end.
+    const QImage drawn = picker->grab().toImage();
+    const QRect indicator = picker->indicatorRect();
+    EXPECT_GT(indicator.left(), picker->width() / 2);
+    int white = 0;
+    for (int y = indicator.top(); y <= indicator.bottom(); ++y) {
+        for (int x = indicator.left(); x <= indicator.right(); ++x) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            if (pixel.lightness() > 200 && pixel.alpha() > 200) ++white;
+        }
+    }
+    EXPECT_GT(white, 6);
+}
+
+TEST_F(FormRowsTest, AdvancedContentFadesInFromTheHeaderAndOutAgain) {
+    f.open({yt});
+    auto* box = f.find<AdvancedBox>("youtube_box");
+    EXPECT_EQ(box->reveal(), 0.0);
+    QTest::mouseClick(box->header(), Qt::LeftButton);
+    testing::processEventsFor(5);
+    // At rest open: all of it shown, in place under the header, drawn without an effect.
+    auto* content = box->findChild<QWidget*>(QStringLiteral("advanced_content"));
+    ASSERT_TRUE(content);
+    EXPECT_EQ(box->reveal(), 1.0);
+    EXPECT_EQ(content->graphicsEffect(), nullptr);
+    EXPECT_EQ(content->y(), 0);
+    // The box asks for its header and the whole content (the test window may be too short to give it).
+    EXPECT_EQ(content->parentWidget()->sizeHint().height(), content->height());
+    EXPECT_EQ(box->sizeHint().height(), box->header()->sizeHint().height() + content->height());
+
+    QTest::mouseClick(box->header(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing::processEventsFor(5);
+    EXPECT_EQ(box->reveal(), 0.0);
+    EXPECT_EQ(box->findChild<QWidget*>(QStringLiteral("advanced_content")), nullptr);
+    EXPECT_EQ(box->sizeHint().height(), box->header()->sizeHint().height());
 }
 
 // A click from the description or the cover button into a text field leaves the

@@ -92,10 +92,14 @@ TEST_F(PlatformOptionsTest, EachControlWritesItsOwnField) {
         {"youtube_contains_ai", [&] { return form.youtubeContainsAI(); }},
         {"youtube_embeddable", [&] { return form.youtubeEmbeddable(); }},
     };
+    // Each switch acts alike by pointer, Space, Return and a screen reader's Toggle or Press.
     for (const auto& c : pills) {
-        const bool before = c.field();
-        QTest::mouseClick(f.find<TogglePill>(c.pill), Qt::LeftButton);
-        EXPECT_EQ(c.field(), !before) << c.pill;
+        for (const testing::Operation how : testing::allOperations()) {
+            const bool before = c.field();
+            testing::operate(f.find<TogglePill>(c.pill), how);
+            EXPECT_EQ(c.field(), !before) << c.pill << " by " << testing::nameOf(how);
+            EXPECT_EQ(f.find<TogglePill>(c.pill)->isChecked(), c.field()) << c.pill << " by " << testing::nameOf(how);
+        }
     }
 
     const struct {

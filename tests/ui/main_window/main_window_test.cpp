@@ -4,6 +4,8 @@
 #include "ui/controls/styled_text_field.h"
 #include "ui/main_window/copy_button.h"
 #include "ui/main_window/cross_fade.h"
+#include "ui/controls/press_scale_button.h"
+#include "ui/panels/clamped_label.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -127,13 +129,93 @@ TEST_F(MainWindowTest, StatusChipsReadConnectionAndProgress) {
     EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("status_chip_youtube")));
 }
 
+// Positions of a widget's rectangle in the sidebar's coordinates.
+QRect inSidebar(const QWidget* widget, const QWidget* sidebar) {
+    return QRect(widget->mapTo(sidebar, QPoint(0, 0)), widget->size());
+}
+
+TEST_F(MainWindowTest, TheSideMenuIsInsetOnceAndTheDonationFaceIsAsWideAsTheEntries) {
+    fixture.deployment.donationUrl = QStringLiteral("https://donate.example/vellomar");
+    window = std::make_unique<MainWindow>(fixture.environment());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::mouseClick(button(QStringLiteral("menu_button")), Qt::LeftButton);
+    processEventsFor(5);
+    QWidget* sidebar = find(QStringLiteral("sidebar"));
+    int headerBottom = 0;
+    for (const char* part : {"header_icon", "wordmark", "menu_button"}) {
+        headerBottom = std::max(headerBottom, inSidebar(find(QString::fromLatin1(part)), sidebar).bottom() + 1);
+    }
+    const QRect saved = inSidebar(find(QStringLiteral("menu_saved")), sidebar);
+    EXPECT_EQ(saved.left(), 14);
+    EXPECT_EQ(sidebar->width() - 1 - saved.right(), 14);
+    EXPECT_EQ(saved.top() - headerBottom, 20);
+
+    const QRect whatsNew = inSidebar(find(QStringLiteral("menu_whatsnew")), sidebar);
+    const QRect donation =
+        inSidebar(find(QStringLiteral("menu_donation")), sidebar).marginsRemoved(PressScaleButton::shadowMargins());
+    EXPECT_EQ(donation.left(), saved.left());
+    EXPECT_EQ(donation.width(), saved.width());
+    EXPECT_EQ(donation.top() - whatsNew.bottom() - 1, 6);
+    EXPECT_EQ(sidebar->height() - 1 - donation.bottom(), 8);
+}
+
+TEST_F(MainWindowTest, TheErrorBannerSitsSixBelowTheButtonsAndKeepsFourteenBelowIt) {
+    QWidget* sidebar = find(QStringLiteral("sidebar"));
+    const QRect upload =
+        inSidebar(find(QStringLiteral("upload_button")), sidebar).marginsRemoved(PressScaleButton::shadowMargins());
+    EXPECT_EQ(sidebar->height() - 1 - upload.bottom(), 14);
+
+    form().setAppLevelError(QStringLiteral("The video file could not be found — it may have been moved or deleted."));
+    processEventsFor(5);
+    const QRect buttons =
+        inSidebar(find(QStringLiteral("upload_button")), sidebar).marginsRemoved(PressScaleButton::shadowMargins());
+    const QRect banner = inSidebar(find(QStringLiteral("error_banner")), sidebar);
+    EXPECT_EQ(banner.top() - buttons.bottom() - 1, 6);
+    EXPECT_EQ(sidebar->height() - 1 - banner.bottom(), 14);
+    // Its text and Copy line up with the buttons' faces.
+    EXPECT_EQ(inSidebar(find(QStringLiteral("error_banner_text")), sidebar).left(), buttons.left());
+    EXPECT_EQ(inSidebar(find(QStringLiteral("error_banner_copy")), sidebar).right(),
+              inSidebar(find(QStringLiteral("save_draft_button")), sidebar)
+                  .marginsRemoved(PressScaleButton::shadowMargins())
+                  .right());
+}
+
+// Two lines at most, the second ending in "…" when the text goes on.
+TEST_F(MainWindowTest, LongErrorsEndTheirSecondLineWithAnEllipsis) {
+    const QString longText = QStringLiteral(
+        "The relay refused the upload part because its signature had expired while the connection was slow, and "
+        "the platform then refused the whole request without saying which field it disliked.");
+    const auto shown = [](const ClampedLabel* label) { return label->shownLines(label->width()); };
+    form().setAppLevelError(longText);
+    processEventsFor(5);
+    auto* banner = find<ClampedLabel>(QStringLiteral("error_banner_text"));
+    QStringList lines = shown(banner);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+    EXPECT_EQ(banner->height(), banner->heightForWidth(banner->width()));
+
+    fixture.service(yt).setProgress(UploadProgress::failed(longText, std::nullopt));
+    processEventsFor(5);
+    auto* message = find<ClampedLabel>(QStringLiteral("card_error_message"));
+    lines = shown(message);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+    EXPECT_LE(message->heightForWidth(message->width()), message->height());
+
+    // A short text is shown whole, without an ellipsis.
+    form().setAppLevelError(QStringLiteral("Quota reached"));
+    processEventsFor(5);
+    EXPECT_EQ(shown(banner), QStringList{QStringLiteral("Quota reached")});
+}
+
 TEST_F(MainWindowTest, ErrorBannerShowsOutsideTextPlainAndCopiesIt) {
     QWidget* banner = find(QStringLiteral("error_banner"));
     EXPECT_FALSE(banner->isVisible());
     const QString message = QStringLiteral("<b>bold</b> & gone");
     form().setAppLevelError(message);
     EXPECT_TRUE(banner->isVisible());
-    auto* text = find<QLabel>(QStringLiteral("error_banner_text"));
+    auto* text = find<ClampedLabel>(QStringLiteral("error_banner_text"));
     EXPECT_EQ(text->text(), message);
     EXPECT_EQ(text->textFormat(), Qt::PlainText);
 

@@ -1,5 +1,8 @@
 #include "main_window_fixture.h"
 
+#include "ui/main_window/action_area.h"
+#include "ui/main_window/copy_button.h"
+#include "ui/main_window/overall_progress_bar.h"
 #include "ui/main_window/platform_card.h"
 
 #include <QClipboard>
@@ -21,6 +24,25 @@ struct SidebarTest : MainWindowTest {
         return find<PlatformCard>(QStringLiteral("platform_card_") + rawValue(platform));
     }
     void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(20, 20)); }
+
+    // Presses on `row` and drags it 35 points down in steps, without letting go: the drag
+    // starts after 10 points, and 23 more take the next slot.
+    void dragOneSlotDown(PlatformCard* row) {
+        const QPoint start(30, 20);
+        dragStart = row->mapToGlobal(QPointF(start));
+        QTest::mousePress(row, Qt::LeftButton, {}, start);
+        for (int dy = 5; dy <= 35; dy += 5) {
+            const QPointF onScreen = dragStart + QPointF(0, dy);
+            QMouseEvent move(QEvent::MouseMove, row->mapFromGlobal(onScreen), onScreen, Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(row, &move);
+        }
+    }
+    void drop(PlatformCard* row) {
+        QTest::mouseRelease(row, Qt::LeftButton, {}, row->mapFromGlobal(dragStart.toPoint() + QPoint(0, 35)));
+    }
+
+    QPointF dragStart;
 };
 
 TEST_F(SidebarTest, CardFacesAndWhatAClickOnEachDoes) {
@@ -138,18 +160,9 @@ TEST_F(SidebarTest, DraggingARowReordersWithoutTogglingIt) {
     form().setSelectedPlatforms({fb, ig, li, yt});
     PlatformCard* instagram = card(ig);
     ASSERT_EQ(view().visiblePlatforms(), (QList<Platform>{fb, ig, li, yt}));
-    const QPoint start(30, 20);
-    const QPointF startOnScreen = instagram->mapToGlobal(QPointF(start));
-    QTest::mousePress(instagram, Qt::LeftButton, {}, start);
-    // The drag starts after 10 points; 23 more take the next slot.
-    for (int dy = 5; dy <= 35; dy += 5) {
-        const QPointF onScreen = startOnScreen + QPointF(0, dy);
-        QMouseEvent move(QEvent::MouseMove, instagram->mapFromGlobal(onScreen), onScreen, Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(instagram, &move);
-    }
+    dragOneSlotDown(instagram);
     EXPECT_EQ(view().draggedPlatform(), ig);
-    QTest::mouseRelease(instagram, Qt::LeftButton, {}, instagram->mapFromGlobal(startOnScreen.toPoint() + QPoint(0, 35)));
+    drop(instagram);
     EXPECT_EQ(view().visiblePlatforms(), (QList<Platform>{fb, li, ig, yt}));
     EXPECT_TRUE(form().isSelected(ig));
     // The rows are laid out in the new order.
@@ -204,6 +217,121 @@ TEST_F(SidebarTest, DropZoneDropsClicksAndLocks) {
     processEventsFor(20);
     EXPECT_EQ(form().videoURL(), first);
     EXPECT_TRUE(zone->accessibleName().endsWith(QStringLiteral("(locked while uploading)")));
+}
+
+TEST_F(SidebarTest, DuringABatchAClickOnAnUnconnectedRowStillOpensItsSettingsTab) {
+    startUpload({ig, li});
+    ASSERT_TRUE(view().anyUploading());
+    click(card(yt));
+    EXPECT_EQ(fixture.settingsOpened, 1);
+    EXPECT_EQ(fixture.preferences.stringValue(SettingsNavigator::selectedTabKey), QStringLiteral("youtube"));
+    // Connected rows keep the batch's selection.
+    click(card(fb));
+    EXPECT_EQ(form().selectedPlatforms(), (QList<Platform>{ig, li}));
+}
+
+TEST_F(SidebarTest, CardsMenuAndSaveDraftActAlikeByPointerKeysAndScreenReader) {
+    for (const Operation how : allOperations()) {
+        if (how == Operation::accessibleToggle) continue;  // plain buttons offer Press
+        const bool selected = form().isSelected(fb);
+        operate(card(fb), how);
+        EXPECT_EQ(form().isSelected(fb), !selected) << nameOf(how);
+
+        operate(button(QStringLiteral("menu_button")), how);
+        EXPECT_TRUE(view().showSidebarMenu()) << nameOf(how);
+        operate(button(QStringLiteral("menu_button")), how);
+        EXPECT_FALSE(view().showSidebarMenu()) << nameOf(how);
+
+        // With nothing to save it opens the saved drafts.
+        form().setSelectedPlatforms({});
+        operate(button(QStringLiteral("save_draft_button")), how);
+        EXPECT_EQ(view().activePanelTag(), QStringLiteral("saved")) << nameOf(how);
+        view().setShowSidebarMenu(false);
+        view().setActivePanelTag(QString());
+    }
+}
+
+// The swell of a done card is drawn whole over the sidebar, then settles back.
+TEST_F(SidebarTest, TheDonePopIsDrawnWholeAndSettles) {
+    QWidget* sidebar = find(QStringLiteral("sidebar"));
+    QWidget* overlay = find(QStringLiteral("platform_rows_overlay"));
+    PlatformCard* shown = card(ig);
+    EXPECT_FALSE(overlay->isVisible());
+    fixture.service(ig).setProgress(UploadProgress::done(QUrl(QStringLiteral("https://instagram.example/p/1"))));
+    EXPECT_EQ(shown->doneScale(), PlatformCard::popScale);
+    EXPECT_TRUE(shown->drawnByHost());
+    const QRectF swell = shown->paintedBounds();
+    // Too big for the card itself, whole within the layer over the sidebar.
+    EXPECT_FALSE(QRectF(shown->rect()).contains(swell));
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry(), sidebar->rect());
+    EXPECT_TRUE(QRectF(overlay->rect()).contains(swell.translated(shown->mapTo(sidebar, QPointF(0, 0)))));
+
+    fixture.scheduler.advance(150ms);
+    EXPECT_EQ(shown->doneScale(), 1.0);
+    EXPECT_FALSE(shown->drawnByHost());
+    EXPECT_FALSE(overlay->isVisible());
+}
+
+TEST_F(SidebarTest, TheDraggedRowIsLiftedWithItsShadowAndTheRowsSettleInTheirSlots) {
+    form().setSelectedPlatforms({fb, ig, li, yt});
+    QWidget* sidebar = find(QStringLiteral("sidebar"));
+    QWidget* overlay = find(QStringLiteral("platform_rows_overlay"));
+    PlatformCard* instagram = card(ig);
+    dragOneSlotDown(instagram);
+    ASSERT_EQ(view().draggedPlatform(), ig);
+    EXPECT_EQ(instagram->lift(), 1.0);
+    EXPECT_TRUE(overlay->isVisible());
+    const QRectF lifted = instagram->paintedBounds();
+    EXPECT_GT(lifted.width(), instagram->width() * (PlatformCard::liftScale - 0.001));
+    EXPECT_TRUE(QRectF(overlay->rect()).contains(lifted.translated(instagram->mapTo(sidebar, QPointF(0, 0)))));
+    // LinkedIn made room in the slot Instagram left; the others stay in theirs.
+    EXPECT_EQ(card(fb)->y(), 0);
+    EXPECT_EQ(card(li)->y(), 46);
+    EXPECT_EQ(card(yt)->y(), 138);
+    for (const Platform other : {fb, li, yt}) EXPECT_EQ(card(other)->lift(), 0.0);
+
+    drop(instagram);
+    EXPECT_EQ(instagram->lift(), 0.0);
+    EXPECT_EQ(instagram->y(), 92);
+    EXPECT_FALSE(overlay->isVisible());
+}
+
+TEST_F(SidebarTest, FadesEndWhereTheirStatesSay) {
+    // A card's idle look follows its selection.
+    form().setSelectedPlatforms({ig});
+    EXPECT_EQ(card(ig)->selectedLook(), 1.0);
+    EXPECT_EQ(card(fb)->selectedLook(), 0.0);
+
+    // The uploading card and the overall bar turn red under the pointer, and back.
+    startUpload({ig});
+    auto* bar = find<OverallProgressBar>(QStringLiteral("overall_progress_bar"));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(card(ig), &enter);
+    QApplication::sendEvent(bar, &enter);
+    EXPECT_EQ(card(ig)->hoverAmount(), 1.0);
+    EXPECT_EQ(bar->hoverAmount(), 1.0);
+    QApplication::sendEvent(card(ig), &leave);
+    QApplication::sendEvent(bar, &leave);
+    EXPECT_EQ(card(ig)->hoverAmount(), 0.0);
+    EXPECT_EQ(bar->hoverAmount(), 0.0);
+    view().cancelPlatform(ig);
+
+    // The bookmark swaps to the filled one once a draft is saved.
+    auto* actions = find<ActionArea>(QStringLiteral("action_area"));
+    EXPECT_EQ(actions->saveSymbol(), QStringLiteral("bookmark"));
+    view().setDraftSavedIndicator(true);
+    EXPECT_EQ(actions->saveSymbol(), QStringLiteral("bookmark.fill"));
+    EXPECT_EQ(actions->saveSymbolSwap(), 1.0);
+
+    // "Copied!" fades in with the copy and out 1.5 s later.
+    form().setAppLevelError(QStringLiteral("Quota"));
+    auto* copy = find<CopyButton>(QStringLiteral("error_banner_copy"));
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(copy->copiedLook(), 1.0);
+    fixture.scheduler.advance(1500ms);
+    EXPECT_EQ(copy->copiedLook(), 0.0);
 }
 
 TEST_F(SidebarTest, MissingVideoErrorIsBoundBothWays) {

@@ -1,4 +1,6 @@
 #include "panel_test_support.h"
+#include "platform/build_info.h"
+#include "ui/look/symbols.h"
 #include "ui/controls/press_scale_button.h"
 #include "ui/panels/history_panel.h"
 #include "ui/panels/saved_drafts_panel.h"
@@ -9,6 +11,7 @@
 #include "ui_fixture.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QPushButton>
@@ -53,6 +56,35 @@ TEST(SideMenuTest, EntriesOpenTheirPanelAndTheActiveOneClosesIt) {
     // The window changing the tag by itself moves the highlight too.
     window.setActivePanelTag(QStringLiteral("whatsnew"));
     EXPECT_TRUE(entry(menu, "whatsnew")->isActive());
+}
+
+TEST(SideMenuTest, EveryWayOfPressingAnEntryOrTheDonationActsAlike) {
+    UiFixture ui;
+    ui.deployment.donationUrl = QStringLiteral("https://donate.example/vellomar");
+    ContentView& window = ui.window();
+    window.setShowSidebarMenu(true);
+    SideMenu menu(ui.environment());
+    menu.resize(267, 500);
+    menu.show();
+    QApplication::setActiveWindow(&menu);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&menu));
+    for (const Operation how : allOperations()) {
+        for (const char* tag : {"saved", "history", "stats", "whatsnew"}) {
+            operate(entry(menu, tag), how);
+            EXPECT_EQ(window.activePanelTag(), QLatin1String(tag)) << nameOf(how);
+            EXPECT_TRUE(entry(menu, tag)->isChecked()) << tag << " by " << nameOf(how);
+            operate(entry(menu, tag), how);
+            EXPECT_EQ(window.activePanelTag(), QString()) << tag << " by " << nameOf(how);
+            EXPECT_FALSE(entry(menu, tag)->isChecked()) << tag << " by " << nameOf(how);
+        }
+    }
+    ASSERT_NE(menu.donationButton(), nullptr);
+    for (const Operation how : allOperations()) {
+        if (how == Operation::accessibleToggle) continue;  // a plain button offers Press only
+        ui.openedUrls.clear();
+        operate(menu.donationButton(), how);
+        EXPECT_EQ(ui.openedUrls.size(), 1) << nameOf(how);
+    }
 }
 
 TEST(SideMenuTest, VersionLinesFallBackToOnePointZero) {
@@ -125,6 +157,13 @@ TEST(WhatsNewPanelTest, TextsSpeakOfThisDesktop) {
             EXPECT_FALSE(text.contains(QString::fromUtf8(foreign))) << text.toStdString();
         }
     }
+    // Shortcuts are Ctrl keys under a keyboard, not the other system's command-key badge.
+    for (const auto& hack : WhatsNewContent::hacks()) {
+        EXPECT_TRUE(symbols::has(hack.symbol)) << hack.symbol.toStdString();
+        if (hack.title.startsWith(QStringLiteral("Ctrl+"))) {
+            EXPECT_EQ(hack.symbol, QStringLiteral("keyboard")) << hack.title.toStdString();
+        }
+    }
     EXPECT_TRUE(all.contains(QStringLiteral("Ctrl+U — Upload")));
     EXPECT_TRUE(all.contains(QStringLiteral("Ctrl+O — Open File")));
     EXPECT_TRUE(all.contains(QStringLiteral("Keyring Secure")));
@@ -134,6 +173,10 @@ TEST(WhatsNewPanelTest, TextsSpeakOfThisDesktop) {
     EXPECT_TRUE(all.contains(QStringLiteral("Tray icon showing live upload state")));
     EXPECT_TRUE(all.contains(
         QStringLiteral("After uploading, click ↗ next to any platform in History to open the post directly.")));
+}
+
+TEST(WhatsNewPanelTest, ItsNewestEntryIsTheVersionTheApplicationReports) {
+    EXPECT_EQ(WhatsNewContent::versions().first().version, build_info::version());
 }
 
 // Every control a screen reader meets has a name and a role.

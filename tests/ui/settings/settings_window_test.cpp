@@ -7,6 +7,7 @@
 
 #include <QPushButton>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -117,21 +118,39 @@ TEST_F(SettingsWindowTest, CtrlCommaOpensSettingsFromTheGivenWindow) {
     EXPECT_EQ(opened, 1);
 }
 
-TEST_F(SettingsWindowTest, TheVisibilitySwitchesWriteTheirPreferences) {
-    GeneralSettingsTab general(env);
-    general.show();
+TEST_F(SettingsWindowTest, TheVisibilitySwitchesWriteTheirPreferencesHoweverTheyAreWorked) {
+    preferences.remove(SettingsNavigator::selectedTabKey);
+    SettingsWindow window(env);
+    window.open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     for (const Platform platform : allPlatforms()) {
-        auto* toggle = general.findChild<SettingsSwitch*>(QStringLiteral("show_") + rawValue(platform));
+        auto* toggle = window.findChild<SettingsSwitch*>(QStringLiteral("show_") + rawValue(platform));
         ASSERT_NE(toggle, nullptr);
         EXPECT_EQ(toggle->text(), QStringLiteral("Show ") + displayName(platform));
         EXPECT_EQ(toggle->isChecked(), platform != Platform::tiktok);
-        toggle->click();
-        EXPECT_EQ(preferences.boolValue(QStringLiteral("platformVisible_") + rawValue(platform)),
-                  platform == Platform::tiktok);
+        // By pointer, Space, Return, or a screen reader's Toggle or Press: the preference follows each time.
+        for (const Operation how : allOperations()) {
+            const bool before = toggle->isChecked();
+            operate(toggle, how);
+            EXPECT_EQ(toggle->isChecked(), !before) << nameOf(how);
+            EXPECT_EQ(preferences.boolValue(QStringLiteral("platformVisible_") + rawValue(platform)), !before)
+                << rawValue(platform).toStdString() << " by " << nameOf(how);
+        }
     }
     // A change made elsewhere shows at once.
-    preferences.setBool(QStringLiteral("platformVisible_youtube"), true);
-    EXPECT_TRUE(general.findChild<SettingsSwitch*>(QStringLiteral("show_youtube"))->isChecked());
+    preferences.setBool(QStringLiteral("platformVisible_youtube"), false);
+    EXPECT_FALSE(window.findChild<SettingsSwitch*>(QStringLiteral("show_youtube"))->isChecked());
+}
+
+TEST_F(SettingsWindowTest, TheTabBarIsCentred) {
+    SettingsWindow window(env);
+    window.open();
+    QCoreApplication::processEvents();
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("settings_tabs"));
+    const QTabBar* bar = tabs->tabBar();
+    const QRect shown(bar->mapTo(tabs, bar->tabRect(0).topLeft()), bar->mapTo(tabs, bar->tabRect(bar->count() - 1).bottomRight()));
+    EXPECT_GT(shown.left(), 10);
+    EXPECT_NEAR(shown.center().x(), tabs->rect().center().x(), 1);
 }
 
 TEST_F(SettingsWindowTest, TheUpdateButtonAndFooterTellTheTruthAboutTheInstallation) {

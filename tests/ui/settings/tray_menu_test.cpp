@@ -65,6 +65,8 @@ TEST_F(TrayMenuTest, ItsCommandsReachTheApplication) {
         if (!action->isSeparator() && !action->objectName().startsWith(QLatin1String("status_"))) {
             texts << action->text();
         }
+        // A key shown in a tray menu would work nowhere: the desktop's shell holds the keyboard there.
+        EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
     }
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Open Vellomar\u2026"), QStringLiteral("Settings\u2026"),
                                   QStringLiteral("Check for Updates\u2026"), QStringLiteral("Quit Vellomar")}));
@@ -72,11 +74,36 @@ TEST_F(TrayMenuTest, ItsCommandsReachTheApplication) {
     action("open_action")->trigger();
     action("settings_action")->trigger();
     EXPECT_FALSE(action("update_action")->isEnabled());  // no update feed here
-    EXPECT_EQ(action("quit_action")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     action("quit_action")->trigger();
     EXPECT_EQ(mainWindowShown, 1);
     EXPECT_EQ(settingsOpened, 1);
     EXPECT_EQ(quitRequested, 1);
+}
+
+// The symbols stand out from the menu's ground in light menus and dark ones alike.
+TEST_F(TrayMenuTest, StatusSymbolsTakeTheMenusTextColours) {
+    TrayMenu menu(env);
+    const auto inkOf = [](const QIcon& icon, QIcon::Mode mode) {
+        const QImage image = icon.pixmap(QSize(16, 16), 1.0, mode).toImage();
+        QColor strongest(Qt::transparent);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y).alpha() > strongest.alpha()) strongest = image.pixelColor(x, y);
+            }
+        }
+        return strongest;
+    };
+    for (const bool light : {true, false}) {
+        QPalette palette;
+        palette.setColor(QPalette::Window, light ? QColor(Qt::white) : QColor(0x20, 0x20, 0x20));
+        palette.setColor(QPalette::WindowText, light ? QColor(Qt::black) : QColor(Qt::white));
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+        menu.setPalette(palette);
+        const QAction* row = menu.findChild<QAction*>(QStringLiteral("status_instagram"));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(inkOf(row->icon(), QIcon::Normal).rgb(), palette.color(QPalette::WindowText).rgb()) << light;
+        EXPECT_EQ(inkOf(row->icon(), QIcon::Disabled).rgb(), QColor(0x80, 0x80, 0x80).rgb()) << light;
+    }
 }
 
 }  // namespace
