@@ -244,7 +244,7 @@ void CardListView::layoutCards() {
         return (row >= first && row <= last) || row == focused;
     });
     const bool droppedAny = gone != built_.end();
-    std::for_each(gone, built_.end(), [this](Built& built) { drop(built); });
+    std::for_each(gone, built_.end(), [this](Built& built) { retire(built); });
     built_.erase(gone, built_.end());
 
     placeCards();
@@ -271,10 +271,16 @@ bool CardListView::measure(const Built& built) {
 }
 
 CardListView::Built& CardListView::buildCard(int row) {
-    QWidget* card = builder_.build(row);
-    card->setParent(viewport());
-    setAccessibleRole(card, QAccessible::ListItem);
-    card->setFocusPolicy(Qt::TabFocus);
+    QWidget* card = nullptr;
+    if (!spares_.empty() && builder_.reuse(spares_.back(), row)) {
+        card = spares_.back();
+        spares_.pop_back();
+    } else {
+        card = builder_.build(row);
+        card->setParent(viewport());
+        setAccessibleRole(card, QAccessible::ListItem);
+        card->setFocusPolicy(Qt::TabFocus);
+    }
     card->installEventFilter(this);
     CardEntrance::fade(card, entranceProgress(row));
     built_.push_back({QPersistentModelIndex(model_->index(row, 0)), card});
@@ -289,6 +295,17 @@ void CardListView::drop(Built& built) {
     built.card->hide();
     // A card may go from inside its own button's click.
     built.card->deleteLater();
+}
+
+// A card that scrolled out of view: kept hidden for the next row when the list can reuse cards.
+void CardListView::retire(Built& built) {
+    if (!builder_.reuse || int(spares_.size()) >= spareCards) {
+        drop(built);
+        return;
+    }
+    built.card->removeEventFilter(this);
+    built.card->hide();
+    spares_.push_back(built.card);
 }
 
 double CardListView::entranceProgress(int row) const {

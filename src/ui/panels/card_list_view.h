@@ -19,10 +19,14 @@ struct CardBuilder {
     std::function<bool(const QWidget* card, int row)> shows;
     // The card came into view, again or for the first time. May be empty.
     std::function<void(QWidget* card, int row)> cameIntoView;
+    // Shows the row on a card that left the view, or says it cannot (then a
+    // new card is built). May be empty: cards that leave are then destroyed.
+    std::function<bool(QWidget* card, int row)> reuse;
 };
 
 // A scrolling column of cards over a list model. Only the rows in view have a
-// card (and the row holding the keyboard focus); cards that leave are dropped.
+// card (and the row holding the keyboard focus); cards that leave wait in a
+// small pool to show the next rows that come into view, or are destroyed.
 // Row heights are cached for the current width: a row is measured when its card
 // is built, rows not yet built count as high as the first card measured, so no
 // change ever lays out the whole list. The card at the top of the view stays
@@ -36,6 +40,8 @@ public:
     static constexpr int inset = 28;
     static constexpr int spacing = 10;
     static constexpr int headerGap = 20;
+    // At most this many cards wait, hidden, to be reused.
+    static constexpr int spareCards = 12;
 
     CardListView(QAbstractItemModel* model, CardBuilder builder, QWidget* parent = nullptr);
     ~CardListView() override;
@@ -97,6 +103,7 @@ private:
     bool measure(const Built& built);
     Built& buildCard(int row);
     void drop(Built& built);
+    void retire(Built& built);
     void placeCards();
     void chainFocus();
     void followFocus(QWidget* now);
@@ -116,6 +123,7 @@ private:
     QWidget* header_ = nullptr;
     int headerHeight_ = 0;
     std::vector<Built> built_;
+    std::vector<QWidget*> spares_;
     // Per row at cacheWidth_: its measured height, or -1 until its card was built.
     std::vector<int> heights_;
     // tops_[row]: the row's top below the first row's, each row with the spacing after it.

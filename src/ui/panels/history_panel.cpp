@@ -31,7 +31,13 @@ HistoryPanel::HistoryPanel(const UiEnvironment& environment, QWidget* parent)
              const auto* shown = static_cast<const HistoryEventCard*>(card);
              return shown->event() == model_->event(row) && shown->isExpanded() == model_->isExpanded(row);
          },
-         {}},
+         {},
+         [this](QWidget* card, int row) {
+             const UploadEvent& event = model_->event(row);
+             static_cast<HistoryEventCard*>(card)->showBatch(event, PanelChrome::dateText(event.date),
+                                                             model_->isExpanded(row));
+             return true;
+         }},
         this);
     list_->setObjectName(QStringLiteral("history_list"));
     list_->viewport()->setAccessibleName(QStringLiteral("Upload History"));

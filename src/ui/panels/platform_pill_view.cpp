@@ -8,16 +8,24 @@
 
 namespace vellomar {
 
-PlatformPillView::PlatformPillView(const QString& key, bool dimmed, QWidget* parent)
-    : QLabel(parent), dimmed_(dimmed) {
-    const PlatformPill pill = PlatformPill::forKey(key);
+PlatformPillView::PlatformPillView(const QString& key, bool dimmed, QWidget* parent) : PlatformPillView(parent) {
+    setPlatform(key, dimmed);
+}
+
+PlatformPillView::PlatformPillView(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
-    setText(pill.label);
     setFont(theme::font(10, QFont::Bold));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void PlatformPillView::setPlatform(const QString& key, bool dimmed) {
+    const PlatformPill pill = PlatformPill::forKey(key);
+    dimmed_ = dimmed;
     color_ = theme::hex(pill.colorHex);
+    setText(pill.label);
     const QString name = PlatformPill::name(key);
     setAccessibleName(dimmed ? name + QStringLiteral(", failed or cancelled") : name);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    update();
 }
 
 QSize PlatformPillView::sizeHint() const {

@@ -30,7 +30,8 @@ SavedDraftsPanel::SavedDraftsPanel(const UiEnvironment& environment, QWidget* pa
              return shown->draft() == model_->draft(row) && shown->isExpanded() == model_->isExpanded(row);
          },
          // Files move while the panel is open: look again each time a card comes into view.
-         [](QWidget* card, int) { static_cast<SavedDraftCard*>(card)->checkFiles(); }},
+         [](QWidget* card, int) { static_cast<SavedDraftCard*>(card)->checkFiles(); },
+         {}},
         this);
     list_->setObjectName(QStringLiteral("saved_list"));
     list_->viewport()->setAccessibleName(QStringLiteral("Saved"));

@@ -155,8 +155,8 @@ struct LongHistoryTest : ::testing::Test {
 TEST_F(LongHistoryTest, OnlyTheCardsInViewAreBuiltFromTheFirstToTheLast) {
     open(300, 600);
     ASSERT_EQ(panel->model()->rowCount(), 300);
-    // A card is at least 40 high: never more than a screenful and a card at each edge.
-    const int bound = 600 / 40 + 2;
+    // A card is at least 40 high: never more than a screenful, a card at each edge and the spares.
+    const int bound = 600 / 40 + 2 + CardListView::spareCards;
     EXPECT_LE(liveCards(), bound);
     EXPECT_NE(card(0), nullptr);
 

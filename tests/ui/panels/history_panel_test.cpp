@@ -233,6 +233,58 @@ TEST(HistoryLinks, OnlyHttpsLinksAndTheConfiguredLocalTestHostAreShownAndOpened)
     EXPECT_EQ(links.of(facebook).value(0).url, QUrl(QStringLiteral("https://www.facebook.com/reel/42")));
 }
 
+// A card shown another batch in place reads exactly as a card built for that batch.
+TEST(HistoryCardReuse, ACardShownAnotherBatchMatchesOneBuiltForIt) {
+    UiFixture ui;
+    const PostLinks links(ui.deployment);
+    UploadEvent partial = event({"instagram", "facebook"});
+    partial.videoTitle = QStringLiteral("Harbour");
+    partial.failedPlatforms = {"facebook"};
+    partial.facebookError = QStringLiteral("Refused");
+    partial.instagramURL = QStringLiteral("https://www.instagram.com/reel/abc/");
+    UploadEvent plain = event({"youtube", "linkedin", "facebook"});
+    plain.youtubeURL = QStringLiteral("https://www.youtube.com/watch?v=1");
+    plain.linkedinURL = QStringLiteral("https://www.linkedin.com/feed/update/urn:li:activity:2");
+    UploadEvent allFailed = event({"youtube"});
+    allFailed.videoTitle = QStringLiteral("Gone");
+    allFailed.cancelledPlatforms = {"youtube"};
+    allFailed.youtubeURL = QStringLiteral("https://www.youtube.com/watch?v=3");
+
+    // What a card shows, laid out at one width: each visible part by name and place.
+    const auto shown = [](HistoryEventCard& card) {
+        card.resize(400, card.heightForWidth(400));
+        card.show();
+        QApplication::processEvents();
+        QStringList parts{card.accessibleName()};
+        for (const QWidget* child : card.findChildren<QWidget*>()) {
+            if (!child->isVisible()) continue;
+            const auto* label = qobject_cast<const QLabel*>(child);
+            parts.append(QStringLiteral("%1 %2 %3 at %4,%5")
+                             .arg(child->objectName(), child->accessibleName(), label ? label->text() : QString())
+                             .arg(child->mapTo(&card, QPoint()).x())
+                             .arg(child->mapTo(&card, QPoint()).y()));
+        }
+        parts.sort();
+        return parts;
+    };
+    HistoryEventCard reused(partial, QStringLiteral("May 1"), links, ui.environment().openUrl, true);
+    for (const bool expanded : {false, true}) {
+        for (const UploadEvent& next : {plain, allFailed, partial, plain}) {
+            reused.showBatch(next, QStringLiteral("May 2"), expanded);
+            HistoryEventCard fresh(next, QStringLiteral("May 2"), links, {}, expanded);
+            EXPECT_EQ(shown(reused), shown(fresh));
+            EXPECT_EQ(reused.isExpanded(), fresh.isExpanded());
+        }
+    }
+    // Its links open the posts of the batch it shows now.
+    for (QAbstractButton* link : reused.findChildren<QAbstractButton*>(QStringLiteral("history_link"))) {
+        QTest::mouseClick(link, Qt::LeftButton);
+    }
+    QList<QUrl> expected;
+    for (const PostLinks::Link& link : links.of(plain)) expected.append(link.url);
+    EXPECT_EQ(ui.openedUrls, expected);
+}
+
 TEST(CardEntrance, CardsComeInSeventyMillisecondsApartUpToTheNinth) {
     using std::chrono::milliseconds;
     EXPECT_EQ(CardEntrance::delayOfSlot(0), milliseconds(0));
