@@ -1,14 +1,15 @@
-// Times the upload history panel over a history of N recorded batches (the
-// first argument, 100,000 unless given): opening it and its first paint,
-// every step of scrolling page by page to the last card, what it adds to the
-// resident memory, and recording one batch while it is open; then opening the
-// statistics panel over the same history. Panels open inside a window that is
-// already on screen, as in the main window's main area. The history panel
-// opens twice: first in a fresh process (fonts and glyphs still to load), then
-// again as it opens once the application has drawn it before; the rest uses
-// the second.
+// The upload history panel over a history of N recorded batches (100,000
+// unless given), next to the same panel over an empty history. Panels open
+// inside a window already on screen, as in the main window's main area.
 //
-//   panels_benchmark [events]
+// The table row: opening the panel to its first paint, N rounds of ours and
+// the empty one alternating, each side's memory above the loaded store in the
+// peak columns. Notes under it: the first opening in this fresh process (fonts
+// and glyphs still to load), every page of a scroll to the last card, one
+// batch recorded while the panel is open, and the statistics panel's opening;
+// each by the wall clock and by the window thread's own processor time.
+//
+//   panels_benchmark [events] [--rounds N]
 
 #include "bench_measure.h"
 #include "platform/sqlite/sqlite_error.h"
@@ -25,13 +26,13 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <malloc.h>
 
 #include <algorithm>
-#include <ctime>
-#include <optional>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -119,27 +120,12 @@ struct Figure {
 
 Figure taken(const Stopwatch& watch) { return {watch.wallMs(), watch.cpuMs()}; }
 
-// The store's full re-read on every change frees some millions of small blocks;
-// the allocator merges them on the next large free, wherever that happens.
-// That is the store's cost: merge them here, outside the panel's figures.
-void mergeFreedMemory() { malloc_trim(0); }
-
-// What the event loop does after a change: handle what was posted, paint the
-// window now (the platform would paint it on its next frame), and let dropped
-// cards go.
-void settle(QWidget& window) {
-    QApplication::processEvents();
-    window.repaint();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// The median and the worst of each clock.
 Figure median(std::vector<Figure> values) {
     if (values.empty()) return {};
     const auto middle = [&values](double Figure::*clock) {
         std::vector<double> times;
         for (const Figure& value : values) times.push_back(value.*clock);
-        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+        std::nth_element(times.begin(), times.begin() + std::ptrdiff_t(times.size() / 2), times.end());
         return times[times.size() / 2];
     };
     return {middle(&Figure::wall), middle(&Figure::cpu)};
@@ -154,16 +140,67 @@ Figure worst(const std::vector<Figure>& values) {
     return result;
 }
 
-// One row of scripts/run-benches' table: the wall time in the "ours" column, a
-// memory figure in "ours peak", nothing to compare with curl; the main
-// thread's own time after the columns.
-void printRow(const QString& path, std::optional<Figure> time, long kib = -1) {
-    const QString wall = time ? QStringLiteral("%1 ms").arg(time->wall, 0, 'f', 1) : QStringLiteral("—");
-    const QString memory = kib >= 0 ? QStringLiteral("%1 MiB").arg(kib / 1024.0, 0, 'f', 1) : QStringLiteral("—");
-    const QString cpu = time ? QStringLiteral("  main thread %1 ms").arg(time->cpu, 0, 'f', 1) : QString();
-    std::printf("%-44s %9s %9s %7s %11s %11s%s\n", qPrintable(path), qPrintable(wall), "—", "—", qPrintable(memory), "—",
-                qPrintable(cpu));
-    std::fflush(stdout);
+QString written(const Figure& figure) {
+    return QStringLiteral("%1 ms (window thread %2 ms)").arg(figure.wall, 0, 'f', 1).arg(figure.cpu, 0, 'f', 1);
+}
+
+void note(const QString& text) { bench::printNote(text.toStdString()); }
+
+// The store's full re-read on every change frees some millions of small blocks;
+// the allocator merges them on the next large free, wherever that happens.
+// That is the store's cost: merge them here, outside the panel's figures.
+void mergeFreedMemory() { malloc_trim(0); }
+
+// What the event loop does after a change, as one frame: handle what was
+// posted (layouts, queued calls), paint the window once, let dropped cards go.
+// The platform's own update timer is left out, or a frame could paint twice.
+void settle(QWidget& window) {
+    QCoreApplication::sendPostedEvents();
+    window.repaint();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A history panel opened in the window: how long to show it and to its first
+// paint, and how much the process grew meanwhile.
+struct Opened {
+    std::unique_ptr<HistoryPanel> panel;
+    Figure painted;
+    long residentBefore = 0;
+    long grownKiB = 0;
+};
+
+Opened openHistory(QWidget& window, const UiEnvironment& environment) {
+    settle(window);
+    mergeFreedMemory();
+    Opened opened;
+    opened.residentBefore = residentKiB();
+    bench::resetPeak();
+    Stopwatch watch;
+    opened.panel = std::make_unique<HistoryPanel>(environment, &window);
+    opened.panel->resize(window.size());
+    opened.panel->show();
+    settle(window);
+    opened.painted = taken(watch);
+    opened.grownKiB = bench::peakKiB() - opened.residentBefore;
+    return opened;
+}
+
+bench::Measure measured(const Opened& opened) {
+    return {opened.painted.wall / 1000, std::max(1L, opened.grownKiB), opened.panel->list() != nullptr};
+}
+
+// Scrolls page by page until the last card is in view at the bottom: each step's time.
+std::vector<Figure> scrollToTheEnd(QWidget& window, HistoryPanel& panel, int count) {
+    CardListView& list = *panel.list();
+    QScrollBar* bar = list.verticalScrollBar();
+    std::vector<Figure> steps;
+    while (count > 0 && !(list.cardAt(count - 1) && bar->value() == bar->maximum())) {
+        Stopwatch watch;
+        bar->setValue(bar->value() + bar->pageStep());
+        settle(window);
+        steps.push_back(taken(watch));
+    }
+    return steps;
 }
 
 }  // namespace
@@ -171,77 +208,82 @@ void printRow(const QString& path, std::optional<Figure> time, long kib = -1) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    const int rounds = bench::takeRounds(argc, argv);
     const int count = argc > 1 ? std::max(0, QString::fromLocal8Bit(argv[1]).toInt()) : defaultEvents;
     motion::setScale(0);
     QTemporaryDir dir;
     if (!seed(dir.path(), count)) return 1;
     UploadAnalyticsStore store({dir.path(), nullptr, nullptr, nullptr, StatisticsCalendar::system()});
+    UploadAnalyticsStore empty({QString(), nullptr, nullptr, nullptr, StatisticsCalendar::system()});
     UiEnvironment environment;
     environment.history = &store;
     environment.openUrl = [](const QUrl&) { return true; };
+    UiEnvironment emptyEnvironment = environment;
+    emptyEnvironment.history = &empty;
 
-    // Connected before the panel: the panel's handling of a new list starts here.
+    // Connected before any panel: a recorded batch's handling by the panel starts here.
     Stopwatch handling;
     QObject::connect(&store, &UploadAnalyticsStore::eventsChanged, [&handling] { handling.start(); });
 
     QWidget window;
     window.resize(533, 600);
     window.show();
+    // On screen: the platform's expose arrives through the event loop.
+    if (!QTest::qWaitForWindowExposed(&window)) return 1;
     settle(window);
-    mergeFreedMemory();
-    const long before = residentKiB();
-    bench::resetPeak();
-    const QString name = QStringLiteral("history panel, %1 events").arg(count);
-    // Opens the panel in the window and prints how long it took to show and to paint.
-    const auto open = [&](const QString& opening, const QString& painting) {
-        Stopwatch watch;
-        auto panel = std::make_unique<HistoryPanel>(environment, &window);
-        panel->resize(window.size());
-        panel->show();
-        const Figure opened = taken(watch);
-        settle(window);
-        printRow(opening, opened);
-        printRow(painting, taken(watch));
-        return panel;
+
+    const Figure firstOpening = openHistory(window, environment).painted;
+    bench::Rounds opening;
+    std::vector<Figure> ours;
+    std::vector<Figure> theirs;
+    for (int round = 0; round < rounds; ++round) {
+        opening.measure(
+            [&] {
+                const Opened opened = openHistory(window, environment);
+                ours.push_back(opened.painted);
+                return measured(opened);
+            },
+            [&] {
+                const Opened opened = openHistory(window, emptyEnvironment);
+                theirs.push_back(opened.painted);
+                return measured(opened);
+            });
+    }
+    bench::printRow(QStringLiteral("History panel, %1 events: open").arg(count).toStdString(), opening);
+    note(QStringLiteral("history panel: open to first paint in a window on screen; reference: the same panel over an "
+                        "empty history; peaks: what each adds to the process"));
+    note(QStringLiteral("open: median %1, empty history %2; first in this process %3")
+             .arg(written(median(ours)), written(median(theirs)), written(firstOpening)));
+
+    // The window that has opened it before; scrolled to the end, as after browsing the history.
+    Opened opened = openHistory(window, environment);
+    const std::vector<Figure> steps = scrollToTheEnd(window, *opened.panel, count);
+    const long scrolledKiB = bench::peakKiB() - opened.residentBefore;
+    const auto over = [&steps](double Figure::*clock) {
+        return std::count_if(steps.begin(), steps.end(), [clock](const Figure& step) { return step.*clock > 16; });
     };
-    open(name + QStringLiteral(": first open"), QStringLiteral("  first paint after it")).reset();
-    settle(window);
-    mergeFreedMemory();
+    note(QStringLiteral("scroll to the last card: %1 pages, worst step %2, median %3; over 16 ms: %4 by the wall "
+                        "clock, %5 of window-thread time")
+             .arg(steps.size())
+             .arg(written(worst(steps)), written(median(steps)))
+             .arg(over(&Figure::wall))
+             .arg(over(&Figure::cpu)));
+    note(QStringLiteral("memory the panel added by the last card: %1 MiB (over an empty history: %2 MiB)")
+             .arg(scrolledKiB / 1024.0, 0, 'f', 1)
+             .arg(opening.referencePeakKiB() / 1024.0, 0, 'f', 1));
+
+    // A batch finishes while the panel shows the end of the list. The panel's part: its
+    // handling of the store's new list, then the paint that follows.
+    Figure handled;
+    std::vector<Figure> whole;
+    std::vector<Figure> panelsPart;
     {
-        Stopwatch watch;
-        const std::unique_ptr<HistoryPanel> opened = open(QStringLiteral("  open again"), QStringLiteral("  first paint"));
-        HistoryPanel& panel = *opened;
-
-        CardListView& list = *panel.list();
-        QScrollBar* bar = list.verticalScrollBar();
-        std::vector<Figure> steps;
-        while (count > 0 && !(list.cardAt(count - 1) && bar->value() == bar->maximum())) {
-            watch.start();
-            bar->setValue(bar->value() + bar->pageStep());
-            settle(window);
-            steps.push_back(taken(watch));
-        }
-        const auto over = [&steps](double Figure::*clock) {
-            return std::count_if(steps.begin(), steps.end(), [clock](const Figure& step) { return step.*clock > 16; });
-        };
-        printRow(QStringLiteral("  worst scroll step of %1 pages").arg(steps.size()), worst(steps));
-        printRow(QStringLiteral("  median scroll step"), median(steps));
-        std::printf("  (steps over 16 ms: %td by the wall clock, %td of main-thread time)\n", over(&Figure::wall),
-                    over(&Figure::cpu));
-        // Both openings and the scroll, before a batch is recorded: the store's re-read of
-        // its list is the store's memory.
-        printRow(QStringLiteral("  memory: the panel's peak"), std::nullopt, bench::peakKiB() - before);
-
-        // Scrolled to the end, as after browsing the history, a batch finishes. The panel's
-        // part: its handling of the store's new list, then the paint that follows.
-        Figure handled;
-        QObject::connect(&store, &UploadAnalyticsStore::eventsChanged, &panel,
-                         [&handling, &handled] { handled = taken(handling); });
-        std::vector<Figure> whole;
-        std::vector<Figure> panelsPart;
+        // Connected after the panel's model: the end of the panel's handling.
+        const QMetaObject::Connection end = QObject::connect(
+            &store, &UploadAnalyticsStore::eventsChanged, [&handling, &handled] { handled = taken(handling); });
         for (int i = 0; i < recordings; ++i) {
             const UploadEvent batch = syntheticHistory(1).first();
-            watch.start();
+            Stopwatch watch;
             store.record(batch);
             mergeFreedMemory();
             Stopwatch painting;
@@ -250,18 +292,19 @@ int main(int argc, char** argv) {
             const Figure painted = taken(painting);
             panelsPart.push_back({handled.wall + painted.wall, handled.cpu + painted.cpu});
         }
-        printRow(QStringLiteral("  record a batch: the panel's part"), median(panelsPart));
-        printRow(QStringLiteral("  record a batch: store and panel"), median(whole));
-        std::printf("  (%d cards built at the end; resident before the panel %.1f MiB)\n", list.builtCount(),
-                    before / 1024.0);
+        QObject::disconnect(end);
     }
-    {
-        Stopwatch watch;
-        StatsPanel stats(environment, &window);
-        stats.resize(window.size());
-        stats.show();
-        settle(window);
-        printRow(QStringLiteral("statistics panel, %1 events: open + paint").arg(count), taken(watch));
-    }
-    return 0;
+    note(QStringLiteral("record a batch with the panel open: the panel's part %1; with the store's write and "
+                        "re-read %2 (median of %3)")
+             .arg(written(median(panelsPart)), written(median(whole)))
+             .arg(recordings));
+    opened.panel.reset();
+
+    Stopwatch statistics;
+    StatsPanel stats(environment, &window);
+    stats.resize(window.size());
+    stats.show();
+    settle(window);
+    note(QStringLiteral("statistics panel, %1 events: open to first paint %2").arg(count).arg(written(taken(statistics))));
+    return opening.ok() ? 0 : 1;
 }
