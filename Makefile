@@ -29,9 +29,11 @@ build-test: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DVELLOMAR_SANITIZE=ON -DVELLOMAR_TESTS=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
-# Leak detection is off: system libraries (fontconfig, GLib) keep allocations for the process's life.
+# Leak detection is on, so a new leak fails the run; the suppression file names the few
+# allocations system libraries keep for the process's life, and why.
 test: build-test
-	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # Optimised, without sanitizers: the benches time the client next to curl.

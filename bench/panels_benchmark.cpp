@@ -12,7 +12,6 @@
 //   panels_benchmark [events] [--rounds N]
 
 #include "bench_measure.h"
-#include "platform/sqlite/sqlite_error.h"
 #include "stores/store_database.h"
 #include "stores/upload_analytics_store.h"
 #include "stores/upload_event_table.h"
@@ -35,6 +34,7 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,17 +68,12 @@ QList<UploadEvent> syntheticHistory(int count) {
     return events;
 }
 
-bool seed(const QString& folder, int count) {
-    StoreDatabase::Opened fresh = StoreDatabase::open(folder, UploadEventTable::fileName, UploadEventTable::migrator());
-    try {
-        const QList<UploadEvent> history = syntheticHistory(count);
-        fresh.database->write(
-            [&history](SqliteConnection& connection) { UploadEventTable::records().insertAll(connection, history); });
-    } catch (const SqliteError& error) {
-        std::fprintf(stderr, "seeding failed: %s\n", error.what());
-        return false;
-    }
-    return true;
+// A history database in `folder` holding `count` synthetic batches; the reason when that failed.
+std::optional<QString> seed(const QString& folder, int count) {
+    StoreDatabase database(folder, UploadEventTable::names(), UploadEventTable::migrator());
+    const QList<UploadEvent> history = syntheticHistory(count);
+    return database.write(
+        [&history](SqliteConnection& connection) { UploadEventTable::records().insertAll(connection, history); });
 }
 
 long residentKiB() {
@@ -212,7 +207,10 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::max(0, QString::fromLocal8Bit(argv[1]).toInt()) : defaultEvents;
     motion::setScale(0);
     QTemporaryDir dir;
-    if (!seed(dir.path(), count)) return 1;
+    if (const std::optional<QString> failure = seed(dir.path(), count)) {
+        std::fprintf(stderr, "seeding failed: %s\n", qPrintable(*failure));
+        return 1;
+    }
     UploadAnalyticsStore store({dir.path(), nullptr, nullptr, nullptr, StatisticsCalendar::system()});
     UploadAnalyticsStore empty({QString(), nullptr, nullptr, nullptr, StatisticsCalendar::system()});
     UiEnvironment environment;

@@ -1,7 +1,6 @@
 // Times the upload history at 100,000 events: opening and migrating the file,
 // one record() with its re-read, and one statistics snapshot.
 
-#include "platform/sqlite/sqlite_error.h"
 #include "stores/store_database.h"
 #include "stores/upload_analytics_store.h"
 #include "stores/upload_event_table.h"
@@ -11,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 #include <random>
 
 using namespace vellomar;
@@ -68,24 +68,23 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
 
     timer.start();
-    StoreDatabase::Opened fresh = StoreDatabase::open(dir.path(), UploadEventTable::fileName, UploadEventTable::migrator());
-    std::printf("open and migrate a new file (v1..v9):        %8.2f ms\n", milliseconds(timer));
+    auto fresh = std::make_unique<StoreDatabase>(dir.path(), UploadEventTable::names(), UploadEventTable::migrator());
+    std::printf("open, check and migrate a new file (v1..v9): %8.2f ms\n", milliseconds(timer));
 
     timer.start();
-    try {
-        fresh.database->write(
-            [&history](SqliteConnection& connection) { UploadEventTable::records().insertAll(connection, history); });
-    } catch (const SqliteError& error) {
-        std::fprintf(stderr, "seeding failed: %s\n", error.what());
+    if (const std::optional<QString> failure = fresh->write(
+            [&history](SqliteConnection& connection) { UploadEventTable::records().insertAll(connection, history); })) {
+        std::fprintf(stderr, "seeding failed: %s\n", qPrintable(*failure));
         return 1;
     }
     std::printf("insert %d events in one transaction:     %8.2f ms\n", eventCount, milliseconds(timer));
-    fresh.database.reset();
+    fresh.reset();
 
     timer.start();
-    StoreDatabase::Opened reopened = StoreDatabase::open(dir.path(), UploadEventTable::fileName, UploadEventTable::migrator());
-    std::printf("open and migrate the %d-event file:      %8.2f ms\n", eventCount, milliseconds(timer));
-    reopened.database.reset();
+    auto reopened =
+        std::make_unique<StoreDatabase>(dir.path(), UploadEventTable::names(), UploadEventTable::migrator());
+    std::printf("open, check and migrate the %d-event file: %8.2f ms\n", eventCount, milliseconds(timer));
+    reopened.reset();
 
     timer.start();
     UploadAnalyticsStore store({dir.path(), nullptr, nullptr, nullptr, StatisticsCalendar::system()});

@@ -24,6 +24,7 @@
 #include "stores/upload_analytics_store.h"
 #include "window/content_view.h"
 #include "window/scheduler.h"
+#include "window/upload_view_model.h"
 
 namespace vellomar {
 
@@ -42,6 +43,9 @@ AppEnvironment::AppEnvironment(Options options) {
 
     // Read once; every backend, service and link helper gets this copy.
     deployment_ = DeploymentSettings::load(&deploymentWarnings_);
+    if (!preferences_->warning().isEmpty()) {
+        deploymentWarnings_.append(preferences_->warning());
+    }
 
     // The window's notifier must exist before the window's state does.
     notificationCenter_ = std::make_unique<DesktopNotificationCenter>();
@@ -99,6 +103,10 @@ AppEnvironment::AppEnvironment(Options options) {
     };
     window.deployment = &deployment_;
     view_ = std::make_unique<ContentView>(window);
+    // A launcher drops standard error: the window's error banner says it too.
+    if (!deploymentWarnings_.isEmpty()) {
+        view_->vm().setAppLevelError(deploymentWarnings_.join(u' '));
+    }
 
     ui_.view = view_.get();
     ui_.preferences = preferences_.get();

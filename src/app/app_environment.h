@@ -59,7 +59,8 @@ public:
 
     Preferences& preferences() { return *preferences_; }
     const DeploymentSettings& deployment() const { return deployment_; }
-    // Sentences about the deployment settings worth telling on the console (never a value).
+    // Sentences about the deployment settings and the preferences file worth
+    // telling (never a value); the window's error banner shows them too.
     const QStringList& deploymentWarnings() const { return deploymentWarnings_; }
     DesktopNotificationCenter& notificationCenter() { return *notificationCenter_; }
     ContentView& view() { return *view_; }

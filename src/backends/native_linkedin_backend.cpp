@@ -5,6 +5,7 @@
 #include "backends/linkedin/linkedin_upload_run.h"
 #include "backends/loopback/loopback_listener.h"
 #include "core/described_error.h"
+#include "platform/secret_redaction.h"
 
 #include <QUuid>
 
@@ -83,6 +84,7 @@ void NativeLinkedInBackend::startAuth() {
     auto listener = std::make_shared<LoopbackListener>(loopback_);
 
     const QString state = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    rememberSecret(state);
     const QString redirectURI = QStringLiteral("http://localhost:%1").arg(listener->port()) + loopback_.callbackPath;
     const QUrl consent = LinkedInTokens::consentAddress(settings_, redirectURI, state);
     if (!consent.isValid()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/secret_redaction.h"
+
 #include <QString>
 
 #include <optional>
@@ -20,14 +22,15 @@ private:
     std::optional<QString> description_;
 };
 
-// The sentence an error carries for the user, else its own description.
+// The sentence an error carries for the user, else its own description; no
+// credential survives in it.
 inline QString userText(const std::exception& error) {
     if (const auto* described = dynamic_cast<const DescribedError*>(&error)) {
         if (described->errorDescription()) {
-            return *described->errorDescription();
+            return redactSecrets(*described->errorDescription());
         }
     }
-    return QString::fromUtf8(error.what());
+    return redactSecrets(QString::fromUtf8(error.what()));
 }
 
 }  // namespace vellomar

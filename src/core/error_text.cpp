@@ -5,7 +5,9 @@
 
 namespace vellomar {
 
-QString sanitisedUploadError(const std::exception& error, const QString& fallback) {
+namespace {
+
+QString chosenText(const std::exception& error, const QString& fallback) {
     if (const auto* described = dynamic_cast<const DescribedError*>(&error)) {
         // A present text wins even when empty; only absence falls through.
         if (described->errorDescription()) {
@@ -29,6 +31,16 @@ QString sanitisedUploadError(const std::exception& error, const QString& fallbac
         }
     }
     return fallback;
+}
+
+}  // namespace
+
+QString sanitisedUploadError(const std::exception& error, const QString& fallback) {
+    return redactSecrets(chosenText(error, fallback));
+}
+
+QString rawErrorText(const std::exception& error) {
+    return redactSecrets(QString::fromUtf8(error.what()));
 }
 
 QString sanitisedUploadError(const std::exception_ptr& error, const QString& fallback) {

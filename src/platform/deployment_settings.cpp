@@ -1,11 +1,14 @@
 #include "platform/deployment_settings.h"
 
+#include "platform/secret_redaction.h"
+#include "platform/settings_file.h"
+
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace vellomar {
 
@@ -63,19 +66,24 @@ QString cleaned(const DeploymentSettings::Key& key, QString value) {
 
 DeploymentSettings DeploymentSettings::fromFile(const QString& path, QStringList* warnings) {
     DeploymentSettings settings;
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    const SettingsFile file = SettingsFile::check(path, QStringLiteral("its settings were not read."));
+    if (!file.usable) {
+        if (warnings && !file.warning.isEmpty()) {
+            warnings->append(file.warning);
+        }
         return settings;
     }
-    const auto permissions = info.permissions();
-    if (warnings && (permissions & (QFile::ReadGroup | QFile::ReadOther))) {
+    if (warnings && (file.mode & (S_IRGRP | S_IROTH))) {
         warnings->append(QStringLiteral("%1 can be read by other users; it holds secrets, make it readable only by you (chmod 600).").arg(path));
     }
-    QSettings file(path, QSettings::IniFormat);
+    QSettings ini(path, QSettings::IniFormat);
     for (const Key& key : keys()) {
-        const QVariant value = file.value(QString::fromLatin1(key.fileKey));
+        const QVariant value = ini.value(QString::fromLatin1(key.fileKey));
         if (value.isValid()) {
             settings.*(key.field) = cleaned(key, value.toString());
+            if (key.secret) {
+                rememberSecret(settings.*(key.field));
+            }
         }
     }
     return settings;
@@ -85,6 +93,9 @@ void DeploymentSettings::applyEnvironment() {
     for (const Key& key : keys()) {
         if (qEnvironmentVariableIsSet(key.environmentVariable)) {
             this->*(key.field) = cleaned(key, qEnvironmentVariable(key.environmentVariable));
+            if (key.secret) {
+                rememberSecret(this->*(key.field));
+            }
         }
     }
 }

@@ -49,7 +49,8 @@ struct DeploymentSettings {
     static const QList<Key>& keys();
 
     // The file, then the environment on top. `warnings` receives sentences
-    // such as a file readable by others (never a value).
+    // such as a file readable by others, or one that cannot be read or is no
+    // regular file and so is ignored (never a value). Only a regular file is opened.
     static DeploymentSettings load(QStringList* warnings = nullptr);
     static DeploymentSettings fromFile(const QString& path, QStringList* warnings = nullptr);
     void applyEnvironment();

@@ -1,6 +1,10 @@
 #include "platform/preferences.h"
 
+#include "platform/settings_file.h"
+
+#include <QDir>
 #include <QMetaType>
+#include <QStandardPaths>
 
 namespace vellomar {
 namespace {
@@ -12,13 +16,31 @@ const QString listMarker = QStringLiteral("@List:");
 
 }  // namespace
 
-Preferences::Preferences(QObject* parent)
-    : QObject(parent),
-      settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                            QStringLiteral("Vellomar"), QStringLiteral("Vellomar"))) {}
+Preferences::Preferences(QObject* parent) : Preferences(userFilePath(), parent) {}
 
-Preferences::Preferences(const QString& iniPath, QObject* parent)
-    : QObject(parent), settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+Preferences::Preferences(const QString& iniPath, QObject* parent) : QObject(parent) {
+    // QSettings reads its file as it is built: a named pipe there would hold the start for ever.
+    const SettingsFile file =
+        SettingsFile::check(iniPath, QStringLiteral("preferences are kept only until Vellomar quits."));
+    warning_ = file.warning;
+    if (warning_.isEmpty()) {
+        settings_ = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
+        return;
+    }
+    scratch_ = std::make_unique<QTemporaryDir>();
+    settings_ = std::make_unique<QSettings>(scratch_->filePath(QStringLiteral("Vellomar.ini")), QSettings::IniFormat);
+}
+
+Preferences::~Preferences() = default;
+
+QString Preferences::userFilePath() {
+    // Where QSettings keeps organisation and application "Vellomar" in INI form.
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty()) {
+        base = QDir::homePath() + QStringLiteral("/.config");
+    }
+    return base + QStringLiteral("/Vellomar/Vellomar.ini");
+}
 
 Preferences& Preferences::shared() {
     if (!sharedInstance) {

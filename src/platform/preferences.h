@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <mutex>
@@ -24,7 +25,15 @@ public:
     // The user's own preferences (organisation and application "Vellomar").
     explicit Preferences(QObject* parent = nullptr);
     // Preferences in a file of the caller's choosing (tests use a temporary one).
+    // Something at the path that is no regular file, or a file that cannot be
+    // read, is left alone: the preferences then last only for this run.
     explicit Preferences(const QString& iniPath, QObject* parent = nullptr);
+    ~Preferences() override;
+
+    // "$XDG_CONFIG_HOME/Vellomar/Vellomar.ini".
+    static QString userFilePath();
+    // Why the file was left alone, naming it; empty when it is used.
+    const QString& warning() const { return warning_; }
 
     // The process-wide instance the composition root installs.
     static Preferences& shared();
@@ -57,6 +66,9 @@ private:
 
     // One QSettings object is not safe across threads; a backend may write from its task.
     mutable std::mutex mutex_;
+    QString warning_;
+    // Holds the stand-in file while the real one is left alone.
+    std::unique_ptr<QTemporaryDir> scratch_;
     std::unique_ptr<QSettings> settings_;
 };
 

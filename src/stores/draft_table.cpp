@@ -59,6 +59,12 @@ const RecordTable<Draft>& records() {
     return table;
 }
 
+StoreDatabase::Names names() {
+    return {fileName, QStringLiteral("the drafts database"), QStringLiteral("The saved drafts could not be read: "),
+            QStringLiteral("The saved drafts were written by a newer version of Vellomar, so they are shown "
+                           "read-only.")};
+}
+
 SqliteMigrator migrator() {
     SqliteMigrator migrator;
     migrator.registerMigration(QStringLiteral("v1"), [](SqliteConnection& connection) {

@@ -3,6 +3,7 @@
 #include "platform/sqlite/record_table.h"
 #include "platform/sqlite/sqlite_migrator.h"
 #include "stores/draft.h"
+#include "stores/store_database.h"
 
 namespace vellomar::DraftTable {
 
@@ -14,5 +15,7 @@ inline const QString tableName = QStringLiteral("drafts");
 const RecordTable<Draft>& records();
 // "v1" to "v4", in order.
 SqliteMigrator migrator();
+// How the store's messages name the file.
+StoreDatabase::Names names();
 
 }  // namespace vellomar::DraftTable

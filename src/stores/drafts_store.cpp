@@ -1,8 +1,6 @@
 #include "stores/drafts_store.h"
 
-#include "platform/sqlite/sqlite_error.h"
 #include "stores/draft_table.h"
-#include "stores/store_database.h"
 
 namespace vellomar {
 namespace {
@@ -11,10 +9,8 @@ DraftsStore* sharedInstance = nullptr;
 
 }  // namespace
 
-DraftsStore::DraftsStore(const QString& folder, QObject* parent) : QObject(parent) {
-    StoreDatabase::Opened opened = StoreDatabase::open(folder, DraftTable::fileName, DraftTable::migrator());
-    database_ = std::move(opened.database);
-    onFile_ = opened.onFile;
+DraftsStore::DraftsStore(const QString& folder, QObject* parent)
+    : QObject(parent), database_(folder, DraftTable::names(), DraftTable::migrator()) {
     drafts_ = fetchAll();
 }
 
@@ -35,47 +31,39 @@ void DraftsStore::setShared(DraftsStore* store) {
     sharedInstance = store;
 }
 
-std::optional<qint64> DraftsStore::save(const Draft& draft) {
-    std::optional<qint64> result;
-    if (database_) {
-        Draft copy = draft;
-        try {
-            database_->write([&](SqliteConnection& connection) {
-                if (!copy.id) {
-                    copy.id = DraftTable::records().insert(connection, copy);
-                    result = copy.id;
-                } else if (DraftTable::records().update(connection, copy)) {
-                    result = copy.id;
-                }
-            });
-        } catch (const SqliteError&) {
-            result.reset();  // the caller learns of it through the result; the re-read shows the table
+std::optional<qint64> DraftsStore::save(const Draft& draft, QString* failure) {
+    Draft copy = draft;
+    bool rowFound = true;
+    std::optional<QString> refused = database_.write([&](SqliteConnection& connection) {
+        if (!copy.id) {
+            copy.id = DraftTable::records().insert(connection, copy);
+        } else {
+            rowFound = DraftTable::records().update(connection, copy);
         }
+    });
+    if (!refused && !rowFound) {
+        refused = QStringLiteral("it is no longer in the drafts database");
     }
     reload();
-    return result;
+    if (refused) {
+        if (failure) {
+            *failure = *refused;
+        }
+        return std::nullopt;
+    }
+    return copy.id;
 }
 
-void DraftsStore::remove(qint64 id) {
-    if (database_) {
-        try {
-            database_->write([id](SqliteConnection& connection) { DraftTable::records().remove(connection, id); });
-        } catch (const SqliteError&) {
-            // Dropped: the re-read shows the row that remains.
-        }
-    }
+std::optional<QString> DraftsStore::remove(qint64 id) {
+    const std::optional<QString> failure =
+        database_.write([id](SqliteConnection& connection) { DraftTable::records().remove(connection, id); });
     reload();
+    return failure;
 }
 
 QList<Draft> DraftsStore::fetchAll() {
-    if (!database_) {
-        return {};
-    }
-    try {
-        return database_->read([](SqliteConnection& connection) { return DraftTable::records().fetchAll(connection); });
-    } catch (const SqliteError&) {
-        return {};
-    }
+    return database_.read([](SqliteConnection& connection) { return DraftTable::records().fetchAll(connection); })
+        .value_or(QList<Draft>());
 }
 
 void DraftsStore::reload() {

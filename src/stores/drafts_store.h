@@ -1,25 +1,24 @@
 #pragma once
 
-#include "platform/sqlite/sqlite_database.h"
 #include "stores/draft.h"
+#include "stores/store_database.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 namespace vellomar {
 
 // The saved drafts, newest first, in "drafts.sqlite". Main thread only. No
-// operation throws: a database error is dropped and the list is read again
-// after every change, so `drafts()` always shows the table.
+// operation throws, and none fails silently: a write that failed says why, and
+// the list is read again after every change, so `drafts()` always shows the table.
 class DraftsStore : public QObject {
     Q_OBJECT
 public:
-    // Opens (or creates) the database in folder; an empty folder or a file that
-    // cannot be opened means a private in-memory database for this run.
+    // Opens (or creates) the database in folder; an empty folder means a
+    // private in-memory database for this run.
     explicit DraftsStore(const QString& folder, QObject* parent = nullptr);
     ~DraftsStore() override;
 
@@ -29,13 +28,16 @@ public:
     static void setShared(DraftsStore* store);
 
     const QList<Draft>& drafts() const { return drafts_; }
-    bool isOnFile() const { return onFile_; }
+    bool isOnFile() const { return database_.isOnFile(); }
+    // What the saved-drafts panel says about the file (it could not be read, or
+    // a newer version wrote it); empty when all is well.
+    QString notice() const { return database_.notice(); }
 
-    // Inserts a draft without id, or rewrites the row with its id. The row id,
-    // or none when the write failed (an id whose row is gone counts as failed).
-    std::optional<qint64> save(const Draft& draft);
-    // Deleting an id that is not there is not an error.
-    void remove(qint64 id);
+    // Inserts a draft without id, or rewrites the row with its id; an id whose
+    // row is gone is not saved. The row id, or none with the reason in `failure`.
+    std::optional<qint64> save(const Draft& draft, QString* failure = nullptr);
+    // Deleting an id that is not there is not an error. The reason, when the row could not be deleted.
+    std::optional<QString> remove(qint64 id);
 
 Q_SIGNALS:
     // Every assignment of the list, also an unchanged one.
@@ -45,8 +47,7 @@ private:
     QList<Draft> fetchAll();
     void reload();
 
-    std::shared_ptr<SqliteDatabase> database_;
-    bool onFile_ = false;
+    StoreDatabase database_;
     QList<Draft> drafts_;
 };
 

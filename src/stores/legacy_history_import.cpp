@@ -1,12 +1,11 @@
 #include "stores/legacy_history_import.h"
 
-#include "platform/sqlite/sqlite_error.h"
 #include "stores/upload_event.h"
 #include "stores/upload_event_table.h"
 
 namespace vellomar::LegacyHistoryImport {
 
-void run(Preferences& preferences, SqliteDatabase& database, bool databaseIsFile) {
+void run(Preferences& preferences, StoreDatabase& database) {
     const std::optional<QByteArray> data = preferences.dataValue(preferenceKey);
     if (!data) {
         return;
@@ -15,12 +14,9 @@ void run(Preferences& preferences, SqliteDatabase& database, bool databaseIsFile
     if (!events) {
         return;
     }
-    try {
-        database.write([&events](SqliteConnection& connection) { UploadEventTable::records().insertAll(connection, *events); });
-    } catch (const SqliteError&) {
-        return;
-    }
-    if (databaseIsFile) {
+    const std::optional<QString> failure = database.write(
+        [&events](SqliteConnection& connection) { UploadEventTable::records().insertAll(connection, *events); });
+    if (!failure && database.isOnFile()) {
         preferences.remove(preferenceKey);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/preferences.h"
-#include "platform/sqlite/sqlite_database.h"
+#include "stores/store_database.h"
 
 #include <QString>
 
@@ -12,8 +12,8 @@ inline const QString preferenceKey = QStringLiteral("vellomar.uploadAnalytics");
 
 // Moves that history into the table in one transaction, keeping the ids it
 // carries. The entry is removed only once the events are safely in a database
-// file; an undecodable entry, a failed write or a database in memory leave it
-// for the next launch.
-void run(Preferences& preferences, SqliteDatabase& database, bool databaseIsFile);
+// file; an undecodable entry, a failed or refused write or a database in
+// memory leave it for the next launch.
+void run(Preferences& preferences, StoreDatabase& database);
 
 }  // namespace vellomar::LegacyHistoryImport

@@ -8,8 +8,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 
-namespace vellomar::StoreDatabase {
+namespace vellomar {
 namespace {
 
 // Like mkpath, but every folder it creates is private to the user.
@@ -31,9 +32,18 @@ bool makePrivateFolder(const QString& path) {
     return errno == EEXIST && QFileInfo(path).isDir();
 }
 
+// "permission denied", as the system says it, to follow a colon.
+QString systemReason(int number) {
+    QString text = QString::fromLocal8Bit(std::strerror(number));
+    if (!text.isEmpty()) {
+        text[0] = text[0].toLower();
+    }
+    return text;
+}
+
 }  // namespace
 
-QString defaultFolder() {
+QString StoreDatabase::defaultFolder() {
     const QString dataLocation = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (dataLocation.isEmpty()) {
         return QString();
@@ -41,19 +51,90 @@ QString defaultFolder() {
     return QDir(dataLocation).filePath(QStringLiteral("Vellomar"));
 }
 
-Opened open(const QString& folder, const QString& fileName, const SqliteMigrator& migrator) {
-    Opened opened;
-    if (!folder.isEmpty() && makePrivateFolder(QDir::cleanPath(folder))) {
-        opened.database = SqliteDatabase::openFile(QDir(folder).filePath(fileName));
-        opened.onFile = opened.database != nullptr;
+StoreDatabase::StoreDatabase(const QString& folder, Names names, const SqliteMigrator& migrator)
+    : names_(std::move(names)) {
+    if (folder.isEmpty()) {
+        database_ = SqliteDatabase::openInMemory();
+        if (database_) {
+            migrator.migrate(*database_);
+        }
+        return;
     }
-    if (!opened.database) {
-        opened.database = SqliteDatabase::openInMemory();
+    path_ = QDir(folder).filePath(names_.fileName);
+    if (!makePrivateFolder(QDir::cleanPath(folder))) {
+        cannotOpen_ = QStringLiteral("the folder of %1 cannot be created (%2)").arg(names_.database, folder);
+        return;
     }
-    if (opened.database) {
-        migrator.migrate(*opened.database);
+    std::optional<SqliteError> failure;
+    database_ = SqliteDatabase::openFile(path_, &failure);
+    if (!database_) {
+        cannotOpen_ =
+            failure ? reasonFor(*failure) : QStringLiteral("%1 cannot be opened (%2)").arg(names_.database, path_);
+        return;
     }
-    return opened;
+    // Reading or migrating a damaged file could make it worse; a newer version's
+    // file may hold what this version would undo. Neither is touched.
+    try {
+        if (database_->quickCheck()) {
+            unreadable(QStringLiteral("%1 is damaged (%2)").arg(names_.database, path_));
+            return;
+        }
+        if (!migrator.unknownSteps(*database_).isEmpty()) {
+            newerVersion_ = true;
+            refusal_ = QStringLiteral("%1 was written by a newer version of Vellomar and is read-only (%2)")
+                           .arg(names_.database, path_);
+            return;
+        }
+    } catch (const SqliteError& error) {
+        unreadable(reasonFor(error));
+        return;
+    }
+    migrator.migrate(*database_);
 }
 
-}  // namespace vellomar::StoreDatabase
+QString StoreDatabase::notice() const {
+    if (cannotOpen_) {
+        return names_.couldNotBeRead + *cannotOpen_ + QStringLiteral(". Nothing was changed.");
+    }
+    if (refusal_ && !newerVersion_) {
+        return names_.couldNotBeRead + *refusal_ + QStringLiteral(". Nothing was changed.");
+    }
+    return newerVersion_ ? names_.newerVersion : QString();
+}
+
+QString StoreDatabase::reasonFor(const SqliteError& error) const {
+    const QString& database = names_.database;
+    const QString where = path_.isEmpty() ? QStringLiteral("in memory") : path_;
+    switch (error.kind()) {
+    case SqliteError::Kind::readOnly:
+        return QStringLiteral("%1 is read-only (%2)").arg(database, where);
+    case SqliteError::Kind::damaged:
+        return QStringLiteral("%1 is damaged (%2)").arg(database, where);
+    case SqliteError::Kind::diskFull:
+        return QStringLiteral("the disk is full (%1)").arg(where);
+    case SqliteError::Kind::cannotOpen:
+        if (error.systemErrno() != 0) {
+            return QStringLiteral("%1 cannot be opened: %2 (%3)")
+                .arg(database, systemReason(error.systemErrno()), where);
+        }
+        return QStringLiteral("%1 cannot be opened (%2)").arg(database, where);
+    case SqliteError::Kind::inUse:
+        return QStringLiteral("%1 is in use by another program (%2)").arg(database, where);
+    case SqliteError::Kind::diskError:
+        return QStringLiteral("%1 could not be read or written (%2)").arg(database, where);
+    case SqliteError::Kind::undecodableRow:
+        return QStringLiteral("%1 holds a row this version cannot read (%2)").arg(database, where);
+    case SqliteError::Kind::other:
+        break;
+    }
+    return QStringLiteral("%1 reported \u201c%2\u201d (%3)").arg(database, error.message(), where);
+}
+
+void StoreDatabase::unreadable(const QString& reason) {
+    if (!refusal_ || newerVersion_) {
+        refusal_ = reason;
+        newerVersion_ = false;
+    }
+}
+
+}  // namespace vellomar

@@ -13,24 +13,18 @@ namespace {
 
 UploadAnalyticsStore* sharedInstance = nullptr;
 
-QList<UploadEvent> readAll(SqliteDatabase& database) {
-    try {
-        return database.read([](SqliteConnection& connection) { return UploadEventTable::records().fetchAll(connection); });
-    } catch (const SqliteError&) {
-        return {};
-    }
+QList<UploadEvent> readAll(SqliteConnection& connection) {
+    return UploadEventTable::records().fetchAll(connection);
 }
 
 }  // namespace
 
 UploadAnalyticsStore::UploadAnalyticsStore(Dependencies dependencies, QObject* parent)
-    : QObject(parent), dependencies_(std::move(dependencies)) {
-    StoreDatabase::Opened opened =
-        StoreDatabase::open(dependencies_.folder, UploadEventTable::fileName, UploadEventTable::migrator());
-    database_ = std::move(opened.database);
-    onFile_ = opened.onFile;
-    if (database_ && dependencies_.preferences) {
-        LegacyHistoryImport::run(*dependencies_.preferences, *database_, onFile_);
+    : QObject(parent),
+      dependencies_(std::move(dependencies)),
+      database_(dependencies_.folder, UploadEventTable::names(), UploadEventTable::migrator()) {
+    if (dependencies_.preferences) {
+        LegacyHistoryImport::run(*dependencies_.preferences, database_);
     }
     events_ = fetchAll();
     repairLegacyFacebookPermalinks();
@@ -56,32 +50,32 @@ void UploadAnalyticsStore::setShared(UploadAnalyticsStore* store) {
     sharedInstance = store;
 }
 
-void UploadAnalyticsStore::record(const UploadEvent& event) {
-    if (database_) {
-        UploadEvent row = event;
-        row.id.reset();
-        try {
-            database_->write([&row](SqliteConnection& connection) { UploadEventTable::records().insert(connection, row); });
-        } catch (const SqliteError&) {
-            // Dropped: the re-read shows what the table holds.
+std::optional<QString> UploadAnalyticsStore::record(const UploadEvent& event) {
+    UploadEvent row = event;
+    row.id.reset();
+    unwritten_.append(row);
+    // Earlier batches that could not be written go first, in one transaction with this one.
+    const std::optional<QString> failure = database_.write([this](SqliteConnection& connection) {
+        for (const UploadEvent& kept : unwritten_) {
+            UploadEventTable::records().insert(connection, kept);
         }
+    });
+    if (!failure) {
+        unwritten_.clear();
     }
     reload();
+    return failure;
 }
 
-void UploadAnalyticsStore::deleteAll() {
-    if (database_) {
-        try {
-            database_->write([](SqliteConnection& connection) { UploadEventTable::records().removeAll(connection); });
-        } catch (const SqliteError&) {
-            // Dropped: the re-read brings back the rows that remain.
-        }
-    }
+std::optional<QString> UploadAnalyticsStore::deleteAll() {
+    const std::optional<QString> failure =
+        database_.write([](SqliteConnection& connection) { UploadEventTable::records().removeAll(connection); });
     reload();
+    return failure;
 }
 
 void UploadAnalyticsStore::repairLegacyFacebookPermalinks() {
-    if (repairRunning_ || !database_ || !dependencies_.keychain || !dependencies_.reelLinks) {
+    if (repairRunning_ || !database_.isWritable() || !dependencies_.keychain || !dependencies_.reelLinks) {
         return;
     }
     const std::optional<QString> pageToken = dependencies_.keychain->load(KeychainKey::fbPageToken);
@@ -92,12 +86,14 @@ void UploadAnalyticsStore::repairLegacyFacebookPermalinks() {
 
     repairRunning_ = true;
     waitForRepairWorker();
-    repairWorker_ = std::jthread([this, database = database_, resolver = dependencies_.reelLinks, token = *pageToken,
-                                  pageId, events = events_, startGeneration = generation_](std::stop_token stop) {
+    repairWorker_ = std::jthread([this, database = database_.connection(), resolver = dependencies_.reelLinks,
+                                  token = *pageToken, pageId, events = events_,
+                                  startGeneration = generation_](std::stop_token stop) {
         const QList<LinkCorrection> corrections =
             FacebookLinkRepair::findCorrections(events, *resolver, token, pageId, stop);
+        const bool wrote = !corrections.isEmpty() && !stop.stop_requested();
         std::optional<QList<UploadEvent>> reread;
-        if (!corrections.isEmpty() && !stop.stop_requested()) {
+        if (wrote) {
             try {
                 database->write([&corrections](SqliteConnection& connection) {
                     FacebookLinkRepair::apply(connection, corrections);
@@ -105,11 +101,15 @@ void UploadAnalyticsStore::repairLegacyFacebookPermalinks() {
             } catch (const SqliteError&) {
                 // Rolled back whole; the re-read below still runs.
             }
-            reread = readAll(*database);
+            try {
+                reread = database->read(readAll);
+            } catch (const SqliteError&) {
+                reread = std::nullopt;  // read again on the main thread, which tells why it fails
+            }
         }
         QMetaObject::invokeMethod(
-            this, [this, startGeneration, reread = std::move(reread)]() mutable {
-                finishRepair(startGeneration, std::move(reread));
+            this, [this, startGeneration, wrote, reread = std::move(reread)]() mutable {
+                finishRepair(startGeneration, wrote, std::move(reread));
             },
             Qt::QueuedConnection);
     });
@@ -121,12 +121,13 @@ void UploadAnalyticsStore::waitForRepairWorker() {
     }
 }
 
-void UploadAnalyticsStore::finishRepair(quint64 startGeneration, std::optional<QList<UploadEvent>> reread) {
+void UploadAnalyticsStore::finishRepair(quint64 startGeneration, bool wrote,
+                                        std::optional<QList<UploadEvent>> reread) {
     repairRunning_ = false;
-    if (reread) {
+    if (wrote) {
         // A list assigned since the run began may be newer than this read (a
         // recorded batch, a clear): then only a fresh read is sure to be current.
-        if (startGeneration == generation_) {
+        if (reread && startGeneration == generation_) {
             assignEvents(std::move(*reread));
         } else {
             reload();
@@ -150,7 +151,7 @@ const UploadStatistics& UploadAnalyticsStore::statistics() const {
 }
 
 QList<UploadEvent> UploadAnalyticsStore::fetchAll() {
-    return database_ ? readAll(*database_) : QList<UploadEvent>();
+    return database_.read(readAll).value_or(QList<UploadEvent>());
 }
 
 void UploadAnalyticsStore::assignEvents(QList<UploadEvent> events) {

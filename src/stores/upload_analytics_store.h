@@ -2,9 +2,9 @@
 
 #include "core/keychain/keychain_manager.h"
 #include "platform/preferences.h"
-#include "platform/sqlite/sqlite_database.h"
 #include "stores/reel_link_resolver.h"
 #include "stores/statistics_calendar.h"
+#include "stores/store_database.h"
 #include "stores/upload_event.h"
 #include "stores/upload_statistics.h"
 
@@ -20,8 +20,9 @@ namespace vellomar {
 
 // The upload history in "upload_analytics.sqlite": one event per finished
 // batch, oldest first, and the statistics over it. Main thread only, apart from
-// the link repair's background part. No operation throws: database errors are
-// dropped and the list is read again after every change.
+// the link repair's background part. No operation throws and none fails
+// silently: a write that failed says why, and the list is read again after
+// every change.
 class UploadAnalyticsStore : public QObject {
     Q_OBJECT
 public:
@@ -44,13 +45,20 @@ public:
     static void setShared(UploadAnalyticsStore* store);
 
     const QList<UploadEvent>& events() const { return events_; }
-    bool isOnFile() const { return onFile_; }
+    bool isOnFile() const { return database_.isOnFile(); }
+    // What the history panel says about the file (it could not be read, or a
+    // newer version wrote it); empty when all is well.
+    QString notice() const { return database_.notice(); }
 
-    // Stores one finished batch under a new id (any id the event carries is ignored).
-    void record(const UploadEvent& event);
+    // Stores one finished batch under a new id (any id the event carries is
+    // ignored). When that fails the batch is kept, and written before the next
+    // one that is recorded in this run; the reason is returned.
+    std::optional<QString> record(const UploadEvent& event);
+    // Batches recorded in this run that are not in the file yet.
+    qsizetype unwrittenCount() const { return unwritten_.size(); }
     // Empties the history and reads the table again, so a clear that failed
-    // still shows the rows that remain.
-    void deleteAll();
+    // still shows the rows that remain. The reason, when it failed.
+    std::optional<QString> deleteAll();
 
     // Starts rewriting stored "/videos/" Facebook links to reel links in the
     // background and returns at once. Needs a stored Page token; while one run
@@ -75,12 +83,12 @@ private:
     QList<UploadEvent> fetchAll();
     void assignEvents(QList<UploadEvent> events);
     void reload();
-    void finishRepair(quint64 startGeneration, std::optional<QList<UploadEvent>> reread);
+    void finishRepair(quint64 startGeneration, bool wrote, std::optional<QList<UploadEvent>> reread);
 
     Dependencies dependencies_;
-    std::shared_ptr<SqliteDatabase> database_;
-    bool onFile_ = false;
+    StoreDatabase database_;
     QList<UploadEvent> events_;
+    QList<UploadEvent> unwritten_;
     // Counts assignments of the list, so a repair that finishes late can tell
     // that the list changed under it.
     quint64 generation_ = 0;

@@ -83,6 +83,12 @@ const RecordTable<UploadEvent>& records() {
     return table;
 }
 
+StoreDatabase::Names names() {
+    return {fileName, QStringLiteral("the upload history database"),
+            QStringLiteral("The upload history could not be read: "),
+            QStringLiteral("The upload history was written by a newer version of Vellomar, so it is shown read-only.")};
+}
+
 SqliteMigrator migrator() {
     SqliteMigrator migrator;
     migrator.registerMigration(QStringLiteral("v1"), [](SqliteConnection& connection) {

@@ -2,6 +2,7 @@
 
 #include "platform/sqlite/record_table.h"
 #include "platform/sqlite/sqlite_migrator.h"
+#include "stores/store_database.h"
 #include "stores/upload_event.h"
 
 namespace vellomar::UploadEventTable {
@@ -15,5 +16,7 @@ inline const QString tableName = QStringLiteral("upload_events");
 const RecordTable<UploadEvent>& records();
 // "v1" to "v9", in order.
 SqliteMigrator migrator();
+// How the store's messages name the file.
+StoreDatabase::Names names();
 
 }  // namespace vellomar::UploadEventTable

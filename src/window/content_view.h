@@ -287,6 +287,10 @@ private:
     void afterAutoSaveWait(bool cancelled);
     void afterAutoSaveBlink(bool cancelled);
     void waitForAutoSave(AutoSavePhase phase, std::chrono::milliseconds delay);
+    // A store failure goes to the error banner, reason and all.
+    void tell(const QString& sentence);
+    void tellDraftDeletion(const std::optional<QString>& failure);
+    void tellHistoryWrite(const std::optional<QString>& failure);
 
     InstagramService* instagram_;
     YouTubeService* youtube_;
@@ -343,6 +347,7 @@ private:
     std::optional<KeptFile> keptVideo_;
     std::optional<KeptFile> keptCover_;
     bool loadingDraft_ = false;
+    bool historyFailureTold_ = false;
 
     AutoSavePhase autoSavePhase_ = AutoSavePhase::stopped;
     // Bumped by every wait and by a stop, so a superseded wait does nothing when it fires.

@@ -84,7 +84,7 @@ void ContentView::finalizeUploadBatch() {
         failed, cancelled, rawError(Platform::instagram), rawError(Platform::youtube), rawError(Platform::facebook),
         rawError(Platform::linkedin));
     // The record describes the form that was sent, not what it was edited into meanwhile.
-    vm_->recordEvent(batch_ ? finishedBatchEvent(batch_->dispatched, outcome) : outcome);
+    tellHistoryWrite(vm_->recordEvent(batch_ ? finishedBatchEvent(batch_->dispatched, outcome) : outcome));
     notifier_->notifyAllComplete(done, failed);
     setPeakProgress(0);
     resetUploadDisplayState();
@@ -96,7 +96,7 @@ void ContentView::finalizeUploadBatch() {
     // The draft that was sent is the one done with; a draft loaded meanwhile stays linked.
     const std::optional<qint64> sentDraft = batch_ ? batch_->draftID : currentDraftID_;
     if (sentDraft) {
-        drafts_->remove(*sentDraft);
+        tellDraftDeletion(drafts_->remove(*sentDraft));
         if (currentDraftID_ == sentDraft) {
             setCurrentDraftID(std::nullopt);
         }

@@ -72,10 +72,13 @@ void ContentView::saveDraft(bool asNew) {
         draft.id = currentDraftID_;
     }
 
-    // A failed write changes nothing and says nothing; the next autosave tries again.
-    if (const std::optional<qint64> id = drafts_->save(draft)) {
+    // A failed write changes nothing but the banner, which says why; the next autosave tries again.
+    QString failure;
+    if (const std::optional<qint64> id = drafts_->save(draft, &failure)) {
         setCurrentDraftID(id);
         setDraftSavedIndicator(true);
+    } else {
+        tell(QStringLiteral("Could not save the draft: ") + failure + u'.');
     }
 }
 
@@ -140,20 +143,44 @@ void ContentView::deleteDraft(const Draft& draft) {
     if (!draft.id) {
         return;
     }
-    drafts_->remove(*draft.id);
-    if (currentDraftID_ == draft.id) {
+    const std::optional<QString> failure = drafts_->remove(*draft.id);
+    tellDraftDeletion(failure);
+    if (!failure && currentDraftID_ == draft.id) {
         setCurrentDraftID(std::nullopt);
     }
 }
 
 void ContentView::deleteAllDrafts() {
     const QList<Draft> drafts = drafts_->drafts();
+    std::optional<QString> failure;
     for (const Draft& draft : drafts) {
         if (draft.id) {
-            drafts_->remove(*draft.id);
+            if (std::optional<QString> failed = drafts_->remove(*draft.id)) {
+                failure = std::move(failed);
+            }
         }
     }
+    tellDraftDeletion(failure);
     setCurrentDraftID(std::nullopt);
+}
+
+void ContentView::tell(const QString& sentence) {
+    vm_->setAppLevelError(sentence);
+}
+
+void ContentView::tellDraftDeletion(const std::optional<QString>& failure) {
+    if (failure) {
+        tell(QStringLiteral("Could not delete the draft: ") + *failure + u'.');
+    }
+}
+
+void ContentView::tellHistoryWrite(const std::optional<QString>& failure) {
+    // Said once: batches recorded while the history still cannot be written join the kept one quietly.
+    if (failure && !historyFailureTold_) {
+        tell(QStringLiteral("Could not add this upload to the history: ") + *failure +
+             QStringLiteral(". It will be added with the next upload while Vellomar stays open."));
+    }
+    historyFailureTold_ = failure.has_value();
 }
 
 // The autosave loop: wait 30 s; when a draft is being edited and no upload is

@@ -409,24 +409,22 @@ UploadEvent UploadViewModel::makeHistoryEvent(const QList<Platform>& batchPlatfo
     return event;
 }
 
-void UploadViewModel::recordAnalytics(const QList<Platform>& batchPlatforms, const std::optional<QUrl>& youtubeURL,
-                                      const std::optional<QUrl>& instagramURL,
-                                      const std::optional<QUrl>& facebookURL,
-                                      const std::optional<QUrl>& linkedinURL, const QList<Platform>& failedPlatforms,
-                                      const QList<Platform>& cancelledPlatforms,
-                                      const std::optional<QString>& instagramError,
-                                      const std::optional<QString>& youtubeError,
-                                      const std::optional<QString>& facebookError,
-                                      const std::optional<QString>& linkedinError) {
+std::optional<QString> UploadViewModel::recordAnalytics(
+    const QList<Platform>& batchPlatforms, const std::optional<QUrl>& youtubeURL,
+    const std::optional<QUrl>& instagramURL, const std::optional<QUrl>& facebookURL,
+    const std::optional<QUrl>& linkedinURL, const QList<Platform>& failedPlatforms,
+    const QList<Platform>& cancelledPlatforms, const std::optional<QString>& instagramError,
+    const std::optional<QString>& youtubeError, const std::optional<QString>& facebookError,
+    const std::optional<QString>& linkedinError) {
     const UploadEvent event =
         makeHistoryEvent(batchPlatforms, youtubeURL, instagramURL, facebookURL, linkedinURL, failedPlatforms,
                          cancelledPlatforms, instagramError, youtubeError, facebookError, linkedinError);
-    recordEvent(event);
+    return recordEvent(event);
 }
 
-void UploadViewModel::recordEvent(const UploadEvent& event) {
+std::optional<QString> UploadViewModel::recordEvent(const UploadEvent& event) {
     UploadAnalyticsStore& history = dependencies_.history ? *dependencies_.history : UploadAnalyticsStore::shared();
-    history.record(event);
+    return history.record(event);
 }
 
 void UploadViewModel::openFilePicker() {

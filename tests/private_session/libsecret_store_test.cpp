@@ -50,6 +50,7 @@ QList<StoredItem> storedItems(const QString& itemService, const QString& account
 TEST(LibsecretStore, WritesReadsReplacesInPlaceAndDeletes) {
     LibsecretStore store;
     const QString account = QStringLiteral("me.vellomar.yt.access_token");
+    EXPECT_TRUE(store.isReachable());
     ASSERT_EQ(store.add(service, account, "first"), SecretStore::success);
     EXPECT_EQ(store.read(service, account), QByteArray("first"));
 
@@ -123,6 +124,7 @@ TEST(LibsecretStore, KeychainSavesKeepOneItemPerKey) {
 TEST(NoSecretService, ReadsAreAbsentAndWritesFail) {
     LibsecretStore store;
     const QString account = rawValue(KeychainKey::ytRefreshToken);
+    EXPECT_FALSE(store.isReachable());
     EXPECT_EQ(store.read(service, account), std::nullopt);
     for (const int status : {store.update(service, account, "x"), store.add(service, account, "x"),
                              store.remove(service, account)}) {
@@ -138,4 +140,26 @@ TEST(NoSecretService, ReadsAreAbsentAndWritesFail) {
         EXPECT_EQ(error.errorCase(), KeychainError::Case::saveFailed);
         EXPECT_TRUE(error.errorDescription()->startsWith(QStringLiteral("Keychain write failed (OSStatus -")));
     }
+}
+
+// Run on its own keyring session, which it leaves locked.
+TEST(LockedKeyring, IsUnreachableAndKeepsItsItems) {
+    LibsecretStore store;
+    const QString account = rawValue(KeychainKey::liAccessToken);
+    ASSERT_EQ(store.add(service, account, "kept"), SecretStore::success);
+
+    GError* error = nullptr;
+    SecretService* secrets = secret_service_get_sync(SECRET_SERVICE_LOAD_COLLECTIONS, nullptr, &error);
+    ASSERT_TRUE(secrets) << (error ? error->message : "");
+    GList* collections = secret_service_get_collections(secrets);
+    EXPECT_GT(secret_service_lock_sync(secrets, collections, nullptr, nullptr, &error), 0)
+        << (error ? error->message : "");
+    g_clear_error(&error);
+    g_list_free_full(collections, g_object_unref);
+    g_object_unref(secrets);
+
+    EXPECT_FALSE(store.isReachable());
+    EXPECT_FALSE(KeychainManager(store).isReachable());
+    EXPECT_EQ(store.read(service, account), std::nullopt);
+    EXPECT_EQ(storedItems(service, account).size(), 1);
 }

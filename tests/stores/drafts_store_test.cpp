@@ -1,5 +1,7 @@
 #include "store_test_support.h"
 
+#include "fakes/permission_checks.h"
+
 #include "platform/sqlite/sqlite_migrator.h"
 #include "stores/drafts_store.h"
 #include "stores/store_database.h"
@@ -180,23 +182,35 @@ TEST_F(DraftsStoreTest, OneUndecodableRowEmptiesTheList) {
     }
 }
 
-TEST_F(DraftsStoreTest, AFileThatIsNotADatabaseMeansMemoryForThisRun) {
-    ASSERT_TRUE(QDir().mkpath(folder()));
-    const QByteArray garbage("this is not a database, just text that happens to be here\n");
-    {
-        QFile out(file());
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(garbage);
+TEST_F(DraftsStoreTest, AFileThatCannotBeWrittenOrTrustedSaysSoAndIsLeftAsItWas) {
+    const QList<TroubleCase> cases = troubleCases(
+        QStringLiteral("the drafts database"), QStringLiteral("The saved drafts"),
+        QStringLiteral("The saved drafts were written by a newer version of Vellomar, so they are shown read-only."),
+        file());
+    for (const TroubleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder()).removeRecursively();
+        {
+            DraftsStore seed(folder());
+            ASSERT_TRUE(seed.save(draftAt(QStringLiteral("2024-01-01T00:00:00"), QStringLiteral("kept"))));
+        }
+        cause(c.trouble, file(), QStringLiteral("drafts"));
+        const QByteArray before = bytesOf(file());
+        {
+            const PermissionChecks asAUser;
+            DraftsStore store(folder());
+            EXPECT_EQ(store.notice(), c.notice);
+            EXPECT_EQ(store.drafts().size(), c.listed);
+
+            QString failure;
+            EXPECT_EQ(store.save(draftAt(QStringLiteral("2024-02-01T00:00:00"), QStringLiteral("new")), &failure),
+                      std::nullopt);
+            EXPECT_EQ(failure, c.reason);
+            EXPECT_EQ(store.remove(1), c.reason);
+            EXPECT_EQ(store.drafts().size(), c.listed);
+        }
+        mend(file());
+        EXPECT_EQ(bytesOf(file()), before);
+        EXPECT_FALSE(QFileInfo::exists(file() + QStringLiteral("-journal")));
     }
-    {
-        DraftsStore store(folder());
-        EXPECT_FALSE(store.isOnFile());
-        ASSERT_TRUE(store.save(draftAt(QStringLiteral("2024-01-01T00:00:00"), QStringLiteral("kept for now"))));
-        EXPECT_EQ(store.drafts().size(), 1);
-    }
-    QFile in(file());
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    EXPECT_EQ(in.readAll(), garbage);
-    DraftsStore nextRun(folder());
-    EXPECT_TRUE(nextRun.drafts().isEmpty());
 }

@@ -1,5 +1,7 @@
 #include "store_test_support.h"
 
+#include "fakes/permission_checks.h"
+
 #include "platform/secrets/memory_secret_store.h"
 #include "stores/legacy_history_import.h"
 #include "stores/upload_analytics_store.h"
@@ -125,6 +127,58 @@ TEST_F(UploadAnalyticsStoreTest, AClearThatFailsStillShowsTheRowsThatRemain) {
     EXPECT_EQ(store->events().size(), 1);
 }
 
+TEST_F(UploadAnalyticsStoreTest, AFileThatCannotBeWrittenOrTrustedSaysSoAndIsLeftAsItWas) {
+    const QList<TroubleCase> cases = troubleCases(
+        QStringLiteral("the upload history database"), QStringLiteral("The upload history"),
+        QStringLiteral("The upload history was written by a newer version of Vellomar, so it is shown read-only."),
+        file());
+    for (const TroubleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file());
+        open()->record(event({"facebook"}));
+        cause(c.trouble, file(), QStringLiteral("upload_events"));
+        const QByteArray before = bytesOf(file());
+        storeLegacy({event({"youtube"}).toJson()});
+        {
+            const PermissionChecks asAUser;
+            auto store = open();
+            EXPECT_EQ(store->notice(), c.notice);
+            EXPECT_EQ(store->events().size(), c.listed);
+            EXPECT_TRUE(legacyEntryRemains());
+
+            EXPECT_EQ(store->record(event({"linkedin"})), c.reason);
+            EXPECT_EQ(store->unwrittenCount(), 1);
+            EXPECT_EQ(store->deleteAll(), c.reason);
+            EXPECT_EQ(store->events().size(), c.listed);
+        }
+        mend(file());
+        EXPECT_EQ(bytesOf(file()), before);
+        preferences.remove(LegacyHistoryImport::preferenceKey);
+    }
+}
+
+TEST_F(UploadAnalyticsStoreTest, BatchesThatCouldNotBeWrittenGoInWithTheNextWrite) {
+    open()->record(event({"facebook"}));
+    auto store = open();
+    {
+        const PermissionChecks asAUser;
+        cause(FileTrouble::readOnlyFolder, file(), QStringLiteral("upload_events"));
+        EXPECT_TRUE(store->record(event({"instagram"})));
+        EXPECT_TRUE(store->record(event({"linkedin"})));
+        EXPECT_EQ(store->unwrittenCount(), 2);
+        EXPECT_EQ(store->events().size(), 1);
+        mend(file());
+    }
+    EXPECT_EQ(store->record(event({"youtube"})), std::nullopt);
+    EXPECT_EQ(store->unwrittenCount(), 0);
+    QStringList order;
+    const auto reopened = open();
+    for (const UploadEvent& e : reopened->events()) {
+        order += e.platforms;
+    }
+    EXPECT_EQ(order, (QStringList{"facebook", "instagram", "linkedin", "youtube"}));
+}
+
 TEST_F(UploadAnalyticsStoreTest, LegacyHistoryIsImportedOnceInOneTransaction) {
     UploadEvent withId = event({"youtube"});
     withId.id = 40;
@@ -167,7 +221,7 @@ TEST_F(UploadAnalyticsStoreTest, LegacyEntryStaysUnlessItReachedTheFile) {
         {"empty list", QJsonArray(), false, 0, false},
         {"missing required key", QJsonArray{missingKey}, false, 0, true},
         {"value of the wrong kind", QJsonArray{wrongKind}, false, 0, true},
-        {"in-memory fallback", QJsonArray{event({"youtube"}).toJson()}, true, 1, true},
+        {"a file that is not a database", QJsonArray{event({"youtube"}).toJson()}, true, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

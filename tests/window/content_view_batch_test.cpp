@@ -1,6 +1,8 @@
+#include "fakes/permission_checks.h"
 #include "window_fixture.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,34 @@ TEST_F(ContentViewBatchTest, FullSuccessRecordsOnceDeletesTheDraftAndRevertsAfte
     for (const Platform platform : {fb, ig, li, yt}) {
         EXPECT_EQ(window().progressFor(platform), UploadProgress::idle());
     }
+}
+
+TEST_F(ContentViewBatchTest, AHistoryThatCannotBeWrittenIsToldOnceAndKeepsItsBatches) {
+    QTemporaryDir data;
+    const testing::PermissionChecks asAUser;
+    UploadAnalyticsStore::Dependencies onFolder;
+    onFolder.folder = data.path();
+    UploadAnalyticsStore onFile(onFolder);
+    fixture.historyInUse = &onFile;
+    QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const QString told =
+        QStringLiteral("Could not add this upload to the history: the upload history database is read-only (%1). It "
+                       "will be added with the next upload while Vellomar stays open.")
+            .arg(data.filePath(QStringLiteral("upload_analytics.sqlite")));
+
+    for (const std::optional<QString>& banner : {std::optional<QString>(told), std::optional<QString>()}) {
+        start({yt});
+        fixture.report(yt, done("https://youtube.example/v/1"));
+        EXPECT_EQ(fixture.form().appLevelError(), banner);
+        fixture.scheduler.advance(3s);
+    }
+    EXPECT_TRUE(onFile.events().isEmpty());
+
+    QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    start({yt});
+    fixture.report(yt, done("https://youtube.example/v/1"));
+    EXPECT_EQ(fixture.form().appLevelError(), std::nullopt);
+    EXPECT_EQ(onFile.events().size(), 3);
 }
 
 TEST_F(ContentViewBatchTest, PartialSuccessPostsTheSummaryBeforeTheLastFailureAndKeepsResults) {

@@ -1,5 +1,8 @@
+#include "fakes/permission_checks.h"
 #include "platform/file_bookmark.h"
 #include "window_fixture.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +90,39 @@ TEST_F(ContentViewDraftsTest, SaveOfAVanishedRowChangesNothing) {
     EXPECT_TRUE(drafts().isEmpty());
     EXPECT_EQ(window().currentDraftID(), id);
     EXPECT_FALSE(window().draftSavedIndicator());
+}
+
+TEST_F(ContentViewDraftsTest, ADraftThatCannotBeSavedOrDeletedIsToldAndTheFormStaysAsItWas) {
+    QTemporaryDir data;
+    const QString file = data.filePath(QStringLiteral("drafts.sqlite"));
+    {
+        DraftsStore seed(data.path());
+        Draft draft = storedDraft();
+        draft.id.reset();
+        ASSERT_TRUE(seed.save(draft));
+    }
+    const testing::PermissionChecks asAUser;
+    QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::ExeOwner);
+    DraftsStore readOnly(data.path());
+    fixture.draftsInUse = &readOnly;
+    const QString reason = QStringLiteral("the drafts database is read-only (%1).").arg(file);
+
+    form().setSelectedPlatforms({ig});
+    form().setTitle(QStringLiteral("Unsaved work"));
+    window().saveDraft(false);
+    EXPECT_EQ(form().appLevelError(), QStringLiteral("Could not save the draft: ") + reason);
+    EXPECT_EQ(window().currentDraftID(), std::nullopt);
+    EXPECT_FALSE(window().draftSavedIndicator());
+    EXPECT_EQ(form().title(), QStringLiteral("Unsaved work"));
+
+    const Draft stored = readOnly.drafts().first();
+    window().loadDraft(stored);
+    form().setAppLevelError(std::nullopt);
+    window().deleteDraft(stored);
+    EXPECT_EQ(form().appLevelError(), QStringLiteral("Could not delete the draft: ") + reason);
+    EXPECT_EQ(window().currentDraftID(), stored.id);
+    EXPECT_EQ(readOnly.drafts().size(), 1);
+    QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(ContentViewDraftsTest, LoadFillsTheFormAndClosesThePanel) {

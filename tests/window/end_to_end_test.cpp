@@ -29,6 +29,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -328,6 +330,75 @@ TEST_F(EndToEndTest, OneFailedAndOneCancelledPlatformLeaveAPartialSuccess) {
     EXPECT_EQ(window->uploadResults().size(), 4);
     EXPECT_EQ(window->progressFor(li), UploadProgress::cancelled());
     EXPECT_EQ(window->progressFor(yt).kind(), UploadProgress::Kind::failed);
+}
+
+TEST_F(EndToEndTest, CredentialsAHostRepeatsInItsErrorAppearNowhere) {
+    // Each platform's host refuses one request with an answer that repeats it whole: line, headers and body.
+    const auto echo = [](const char* wrapper) {
+        return [wrapper](const RecordedRequest& request) {
+            QString repeated = QString::fromStdString(request.method + ' ' + request.target + '\n');
+            for (const auto& [name, value] : request.headers) {
+                repeated += QString::fromStdString(name + ": " + value + '\n');
+            }
+            repeated += QString::fromStdString(request.body);
+            QJsonObject message{{QStringLiteral("message"), repeated}};
+            const QJsonObject answer = wrapper ? QJsonObject{{QString::fromLatin1(wrapper), message}} : message;
+            return FakeReply::json(QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString(), 400);
+        };
+    };
+    const struct {
+        Platform platform;
+        const char* path;
+        const char* wrapper;
+        bool repeatsInText;  // whether the platform's failure text carries the host's answer at all
+        std::optional<QString> UploadEvent::*errorColumn;
+    } cases[] = {
+        {li, "/rest/videos", nullptr, true, &UploadEvent::linkedinError},
+        {yt, "/upload/youtube/v3/videos", "error", false, &UploadEvent::youtubeError},
+        {fb, "/v25.0/111/video_reels", "error", true, &UploadEvent::facebookError},
+        {ig, "/v25.0/178/media", "error", true, &UploadEvent::instagramError},
+    };
+    for (const auto& c : cases) {
+        platforms.on("POST", c.path, echo(c.wrapper));
+    }
+    QStringList logged;
+    static QStringList* logs = nullptr;
+    logs = &logged;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { logs->append(message); });
+
+    fillForm();
+    window->startUpload();
+    const bool finished = processEventsUntil([&] { return window->allDone(); });
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(finished) << notifications().join(u'\n').toStdString();
+    ASSERT_TRUE(window->allFailed());
+    ASSERT_EQ(history.events().size(), 1);
+
+    const QStringList secrets{QStringLiteral("ig-token"),      QStringLiteral("fb-user-token"),
+                              QStringLiteral("page-token"),    QStringLiteral("ya29.access"),
+                              QStringLiteral("1//refresh"),    QStringLiteral("li-token"),
+                              QStringLiteral("li-refresh"),    QString::fromLatin1(testing::RunningRelay::token),
+                              QStringLiteral("client-secret"), QStringLiteral("GOCSPX-secret"),
+                              QStringLiteral("0123456789abcdef0123456789abcdef")};
+    QStringList seen = notifications() + logged;
+    seen << window->vm().appLevelError().value_or(QString());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(rawValue(c.platform).toStdString());
+        // What the card shows, and what its Copy puts on the clipboard.
+        const UploadProgress& shown = window->progressFor(c.platform);
+        ASSERT_EQ(shown.kind(), UploadProgress::Kind::failed);
+        const QString raw = shown.rawError().value_or(QString());
+        const QString stored = (history.events().first().*c.errorColumn).value_or(QString());
+        EXPECT_EQ(stored, raw);
+        EXPECT_EQ(raw.contains(QStringLiteral("[redacted]")), c.repeatsInText) << raw.toStdString();
+        seen << shown.message() << raw << stored;
+    }
+    for (const QString& secret : secrets) {
+        for (const QString& text : seen) {
+            EXPECT_FALSE(text.contains(secret)) << secret.toStdString() << " in " << text.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -77,8 +77,8 @@ struct WindowFixture {
             environment.linkedin = linkedin.get();
             environment.preferences = &preferences;
             environment.keychain = &keychain;
-            environment.drafts = &drafts;
-            environment.history = &history;
+            environment.drafts = draftsInUse ? draftsInUse : &drafts;
+            environment.history = historyInUse ? historyInUse : &history;
             environment.notifier = &notifier;
             environment.filePicker = &picker;
             environment.scheduler = &scheduler;
@@ -146,6 +146,9 @@ struct WindowFixture {
     KeychainManager keychain{secrets, QStringLiteral("test.vellomar")};
     UploadAnalyticsStore history{UploadAnalyticsStore::Dependencies{}};
     DraftsStore drafts{QString()};
+    // Stores on files the window uses instead, when set before window().
+    DraftsStore* draftsInUse = nullptr;
+    UploadAnalyticsStore* historyInUse = nullptr;
     RecordingNotificationCenter center;
     NotificationManager notifier{center};
     ManualScheduler scheduler;

@@ -147,7 +147,7 @@ BackendProgress BackendFrame::ending(const RunBody& run, UploadRun& context) con
         return cancelledRecord(profile_.runCancelledStatus);
     } catch (const std::exception& error) {
         return {QStringLiteral("error"), 0, sanitisedUploadError(error, profile_.fallback), QString(),
-                QString::fromUtf8(error.what())};
+                rawErrorText(error)};
     } catch (...) {
         return {QStringLiteral("error"), 0, profile_.fallback, QString(), QStringLiteral("Unknown error.")};
     }

@@ -1,6 +1,7 @@
 #include "backends/loopback/loopback_listener.h"
 
 #include "backends/loopback/query_items.h"
+#include "platform/secret_redaction.h"
 
 #include <QStringDecoder>
 
@@ -245,6 +246,7 @@ QString LoopbackListener::waitForCallback(const QString& expectedState, const st
                                               ? evaluate(connection.received, config_.callbackPath, state)
                                               : Evaluation{};
             if (evaluation.verdict == Verdict::code) {
+                rememberSecret(evaluation.code);
                 sendOnce(connection.socket, httpReply(okStatus, config_.successPage()));
                 return evaluation.code;
             }

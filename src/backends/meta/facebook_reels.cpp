@@ -1,7 +1,6 @@
 #include "backends/meta/facebook_reels.h"
 
 #include "backends/frame/task_cancelled.h"
-#include "backends/meta/secret_redaction.h"
 #include "core/errors/facebook_error.h"
 #include "core/links/facebook_permalink.h"
 #include "core/query_encoding.h"
@@ -17,7 +16,7 @@ namespace {
 QString bodyText(const QByteArray& body) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(body);
-    return decoder.hasError() ? QString() : redactSecrets(text);
+    return decoder.hasError() ? QString() : text;
 }
 
 QString uploadDetail(const HttpResponse& response) {

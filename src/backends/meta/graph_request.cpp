@@ -1,6 +1,5 @@
 #include "backends/meta/graph_request.h"
 
-#include "backends/meta/secret_redaction.h"
 #include "core/errors/instagram_error.h"
 #include "core/query_encoding.h"
 #include "platform/deployment_settings.h"
@@ -67,7 +66,7 @@ QJsonObject graphRequest(const RequestSender& sender, const QString& base, const
     const QJsonObject answer = document.object();
     if (const QJsonValue error = answer.value(QLatin1String("error")); error.isObject()) {
         const QJsonValue message = error.toObject().value(QLatin1String("message"));
-        throw InstagramError::apiError(message.isString() ? redactSecrets(message.toString())
+        throw InstagramError::apiError(message.isString() ? message.toString()
                                                           : QStringLiteral("Unknown error"));
     }
     if (response.status != 200 && response.status != 201) {

@@ -1,7 +1,6 @@
 #include "backends/meta/instagram_reels.h"
 
 #include "backends/frame/task_cancelled.h"
-#include "backends/meta/secret_redaction.h"
 #include "core/errors/instagram_error.h"
 #include "core/links/facebook_permalink.h"
 #include "core/upload_timeouts.h"
@@ -14,9 +13,9 @@
 namespace vellomar {
 namespace {
 
-// Compact JSON of an answer, credential values replaced by "…", for failure texts.
-QString redactedJson(const QJsonObject& answer) {
-    return redactSecrets(QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)));
+// Compact JSON of an answer, for failure texts.
+QString answerText(const QJsonObject& answer) {
+    return QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact));
 }
 
 }  // namespace
@@ -33,7 +32,7 @@ QString InstagramReels::createContainer(const QString& igId, const GraphParams& 
     const std::optional<QString> id = answer.textIfAny(QStringLiteral("id"));
     // The id goes into the next Graph paths: only the shape Graph ids have.
     if (!id || !FacebookPermalink::isGraphObjectId(*id)) {
-        throw InstagramError::containerFailed(redactedJson(answer.members()));
+        throw InstagramError::containerFailed(answerText(answer.members()));
     }
     return *id;
 }
@@ -69,7 +68,7 @@ QString InstagramReels::publishContainer(const QString& igId, const QString& con
                                      {QStringLiteral("access_token"), token}}));
     const std::optional<QString> id = answer.textIfAny(QStringLiteral("id"));
     if (!id || !FacebookPermalink::isGraphObjectId(*id)) {
-        throw InstagramError::publishFailed(redactedJson(answer.members()));
+        throw InstagramError::publishFailed(answerText(answer.members()));
     }
     return *id;
 }

@@ -6,6 +6,7 @@
 #include "core/query_encoding.h"
 #include "core/relay/relay_uploader.h"
 #include "platform/json/json_record.h"
+#include "platform/secret_redaction.h"
 
 #include <QUuid>
 
@@ -49,7 +50,9 @@ MetaSignIn::MetaSignIn(const MetaSignInProfile& profile, MetaEndpoints endpoints
     : profile_(profile), endpoints_(std::move(endpoints)) {}
 
 QString MetaSignIn::newState() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString state = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    rememberSecret(state);
+    return state;
 }
 
 QString MetaSignIn::redirectUri() const {
@@ -93,6 +96,7 @@ QString MetaSignIn::waitForCode(const TaskContext& task, const RequestSender& se
             const std::optional<QString> code = answer.optionalString(QStringLiteral("code"));
             answer.optionalBool(QStringLiteral("pending"));  // only checked for its type
             if (code) {
+                rememberSecret(*code);
                 return *code;
             }
             // The relay's word that the browser came back without a code; its value is not shown.

@@ -7,8 +7,7 @@ namespace vellomar {
 
 // Sends the Meta backends' requests: inside a backend task through its
 // cancellable wait (a stop request ends the transfer with TaskCancelled),
-// otherwise straight through the client. A transfer failure's text passes
-// through redactSecrets, so no credential from the request leaves in it.
+// otherwise straight through the client.
 class RequestSender {
 public:
     explicit RequestSender(const HttpClient& http, const TaskContext* task = nullptr) : http_(http), task_(task) {}

@@ -1,5 +1,7 @@
 #include "backends/oauth/random_token.h"
 
+#include "platform/secret_redaction.h"
+
 #include <QByteArray>
 
 #include <sys/random.h>
@@ -23,7 +25,10 @@ QString randomUrlSafeToken(std::size_t bytes) {
         }
         filled += static_cast<std::size_t>(got);
     }
-    return QString::fromLatin1(random.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QString token =
+        QString::fromLatin1(random.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    rememberSecret(token);
+    return token;
 }
 
 }  // namespace vellomar

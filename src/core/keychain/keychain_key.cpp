@@ -24,4 +24,19 @@ QString rawValue(KeychainKey key) {
     return QString::fromLatin1(names[static_cast<int>(key)]);
 }
 
+bool holdsCredential(KeychainKey key) {
+    switch (key) {
+    case KeychainKey::igAccessToken:
+    case KeychainKey::fbAccessToken:
+    case KeychainKey::fbPageToken:
+    case KeychainKey::ytRefreshToken:
+    case KeychainKey::ytAccessToken:
+    case KeychainKey::liAccessToken:
+    case KeychainKey::liRefreshToken:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace vellomar

@@ -24,5 +24,7 @@ enum class KeychainKey {
 
 const QList<KeychainKey>& allKeychainKeys();
 QString rawValue(KeychainKey key);
+// A token, as opposed to an id, a name or an expiry time.
+bool holdsCredential(KeychainKey key);
 
 }  // namespace vellomar

@@ -1,5 +1,6 @@
 #include "core/keychain/keychain_manager.h"
 
+#include "platform/secret_redaction.h"
 #include "platform/secrets/memory_secret_store.h"
 
 #include <QStringDecoder>
@@ -46,6 +47,9 @@ std::optional<QString> KeychainManager::load(KeychainKey key) const {
     if (!text || text->isEmpty()) {
         return std::nullopt;
     }
+    if (holdsCredential(key)) {
+        rememberSecret(*text);
+    }
     return text;
 }
 
@@ -57,6 +61,9 @@ void KeychainManager::save(const QString& value, KeychainKey key) const {
             throw KeychainError::deleteFailed(status);
         }
         return;
+    }
+    if (holdsCredential(key)) {
+        rememberSecret(value);
     }
     const QByteArray data = value.toUtf8();
     const int updated = store_.update(service_, account, data);
@@ -70,6 +77,10 @@ void KeychainManager::save(const QString& value, KeychainKey key) const {
     if (added != SecretStore::success) {
         throw KeychainError::saveFailed(added);
     }
+}
+
+bool KeychainManager::isReachable() const {
+    return store_.isReachable();
 }
 
 void KeychainManager::removeAll(const QList<KeychainKey>& keys) const {

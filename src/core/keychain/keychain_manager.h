@@ -28,6 +28,9 @@ public:
     void save(const QString& value, KeychainKey key) const;
     // Deletes each item in turn, ignoring failures.
     void removeAll(const QList<KeychainKey>& keys) const;
+    // False when the keyring is locked or not running: every read is then
+    // absent whatever it holds. A call to the keyring, like a read.
+    bool isReachable() const;
 
 private:
     SecretStore& store_;

@@ -44,16 +44,25 @@ protected:
     }
 
     // `configured` from the backend's own answer, which may renew a token; a failure reads as false.
+    // An account that reads as not connected is checked against a locked keyring.
     QFuture<void> refreshConfiguredFromBackend(const std::function<void()>& afterwards = {}) {
-        auto answer = runInBackground([backend = backend_] {
+        struct Answer {
+            bool configured = false;
+            bool keyringReachable = true;
+        };
+        auto answer = runInBackground([backend = backend_, keychain = &keychain_] {
+            Answer read;
             try {
-                return backend->isConfigured();
+                read.configured = backend->isConfigured();
             } catch (...) {
-                return false;
+                read.configured = false;
             }
+            read.keyringReachable = read.configured || keychain->isReachable();
+            return read;
         });
-        return continueOn(this, answer, [this, afterwards](QFuture<bool> done) {
-            setConfigured(done.result());
+        return continueOn(this, answer, [this, afterwards](QFuture<Answer> done) {
+            setConfigured(done.result().configured);
+            setKeyringReachable(done.result().keyringReachable);
             if (afterwards) {
                 afterwards();
             }

@@ -18,8 +18,10 @@ void InstagramService::setTokenInfo(const TokenInfo& info) {
 }
 
 QFuture<void> InstagramService::refreshConfigured() {
-    setConfigured(keychain_.load(KeychainKey::igAccessToken).has_value() &&
-                  keychain_.load(KeychainKey::igBusinessId).has_value());
+    const bool configured = keychain_.load(KeychainKey::igAccessToken).has_value() &&
+                            keychain_.load(KeychainKey::igBusinessId).has_value();
+    setConfigured(configured);
+    setKeyringReachable(configured || keychain_.isReachable());
     return finishedFuture();
 }
 

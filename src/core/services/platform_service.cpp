@@ -61,6 +61,10 @@ void PlatformService::setConfigured(bool configured) {
     assignIfChanged(configured_, configured, [this] { Q_EMIT configuredChanged(); });
 }
 
+void PlatformService::setKeyringReachable(bool reachable) {
+    assignIfChanged(keyringReachable_, reachable, [this] { Q_EMIT keyringReachableChanged(); });
+}
+
 void PlatformService::startUpload(const QUrl& videoURL, const std::function<void()>& callBackendUpload) {
     if (progress_.isUploading()) {
         return;

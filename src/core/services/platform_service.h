@@ -36,6 +36,9 @@ public:
     void setProgress(const UploadProgress& progress);
 
     bool configured() const { return configured_; }
+    // False when the latest refresh found the account not connected while the
+    // system keyring was locked or not running: then nothing can be said about it.
+    bool keyringReachable() const { return keyringReachable_; }
 
     // Stops watching, cancels and resets the backend's upload (failures ignored), then shows cancelled.
     void cancel();
@@ -50,6 +53,7 @@ public:
 Q_SIGNALS:
     void progressChanged();
     void configuredChanged();
+    void keyringReachableChanged();
 
 protected:
     PlatformService(Platform platform, PollSettings polling, QObject* parent);
@@ -57,6 +61,7 @@ protected:
     // Runs the start with `callBackendUpload` as the backend's upload call.
     void startUpload(const QUrl& videoURL, const std::function<void()>& callBackendUpload);
     void setConfigured(bool configured);
+    void setKeyringReachable(bool reachable);
 
     virtual BackendProgress pollBackend() = 0;
     virtual void cancelBackendUpload() = 0;
@@ -71,6 +76,7 @@ private:
     PollSettings polling_;
     UploadProgress progress_;
     bool configured_ = false;
+    bool keyringReachable_ = true;
     QPointer<PollTask> pollTask_;
 };
 

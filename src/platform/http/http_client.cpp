@@ -1,6 +1,10 @@
 #include "platform/http/http_client.h"
 
 #include "platform/http/connection_pool.h"
+#include "platform/secret_redaction.h"
+
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <curl/curl.h>
 
@@ -18,6 +22,36 @@ namespace vellomar {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+void rememberCredentialFields(const QUrlQuery& fields) {
+    for (const auto& [name, value] : fields.queryItems(QUrl::FullyDecoded)) {
+        if (isCredentialField(name)) {
+            rememberSecret(value);
+        }
+    }
+}
+
+// Whatever credential a request carries may come back in the server's answer,
+// so it is remembered before the request leaves.
+void rememberCredentialsOf(const HttpRequest& request) {
+    for (const auto& [name, value] : request.headers) {
+        if (name.compare("Authorization", Qt::CaseInsensitive) != 0) {
+            continue;
+        }
+        const QString credential = QString::fromUtf8(value);
+        rememberSecret(credential);
+        rememberSecret(credential.section(u' ', 1));  // the token after its scheme
+    }
+    rememberCredentialFields(QUrlQuery(QUrl::fromEncoded(request.url)));
+    const auto& segments = request.body.segments();
+    const bool form = std::any_of(request.headers.begin(), request.headers.end(), [](const auto& header) {
+        return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0 &&
+               header.second.startsWith("application/x-www-form-urlencoded");
+    });
+    if (form && segments.size() == 1 && std::holds_alternative<QByteArray>(segments.front())) {
+        rememberCredentialFields(QUrlQuery(QString::fromUtf8(std::get<QByteArray>(segments.front()))));
+    }
+}
 
 // Reads the request body segment by segment; file slices are read with pread
 // in whatever chunk size libcurl asks for, so memory stays bounded.
@@ -313,6 +347,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
     if (request.stopToken.stop_requested()) {
         throw NetworkError(NetworkError::Kind::cancelled, QStringLiteral("The request was cancelled."));
     }
+    rememberCredentialsOf(request);
 
     ConnectionPool& pool = ConnectionPool::shared();
     // Declared before the easy handle: the multi handle returns to the pool only

@@ -28,6 +28,9 @@ struct TableUnref {
 struct ValueUnref {
     void operator()(SecretValue* value) const { secret_value_unref(value); }
 };
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
 struct ItemListFree {
     void operator()(GList* items) const { g_list_free_full(items, g_object_unref); }
 };
@@ -35,6 +38,11 @@ using Error = std::unique_ptr<GError, ErrorFree>;
 using Attributes = std::unique_ptr<GHashTable, TableUnref>;
 using Value = std::unique_ptr<SecretValue, ValueUnref>;
 using ItemList = std::unique_ptr<GList, ItemListFree>;
+struct VariantUnref {
+    void operator()(GVariant* variant) const { g_variant_unref(variant); }
+};
+using Service = std::unique_ptr<SecretService, ObjectUnref>;
+using Variant = std::unique_ptr<GVariant, VariantUnref>;
 
 Attributes attributesFor(const QString& service, const QString& account) {
     GHashTable* table = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
@@ -129,6 +137,43 @@ int LibsecretStore::add(const QString& service, const QString& account, const QB
         return statusOf(*error);
     }
     return stored ? success : unknownFailure;
+}
+
+bool LibsecretStore::isReachable() {
+    GError* raw = nullptr;
+    const Service service(secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &raw));
+    if (const Error error(raw); error || !service) {
+        return false;
+    }
+    // Asked over the bus directly: a collection object of libsecret's would stay for the process's life.
+    auto* proxy = G_DBUS_PROXY(service.get());
+    const auto call = [&](const char* path, const char* interface, const char* method, GVariant* arguments,
+                          const GVariantType* answer) {
+        return Variant(g_dbus_connection_call_sync(g_dbus_proxy_get_connection(proxy), g_dbus_proxy_get_name(proxy),
+                                                   path, interface, method, arguments, answer, G_DBUS_CALL_FLAGS_NONE,
+                                                   -1, nullptr, &raw));
+    };
+    const Variant alias = call(g_dbus_proxy_get_object_path(proxy), "org.freedesktop.Secret.Service", "ReadAlias",
+                               g_variant_new("(s)", SECRET_COLLECTION_DEFAULT), G_VARIANT_TYPE("(o)"));
+    if (const Error error(raw); error || !alias) {
+        return false;
+    }
+    const gchar* collection = nullptr;
+    g_variant_get(alias.get(), "(&o)", &collection);
+    // No default collection yet: nothing is stored, and the first write creates one.
+    if (g_strcmp0(collection, "/") == 0) {
+        return true;
+    }
+    const Variant locked = call(collection, "org.freedesktop.DBus.Properties", "Get",
+                                g_variant_new("(ss)", "org.freedesktop.Secret.Collection", "Locked"),
+                                G_VARIANT_TYPE("(v)"));
+    if (const Error error(raw); error || !locked) {
+        return false;
+    }
+    GVariant* value = nullptr;
+    g_variant_get(locked.get(), "(v)", &value);
+    const Variant flag(value);
+    return g_variant_is_of_type(flag.get(), G_VARIANT_TYPE_BOOLEAN) && !g_variant_get_boolean(flag.get());
 }
 
 int LibsecretStore::remove(const QString& service, const QString& account) {

@@ -17,6 +17,8 @@ public:
     int update(const QString& service, const QString& account, const QByteArray& data) override;
     int add(const QString& service, const QString& account, const QByteArray& data) override;
     int remove(const QString& service, const QString& account) override;
+    // False when no Secret Service answers or its default collection is locked.
+    bool isReachable() override;
 };
 
 }  // namespace vellomar

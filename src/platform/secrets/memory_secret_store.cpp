@@ -4,6 +4,9 @@ namespace vellomar {
 
 std::optional<QByteArray> MemorySecretStore::read(const QString& service, const QString& account) {
     std::lock_guard lock(mutex_);
+    if (locked_) {
+        return std::nullopt;
+    }
     const auto found = items_.constFind({service, account});
     if (found == items_.constEnd()) {
         return std::nullopt;
@@ -13,8 +16,8 @@ std::optional<QByteArray> MemorySecretStore::read(const QString& service, const 
 
 int MemorySecretStore::update(const QString& service, const QString& account, const QByteArray& data) {
     std::lock_guard lock(mutex_);
-    if (updateFailure_) {
-        return *updateFailure_;
+    if (locked_ || updateFailure_) {
+        return locked_ ? *locked_ : *updateFailure_;
     }
     const auto found = items_.find({service, account});
     if (found == items_.end()) {
@@ -26,8 +29,8 @@ int MemorySecretStore::update(const QString& service, const QString& account, co
 
 int MemorySecretStore::add(const QString& service, const QString& account, const QByteArray& data) {
     std::lock_guard lock(mutex_);
-    if (addFailure_) {
-        return *addFailure_;
+    if (locked_ || addFailure_) {
+        return locked_ ? *locked_ : *addFailure_;
     }
     ++adds_;
     items_.insert({service, account}, data);
@@ -37,10 +40,25 @@ int MemorySecretStore::add(const QString& service, const QString& account, const
 int MemorySecretStore::remove(const QString& service, const QString& account) {
     std::lock_guard lock(mutex_);
     removed_.append(account);
-    if (removeFailure_) {
-        return *removeFailure_;
+    if (locked_ || removeFailure_) {
+        return locked_ ? *locked_ : *removeFailure_;
     }
     return items_.remove({service, account}) > 0 ? success : itemNotFound;
+}
+
+bool MemorySecretStore::isReachable() {
+    std::lock_guard lock(mutex_);
+    return !locked_;
+}
+
+void MemorySecretStore::lock(int status) {
+    std::lock_guard lock(mutex_);
+    locked_ = status;
+}
+
+void MemorySecretStore::unlock() {
+    std::lock_guard lock(mutex_);
+    locked_.reset();
 }
 
 void MemorySecretStore::failUpdatesWith(std::optional<int> status) {

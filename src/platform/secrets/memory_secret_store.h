@@ -19,7 +19,12 @@ public:
     int update(const QString& service, const QString& account, const QByteArray& data) override;
     int add(const QString& service, const QString& account, const QByteArray& data) override;
     int remove(const QString& service, const QString& account) override;
+    bool isReachable() override;
 
+    // A locked store: every read is absent and every write fails with `status`,
+    // but what it holds stays.
+    void lock(int status = -25291);
+    void unlock();
     void failUpdatesWith(std::optional<int> status);
     void failAddsWith(std::optional<int> status);
     void failRemovesWith(std::optional<int> status);
@@ -35,6 +40,7 @@ private:
     std::optional<int> updateFailure_;
     std::optional<int> addFailure_;
     std::optional<int> removeFailure_;
+    std::optional<int> locked_;
     int adds_ = 0;
     QList<QString> removed_;
 };
@@ -48,6 +54,7 @@ public:
     int update(const QString&, const QString&, const QByteArray&) override { return unavailable; }
     int add(const QString&, const QString&, const QByteArray&) override { return unavailable; }
     int remove(const QString&, const QString&) override { return unavailable; }
+    bool isReachable() override { return false; }
 };
 
 }  // namespace vellomar

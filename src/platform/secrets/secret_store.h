@@ -23,6 +23,9 @@ public:
     // Creates an item readable only by this user and never synchronised.
     virtual int add(const QString& service, const QString& account, const QByteArray& data) = 0;
     virtual int remove(const QString& service, const QString& account) = 0;
+    // False when the store cannot be read at all right now (locked or not
+    // running), so an absent item says nothing about whether it exists.
+    virtual bool isReachable() = 0;
 };
 
 }  // namespace vellomar

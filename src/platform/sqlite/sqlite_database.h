@@ -4,8 +4,11 @@
 
 #include <QString>
 
+#include "platform/sqlite/sqlite_error.h"
+
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 
 struct sqlite3;
@@ -19,9 +22,9 @@ namespace vellomar {
 class SqliteDatabase {
 public:
     // Opens (creating with mode 0600 when missing) the database at path, with
-    // foreign keys enforced. None when the file cannot be opened or is not a database;
-    // such a file is left as it is.
-    static std::shared_ptr<SqliteDatabase> openFile(const QString& path);
+    // foreign keys enforced. None when the file cannot be opened or is not a
+    // database, with the reason in `failure`; such a file is left as it is.
+    static std::shared_ptr<SqliteDatabase> openFile(const QString& path, std::optional<SqliteError>* failure = nullptr);
     // A private, unnamed database in memory with the same settings; none if even that fails.
     static std::shared_ptr<SqliteDatabase> openInMemory();
 
@@ -30,6 +33,10 @@ public:
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
     bool isInMemory() const { return inMemory_; }
+
+    // SQLite's own quick look at the file's structure: none when it is sound,
+    // else what it found first. Throws SqliteError when the file cannot be read at all.
+    std::optional<QString> quickCheck();
 
     // Runs block inside one transaction that takes the write lock at once.
     template <typename Block>
@@ -54,7 +61,8 @@ public:
 
 private:
     SqliteDatabase(sqlite3* handle, bool inMemory);
-    static std::shared_ptr<SqliteDatabase> open(const QString& path, bool inMemory);
+    static std::shared_ptr<SqliteDatabase> open(const QString& path, bool inMemory,
+                                                std::optional<SqliteError>* failure = nullptr);
 
     template <typename Block>
     auto inTransaction(const QString& begin, Block&& block) {

@@ -65,6 +65,13 @@ bool SqliteMigrator::migrate(SqliteDatabase& database) const {
     return true;
 }
 
+QStringList SqliteMigrator::unknownSteps(SqliteDatabase& database) const {
+    const QStringList known = identifiers();
+    QStringList unknown = database.read([](SqliteConnection& connection) { return readApplied(connection); });
+    unknown.removeIf([&](const QString& identifier) { return known.contains(identifier); });
+    return unknown;
+}
+
 QStringList SqliteMigrator::appliedMigrations(SqliteDatabase& database) {
     try {
         return database.read([](SqliteConnection& connection) { return readApplied(connection); });

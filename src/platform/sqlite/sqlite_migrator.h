@@ -29,6 +29,9 @@ public:
 
     // The identifiers recorded in database, in the order they were applied.
     static QStringList appliedMigrations(SqliteDatabase& database);
+    // The recorded steps this migrator does not know: a newer version of the
+    // program wrote the database. Throws SqliteError when it cannot be read.
+    QStringList unknownSteps(SqliteDatabase& database) const;
 
 private:
     struct Migration {

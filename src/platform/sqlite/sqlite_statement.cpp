@@ -8,7 +8,7 @@ namespace vellomar {
 namespace {
 
 [[noreturn]] void fail(sqlite3* database, int code) {
-    throw SqliteError(code, QString::fromUtf8(sqlite3_errmsg(database)));
+    throw SqliteError(code, QString::fromUtf8(sqlite3_errmsg(database)), sqlite3_system_errno(database));
 }
 
 }  // namespace

@@ -145,7 +145,8 @@ void StatusBar::rebuild() {
         chipViews_.insert(shown.at(index), chip);
         row->addWidget(chip);
     }
-    layout()->replaceWidget(old, chips_);
+    // The layout hands back the item that held the old row; it is ours to delete.
+    delete layout()->replaceWidget(old, chips_);
     old->hide();
     old->deleteLater();
     refresh();

@@ -42,13 +42,13 @@ HistoryPanel::HistoryPanel(const UiEnvironment& environment, QWidget* parent)
     list_->setObjectName(QStringLiteral("history_list"));
     list_->viewport()->setAccessibleName(QStringLiteral("Upload History"));
     QPushButton* clear = nullptr;
-    list_->setHeader(
-        PanelChrome::header(QStringLiteral("Upload History"), QStringLiteral("Clear All"), &clear, list_->viewport()));
+    list_->setHeader(PanelChrome::header(QStringLiteral("Upload History"), QStringLiteral("Clear All"), &clear, &notice_,
+                                         list_->viewport()));
     connect(clear, &QPushButton::clicked, this, &HistoryPanel::confirmClear);
     pages_->addWidget(list_);
 
-    connect(model_, &QAbstractItemModel::rowsInserted, this, &HistoryPanel::followRows);
-    connect(model_, &QAbstractItemModel::rowsRemoved, this, &HistoryPanel::followRows);
+    // After the model's own connection: the rows are in place when the page is chosen.
+    connect(environment_.history, &UploadAnalyticsStore::eventsChanged, this, &HistoryPanel::followRows);
     followRows();
 }
 
@@ -62,10 +62,11 @@ QWidget* HistoryPanel::buildCard(int row) {
     return card;
 }
 
-// Without rows the empty page shows; its one line is where anything said instead of the list goes.
+// Without rows the empty page shows; what the store says about its file shows on either page.
 void HistoryPanel::followRows() {
     const bool wasEmpty = showsEmptyState();
     const bool empty = model_->rowCount() == 0;
+    PanelChrome::showNotice(environment_.history->notice(), notice_, empty_, QStringLiteral("No uploads yet"));
     pages_->setCurrentWidget(empty ? empty_ : static_cast<QWidget*>(list_));
     if (wasEmpty && !empty && isVisible()) listAppeared();
 }

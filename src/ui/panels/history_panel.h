@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QStackedLayout;
 
 namespace vellomar {
@@ -40,6 +41,7 @@ private:
     HistoryListModel* model_;
     QStackedLayout* pages_;
     QWidget* empty_;
+    QLabel* notice_ = nullptr;
     CardListView* list_;
 };
 

@@ -75,12 +75,14 @@ QPushButton* addHeader(QVBoxLayout* column, const QString& title, const QString&
     return button;
 }
 
-QWidget* header(const QString& title, const QString& action, QPushButton** button, QWidget* parent) {
+QWidget* header(const QString& title, const QString& action, QPushButton** button, QLabel** notice,
+                QWidget* parent) {
     auto* widget = new QWidget(parent);
     auto* column = new QVBoxLayout(widget);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     *button = addHeader(column, title, action);
+    *notice = addNotice(column);
     return widget;
 }
 
@@ -105,6 +107,24 @@ QWidget* emptyState(const QString& symbol, const QString& line, QWidget* parent)
     layout->addWidget(text);
     layout->addStretch(1);
     return state;
+}
+
+QLabel* addNotice(QVBoxLayout* column) {
+    QLabel* notice = plainLabel(QString(), theme::font(12, QFont::Medium), theme::hex(QStringLiteral("#EF4444")),
+                                column->parentWidget());
+    notice->setObjectName(QStringLiteral("store_notice"));
+    notice->setWordWrap(true);
+    // Its gap to the rule is its own, so a hidden notice takes no room.
+    notice->setContentsMargins(0, 12, 0, 0);
+    notice->hide();
+    column->addWidget(notice);
+    return notice;
+}
+
+void showNotice(const QString& notice, QLabel* listNotice, QWidget* emptyState, const QString& emptyLine) {
+    listNotice->setText(notice);
+    listNotice->setVisible(!notice.isEmpty());
+    emptyState->findChild<QLabel*>(QStringLiteral("empty_line"))->setText(notice.isEmpty() ? emptyLine : notice);
 }
 
 }  // namespace vellomar::PanelChrome

@@ -28,14 +28,22 @@ QWidget* rule(const QColor& color, QWidget* parent);
 QScrollArea* scroller(QWidget* parent, QVBoxLayout** column);
 // Title on the left, the action button on the right, the rule 12 below.
 QPushButton* addHeader(QVBoxLayout* column, const QString& title, const QString& action);
-// The same header as a widget of its own, for a list that scrolls it above its cards.
-QWidget* header(const QString& title, const QString& action, QPushButton** button, QWidget* parent);
+// The same header as a widget of its own, for a list that scrolls it above
+// its cards, with the notice line of addNotice() under the rule.
+QWidget* header(const QString& title, const QString& action, QPushButton** button, QLabel** notice,
+                QWidget* parent);
 
 // "MMM d · HH:mm" in the user's time zone and language.
 QString dateText(const QDateTime& date);
 
 // A 44-pixel symbol over a 15-pixel semibold line, centred, inset by 28.
 QWidget* emptyState(const QString& symbol, const QString& line, QWidget* parent);
+
+// A line under the header for what the panel's store says about its file; hidden while empty.
+QLabel* addNotice(QVBoxLayout* column);
+// Shows the store's notice: in the list's notice line, and in place of the
+// empty state's own line, which would claim the store is merely empty.
+void showNotice(const QString& notice, QLabel* listNotice, QWidget* emptyState, const QString& emptyLine);
 
 }  // namespace PanelChrome
 }  // namespace vellomar

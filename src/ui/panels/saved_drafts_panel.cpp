@@ -36,8 +36,8 @@ SavedDraftsPanel::SavedDraftsPanel(const UiEnvironment& environment, QWidget* pa
     list_->setObjectName(QStringLiteral("saved_list"));
     list_->viewport()->setAccessibleName(QStringLiteral("Saved"));
     QPushButton* deleteAll = nullptr;
-    list_->setHeader(
-        PanelChrome::header(QStringLiteral("Saved"), QStringLiteral("Delete All"), &deleteAll, list_->viewport()));
+    list_->setHeader(PanelChrome::header(QStringLiteral("Saved"), QStringLiteral("Delete All"), &deleteAll, &notice_,
+                                         list_->viewport()));
     connect(deleteAll, &QPushButton::clicked, this, [this] {
         PanelConfirmation::ask(this, QStringLiteral("Delete all saved drafts?"),
                                QStringLiteral("This permanently removes every saved draft."),
@@ -45,8 +45,8 @@ SavedDraftsPanel::SavedDraftsPanel(const UiEnvironment& environment, QWidget* pa
     });
     pages_->addWidget(list_);
 
-    connect(model_, &QAbstractItemModel::rowsInserted, this, &SavedDraftsPanel::followRows);
-    connect(model_, &QAbstractItemModel::rowsRemoved, this, &SavedDraftsPanel::followRows);
+    // After the model's own connection: the rows are in place when the page is chosen.
+    connect(environment_.drafts, &DraftsStore::draftsChanged, this, &SavedDraftsPanel::followRows);
     followRows();
 }
 
@@ -63,6 +63,7 @@ QWidget* SavedDraftsPanel::buildCard(int row) {
 }
 
 void SavedDraftsPanel::followRows() {
+    PanelChrome::showNotice(environment_.drafts->notice(), notice_, empty_, QStringLiteral("No drafts saved yet"));
     pages_->setCurrentWidget(model_->rowCount() == 0 ? empty_ : static_cast<QWidget*>(list_));
 }
 

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QStackedLayout;
 
 namespace vellomar {
@@ -36,6 +37,7 @@ private:
     DraftListModel* model_;
     QStackedLayout* pages_;
     QWidget* empty_;
+    QLabel* notice_ = nullptr;
     CardListView* list_;
 };
 

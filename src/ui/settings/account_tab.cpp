@@ -117,6 +117,7 @@ AccountTab::AccountTab(Platform platform, const UiEnvironment& environment, QWid
     statusDot_->setObjectName(QStringLiteral("token_status_dot"));
     status_ = plainLabel(QString(), settings_look::captionFont(), settings_look::secondary());
     status_->setObjectName(QStringLiteral("token_status"));
+    status_->setWordWrap(true);
     QWidget* statusRow = hbox(nullptr, {statusDot_, status_});
     static_cast<QHBoxLayout*>(statusRow->layout())->setSpacing(8);
     statusRow->layout()->setContentsMargins(0, 6, 0, 6);
@@ -180,6 +181,7 @@ AccountTab::AccountTab(Platform platform, const UiEnvironment& environment, QWid
 
     PlatformService& service = connection_->service();
     connect(&service, &PlatformService::configuredChanged, this, &AccountTab::refresh);
+    connect(&service, &PlatformService::keyringReachableChanged, this, &AccountTab::refresh);
     connect(connection_, &AccountConnection::changed, this, &AccountTab::refresh);
     if (platform == Platform::instagram) {
         connect(environment.instagram, &InstagramService::tokenInfoChanged, this, &AccountTab::refresh);
@@ -236,6 +238,11 @@ void AccountTab::refresh() {
     if (configured && expired) {
         // Stored credentials the platform no longer accepts are no valid token.
         status_->setText(QStringLiteral("Token expired \u2014 reconnect ") + displayName(platform_));
+        setTextColour(status_, settings_look::red());
+        static_cast<StatusDot*>(statusDot_)->setColour(settings_look::red());
+    } else if (!configured && !connection_->service().keyringReachable()) {
+        // Nothing could be read, so "Not connected" would be a guess.
+        status_->setText(keyringUnreachable);
         setTextColour(status_, settings_look::red());
         static_cast<StatusDot*>(statusDot_)->setColour(settings_look::red());
     } else {

@@ -27,6 +27,8 @@ class AccountTab : public QWidget {
     Q_OBJECT
 public:
     static inline const QString tokenStorage = QStringLiteral("System keyring (Secret Service)");
+    static inline const QString keyringUnreachable =
+        QStringLiteral("The system keyring is locked or not available \u2014 unlock it, then reopen this tab.");
 
     AccountTab(Platform platform, const UiEnvironment& environment, QWidget* parent = nullptr);
 

@@ -141,7 +141,8 @@ TEST_F(FacebookRunTest, FailuresBeforeThePublishDeleteTheRelayCopyFirst) {
          "Upload failed: Invalid upload URL", nullptr},
         {FakeReply::json(R"({"video_id":"555","upload_url":")" + uploadUrl + "\"}"),
          FakeReply::json("{\"access_token\":\"leak\"}", 403),
-         "Upload failed: Upload to Facebook failed (403). Tap Copy for details.\n{\"access_token\":\"\u2026\"}", nullptr},
+         "Upload failed: Upload to Facebook failed (403). Tap Copy for details.\n{\"access_token\":\"[redacted]\"}",
+         nullptr},
     };
     for (const auto& [start, transfer, message, rawError] : cases) {
         answerGraph(start, FakeReply::json(R"({"success":true})"));

@@ -1,7 +1,6 @@
 #include "backends/meta/facebook_reels.h"
 #include "backends/meta/graph_request.h"
 #include "backends/meta/relay_transfer.h"
-#include "backends/meta/secret_redaction.h"
 #include "core/errors/facebook_error.h"
 #include "core/errors/instagram_error.h"
 #include "core/query_encoding.h"
@@ -17,20 +16,6 @@ TEST(MetaQuery, EncodesEveryReservedCharacterOfNamesAndValues) {
                            {QStringLiteral("x y"), QStringLiteral("1,2")}}),
               QByteArray("caption=a%2Bb%20%26%20c%3Dd%20%23e%2F%C3%A9&x%20y=1%2C2"));
     EXPECT_EQ(encodeQuery({}), QByteArray());
-}
-
-TEST(MetaRedaction, HidesCredentialValuesInQueriesAndJson) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"GET https://h/v25.0/oauth/access_token?client_id=1&client_secret=s3cret&code=AQ+x",
-         "GET https://h/v25.0/oauth/access_token?client_id=1&client_secret=\u2026&code=\u2026"},
-        {"url?fb_exchange_token=abc#frag and access_token=xyz", "url?fb_exchange_token=\u2026#frag and access_token=\u2026"},
-        {"{\"access_token\": \"EAAB\\\"x\", \"id\":\"1\"}", "{\"access_token\": \"\u2026\", \"id\":\"1\"}"},
-        {"status_code=FINISHED&barcode=1", "status_code=FINISHED&barcode=1"},
-        {"nothing secret here", "nothing secret here"},
-    };
-    for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(redactSecrets(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
-    }
 }
 
 TEST(FacebookThumbnail, KeepsOnlyShortAlphanumericExtensions) {
@@ -116,8 +101,8 @@ TEST_F(GraphRequestTest, ReadsTheErrorObjectBeforeTheStatus) {
         FakeReply reply;
         const char* text;
     } cases[] = {
-        {FakeReply::json(R"({"error":{"message":"Invalid OAuth access_token=abc"}})"),
-         "Instagram API error: Invalid OAuth access_token=\u2026"},
+        {FakeReply::json(R"({"error":{"message":"Invalid OAuth access token"}})"),
+         "Instagram API error: Invalid OAuth access token"},
         {FakeReply::json(R"({"error":{"code":190}})", 400), "Instagram API error: Unknown error"},
         {{500, "<html>oops</html>", "text/html", {}}, "Instagram API error: Invalid response from 42"},
         {FakeReply::json(R"([1,2])"), "Instagram API error: Invalid response from 42"},

@@ -33,8 +33,8 @@ std::unique_ptr<UploadAnalyticsStore> seededHistory(const QString& folder, int c
         events.append(e);
     }
     {
-        StoreDatabase::Opened opened = StoreDatabase::open(folder, UploadEventTable::fileName, UploadEventTable::migrator());
-        opened.database->write(
+        StoreDatabase database(folder, UploadEventTable::names(), UploadEventTable::migrator());
+        database.write(
             [&events](SqliteConnection& connection) { UploadEventTable::records().insertAll(connection, events); });
     }
     return std::make_unique<UploadAnalyticsStore>(UploadAnalyticsStore::Dependencies{folder, nullptr, nullptr, nullptr});

@@ -186,6 +186,21 @@ TEST_F(HistoryPanelTest, ClearAllShowsWhatTheStoreStillHolds) {
     EXPECT_TRUE(panel.showsEmptyState());
 }
 
+TEST_F(HistoryPanelTest, AHistoryThatCannotBeReadSaysSoInsteadOfLookingEmpty) {
+    const QString file = ui.folder.filePath(QStringLiteral("upload_analytics.sqlite"));
+    open();
+    store->record(event({"youtube"}));
+    cause(FileTrouble::damagedFile, file, QStringLiteral("upload_events"));
+    open();
+    HistoryPanel panel(environment());
+    showPanel(panel);
+    EXPECT_TRUE(panel.showsEmptyState());
+    EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("empty_line"))->text(),
+              QStringLiteral("The upload history could not be read: the upload history database is damaged (%1). "
+                             "Nothing was changed.")
+                  .arg(file));
+}
+
 TEST(HistoryLinks, OnlyHttpsLinksAndTheConfiguredLocalTestHostAreShownAndOpened) {
     UiFixture ui;
     ui.deployment.instagramWebHost = QStringLiteral("http://127.0.0.1:8080");

@@ -277,6 +277,25 @@ TEST_F(AccountTabTest, FacebookFindsThePageThroughInstagramWithoutABrowser) {
     EXPECT_TRUE(openedUrls.isEmpty());
 }
 
+TEST_F(AccountTabTest, ALockedKeyringIsSaidInsteadOfNotConnectedAndNothingIsDeleted) {
+    for (const Platform platform : accountPlatforms) {
+        SCOPED_TRACE(rawValue(platform).toStdString());
+        // What a locked keyring looks like to the backends: nothing stored can be read.
+        setConfigured(platform, platform == Platform::instagram);
+        secrets.lock();
+        open(platform);
+        EXPECT_EQ(text(*tab, "token_status"), AccountTab::keyringUnreachable);
+        EXPECT_FALSE(shown(*tab, "danger_section"));
+
+        // Unlocked, then the tab reopened: the account reads as it is.
+        secrets.unlock();
+        open(platform);
+        EXPECT_EQ(text(*tab, "token_status"),
+                  platform == Platform::instagram ? QStringLiteral("Token valid") : QStringLiteral("Not connected"));
+    }
+    EXPECT_TRUE(secrets.removedAccounts().isEmpty());
+}
+
 TEST_F(AccountTabTest, EveryTabKeepsItsTokensInTheSystemKeyring) {
     for (const Platform platform : accountPlatforms) {
         setConfigured(platform, true);
