@@ -293,7 +293,7 @@ int main(int argc, char** argv) {
         QObject::disconnect(end);
     }
     note(QStringLiteral("record a batch with the panel open: the panel's part %1; with the store's write and "
-                        "re-read %2 (median of %3)")
+                        "read-back %2 (median of %3)")
              .arg(written(median(panelsPart)), written(median(whole)))
              .arg(recordings));
     opened.panel.reset();
