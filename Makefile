@@ -5,7 +5,7 @@ RUN_DIR := build/run
 TEST_DIR := build/test
 BENCH_DIR := build/bench
 BENCHES := youtube_upload_bench linkedin_upload_bench meta_relay_bench tls_reuse_bench four_uploads_bench \
-           startup_bench relay_fetch_bench
+           startup_bench relay_fetch_bench panels_benchmark
 BENCH_ARGS ?=
 
 .PHONY: run test bench deps build-run build-test clean

@@ -68,16 +68,39 @@ std::optional<QString> UploadAnalyticsStore::record(const UploadEvent& event) {
     row.id.reset();
     unwritten_.append(row);
     // Earlier batches that could not be written go first, in one transaction with this one.
-    const std::optional<QString> failure = database_.write([this](SqliteConnection& connection) {
+    QList<qint64> newIds;
+    const std::optional<QString> failure = database_.write([this, &newIds](SqliteConnection& connection) {
+        newIds.clear();
         for (const UploadEvent& kept : unwritten_) {
-            UploadEventTable::records().insert(connection, kept);
+            newIds.append(UploadEventTable::records().insert(connection, kept));
         }
     });
-    if (!failure) {
-        unwritten_.clear();
+    if (failure) {
+        reload();
+        return failure;
+    }
+    unwritten_.clear();
+    // Reading the whole table again costs most of a second at 100,000 batches,
+    // on the main thread. When the list already holds every other row, reading
+    // just the new ones (their ids are above all others) gives the same list.
+    if (listHoldsTable_ && !repairRunning_) {
+        std::optional<QList<UploadEvent>> added = database_.read([&newIds](SqliteConnection& connection) {
+            QList<UploadEvent> rows;
+            for (qint64 id : newIds) {
+                if (std::optional<UploadEvent> one = UploadEventTable::records().fetchOne(connection, id)) {
+                    rows.append(std::move(*one));
+                }
+            }
+            return rows;
+        });
+        if (added && added->size() == newIds.size()) {
+            events_.append(std::move(*added));
+            publishEvents();
+            return std::nullopt;
+        }
     }
     reload();
-    return failure;
+    return std::nullopt;
 }
 
 std::optional<QString> UploadAnalyticsStore::deleteAll() {
@@ -143,6 +166,7 @@ void UploadAnalyticsStore::finishRepair(quint64 startGeneration, bool wrote,
         // A list assigned since the run began may be newer than this read (a
         // recorded batch, a clear): then only a fresh read is sure to be current.
         if (reread && startGeneration == generation_) {
+            listHoldsTable_ = true;
             assignEvents(std::move(*reread));
         } else {
             reload();
@@ -166,11 +190,17 @@ const UploadStatistics& UploadAnalyticsStore::statistics() const {
 }
 
 QList<UploadEvent> UploadAnalyticsStore::fetchAll() {
-    return database_.read(readAll).value_or(QList<UploadEvent>());
+    std::optional<QList<UploadEvent>> rows = database_.read(readAll);
+    listHoldsTable_ = rows.has_value();
+    return std::move(rows).value_or(QList<UploadEvent>());
 }
 
 void UploadAnalyticsStore::assignEvents(QList<UploadEvent> events) {
     events_ = std::move(events);
+    publishEvents();
+}
+
+void UploadAnalyticsStore::publishEvents() {
     ++generation_;
     statistics_.reset();
     Q_EMIT eventsChanged();

@@ -21,8 +21,8 @@ namespace vellomar {
 // The upload history in "upload_analytics.sqlite": one event per finished
 // batch, oldest first, and the statistics over it. Main thread only, apart from
 // the link repair's background part. No operation throws and none fails
-// silently: a write that failed says why, and the list is read again after
-// every change.
+// silently: a write that failed says why, and after every change the list
+// holds what the table holds (read again, or the new rows read back).
 class UploadAnalyticsStore : public QObject {
     Q_OBJECT
 public:
@@ -86,6 +86,7 @@ Q_SIGNALS:
 private:
     QList<UploadEvent> fetchAll();
     void assignEvents(QList<UploadEvent> events);
+    void publishEvents();
     void reload();
     void finishRepair(quint64 startGeneration, bool wrote, std::optional<QList<UploadEvent>> reread);
 
@@ -93,6 +94,9 @@ private:
     StoreDatabase database_;
     QList<UploadEvent> events_;
     QList<UploadEvent> unwritten_;
+    // The list was read whole from the table and only this object changed the
+    // table since, so new rows can be added to it without reading it all again.
+    bool listHoldsTable_ = false;
     // Counts assignments of the list, so a repair that finishes late can tell
     // that the list changed under it.
     quint64 generation_ = 0;

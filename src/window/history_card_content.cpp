@@ -48,4 +48,20 @@ HistoryCardContent HistoryCardContent::of(const UploadEvent& event, const PostLi
     return content;
 }
 
+QString HistoryCardContent::spoken(const QString& dateText, const QString& title, bool expanded) const {
+    QStringList parts{dateText};
+    if (!title.isEmpty()) parts.append(title);
+    for (const QString& key : platforms) {
+        parts.append(PlatformPill::name(key) + (dimmed.contains(key) ? QStringLiteral(" failed or cancelled") : QString()));
+    }
+    if (allFailed) parts.append(QStringLiteral("All failed"));
+    for (const PostLinks::Link& link : links) parts.append(link.label);
+    if (expanded) {
+        for (const ErrorRow& row : errorRows) {
+            parts.append(PlatformPill::name(row.platform) + (row.text ? QStringLiteral(": ") + *row.text : QString()));
+        }
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 }  // namespace vellomar

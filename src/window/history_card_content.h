@@ -28,6 +28,11 @@ struct HistoryCardContent {
     QList<ErrorRow> errorRows;
 
     static HistoryCardContent of(const UploadEvent& event, const PostLinks& links);
+
+    // What the card shows, as one line for a screen reader: date, title, each
+    // platform and whether it failed, the links or "All failed", and the error
+    // rows while they are shown.
+    QString spoken(const QString& dateText, const QString& title, bool expanded) const;
 };
 
 }  // namespace vellomar

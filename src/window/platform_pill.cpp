@@ -1,5 +1,7 @@
 #include "window/platform_pill.h"
 
+#include "core/models/platform.h"
+
 #include <algorithm>
 
 namespace vellomar {
@@ -23,6 +25,11 @@ QStringList PlatformPill::ordered(QStringList keys) {
     std::stable_sort(keys.begin(), keys.end(),
                      [](const QString& a, const QString& b) { return rank(a) < rank(b); });
     return keys;
+}
+
+QString PlatformPill::name(const QString& key) {
+    const std::optional<Platform> platform = platformFromRawValue(key);
+    return platform ? displayName(*platform) : key;
 }
 
 }  // namespace vellomar

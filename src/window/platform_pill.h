@@ -16,6 +16,8 @@ struct PlatformPill {
     static int rank(const QString& key);
     // Stable: keys of equal rank keep their order.
     static QStringList ordered(QStringList keys);
+    // The platform's display name, or the key itself when it names none.
+    static QString name(const QString& key);
 };
 
 }  // namespace vellomar

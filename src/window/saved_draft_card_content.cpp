@@ -37,6 +37,24 @@ SavedDraftCardContent SavedDraftCardContent::of(const Draft& draft) {
     return content;
 }
 
+QString SavedDraftCardContent::spoken(const QString& dateText, bool filesMissing, bool expanded) const {
+    QStringList parts;
+    for (const QString& key : platforms) parts.append(PlatformPill::name(key));
+    parts.append(dateText);
+    parts.append(videoFileName ? *videoFileName : noVideoText());
+    if (filesMissing) parts.append(missingFilesText());
+    if (expanded) {
+        for (const Detail& detail : details) parts.append(detail.label + QStringLiteral(": ") + detail.value);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString SavedDraftCardContent::noVideoText() { return QStringLiteral("No video saved"); }
+
+QString SavedDraftCardContent::missingFilesText() {
+    return QStringLiteral("Original video or cover photo has moved or been deleted");
+}
+
 bool SavedDraftCardContent::fileIsMissing(const std::optional<QByteArray>& bookmark) {
     if (!bookmark) {
         return false;

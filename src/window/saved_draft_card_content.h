@@ -26,9 +26,15 @@ struct SavedDraftCardContent {
 
     static SavedDraftCardContent of(const Draft& draft);
 
+    // What the card shows, as one line for a screen reader: platforms, date,
+    // video, the warning when files are missing, and the details while shown.
+    QString spoken(const QString& dateText, bool filesMissing, bool expanded) const;
+
     // Whether the draft's video, or else its cover, can no longer be reached:
     // unreadable or stale bookmark, or nothing at its path. Looks at the disk.
     static bool filesMissing(const Draft& draft);
+    static QString noVideoText();       // "No video saved"
+    static QString missingFilesText();  // the warning line
     static bool fileIsMissing(const std::optional<QByteArray>& bookmark);
 };
 

@@ -1,15 +1,20 @@
 #include "window/statistics_cards.h"
 
-#include "core/models/platform.h"
+#include "window/platform_pill.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vellomar::StatisticsCards {
 namespace {
 
 using Kind = StatisticRow::Kind;
+using Format = StatisticRow::Format;
 
-StatisticRow valueRow(const QString& label, const QString& value) { return {Kind::value, label, value, 0, 0}; }
+StatisticRow textRow(const QString& label, const QString& value) { return {Kind::value, label, value, 0, 0}; }
+StatisticRow valueRow(const QString& label, Format format, double figure) {
+    return {Kind::value, label, figureText(format, figure), 0, 0, format, figure};
+}
 StatisticRow barRow(const QString& label, double percent) {
     return {Kind::bar, label, percentText(percent), percent, 0};
 }
@@ -57,52 +62,81 @@ QString uploadsText(int count) {
     return QString::number(count) + (count == 1 ? QStringLiteral(" upload") : QStringLiteral(" uploads"));
 }
 
+QString figureText(Format format, double figure) {
+    switch (format) {
+    case Format::count:
+        return QString::number(std::llround(figure));
+    case Format::uploads:
+        return uploadsText(int(std::lround(figure)));
+    case Format::characters:
+        return charactersText(figure);
+    case Format::oneDecimal:
+        return QString::asprintf("%.1f", figure);
+    case Format::text:
+        break;
+    }
+    return QString();
+}
+
+bool sameShape(const StatisticCard& shown, const StatisticCard& next) {
+    if (shown.title != next.title || shown.accentHex != next.accentHex || shown.rows.size() != next.rows.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < shown.rows.size(); ++i) {
+        const StatisticRow& a = shown.rows.at(i);
+        const StatisticRow& b = next.rows.at(i);
+        if (a.kind != b.kind || a.label != b.label || a.format != b.format) return false;
+    }
+    return true;
+}
+
 QList<StatisticCard> of(const UploadStatistics& s, const QList<UploadEvent>& events) {
     QList<StatisticCard> cards;
 
     StatisticCard frequency{QStringLiteral("UPLOAD FREQUENCY"), std::nullopt, delayAt(0), {}};
-    const int successful = int(successfulEvents(events).size());
+    // Counted in place: a copy of every successful event is costly on a long history.
+    const int successful = int(std::count_if(events.begin(), events.end(),
+                                             [](const UploadEvent& e) { return !succeededPlatforms(e).isEmpty(); }));
     frequency.rows = {
-        valueRow(QStringLiteral("Successful uploads"), QString::number(successful)),
-        valueRow(QStringLiteral("This week"), QString::number(s.uploadsThisWeek)),
-        valueRow(QStringLiteral("This month"), QString::number(s.uploadsThisMonth)),
-        valueRow(QStringLiteral("Cancelled / failed"), QString::number(events.size() - successful)),
+        valueRow(QStringLiteral("Successful uploads"), Format::count, successful),
+        valueRow(QStringLiteral("This week"), Format::count, s.uploadsThisWeek),
+        valueRow(QStringLiteral("This month"), Format::count, s.uploadsThisMonth),
+        valueRow(QStringLiteral("Cancelled / failed"), Format::count, double(events.size() - successful)),
     };
     if (s.mostCommonUploadHour) {
-        frequency.rows.append(valueRow(QStringLiteral("Peak time"), QStringLiteral("Around ") + *s.mostCommonUploadHour));
+        frequency.rows.append(textRow(QStringLiteral("Peak time"), QStringLiteral("Around ") + *s.mostCommonUploadHour));
     }
     cards.append(frequency);
 
     StatisticCard platforms{QStringLiteral("PLATFORMS"), std::nullopt, delayAt(1), {}};
     for (qsizetype i = 0; i < s.platformCounts.size(); ++i) {
         const PlatformCount& entry = s.platformCounts.at(i);
-        const std::optional<Platform> platform = platformFromRawValue(entry.platform);
-        const QString name = platform ? displayName(*platform) : entry.platform;
+        const QString name = PlatformPill::name(entry.platform);
         platforms.rows.append(
-            valueRow(QStringLiteral("#%1  %2").arg(i + 1).arg(name), uploadsText(entry.count)));
+            valueRow(QStringLiteral("#%1  %2").arg(i + 1).arg(name), Format::uploads, entry.count));
     }
     cards.append(platforms);
 
     if (s.hasSuccessfulFacebook) {
         cards.append({QStringLiteral("FACEBOOK"), QStringLiteral("#1877F2"), delayAt(2),
-                      {valueRow(QStringLiteral("Avg. title length"), charactersText(s.facebookAvgTitleLength)),
+                      {valueRow(QStringLiteral("Avg. title length"), Format::characters, s.facebookAvgTitleLength),
                        barRow(QStringLiteral("Caption used"), s.facebookCaptionUsedPercent),
-                       valueRow(QStringLiteral("Avg. caption length"), charactersText(s.facebookAvgCaptionLength)),
+                       valueRow(QStringLiteral("Avg. caption length"), Format::characters, s.facebookAvgCaptionLength),
                        barRow(QStringLiteral("Cover photo used"), s.facebookCoverPhotoPercent),
                        barRow(QStringLiteral("Posted to feed"), s.facebookFeedPercent)}});
     }
     if (s.hasSuccessfulInstagram) {
         cards.append({QStringLiteral("INSTAGRAM"), QStringLiteral("#E1306C"), delayAt(3),
                       {barRow(QStringLiteral("Caption used"), s.captionUsedPercent),
-                       valueRow(QStringLiteral("Avg. caption length"), charactersText(s.instagramAvgCaptionLength)),
+                       valueRow(QStringLiteral("Avg. caption length"), Format::characters, s.instagramAvgCaptionLength),
                        barRow(QStringLiteral("Cover photo used"), s.instagramCoverPhotoPercent),
                        barRow(QStringLiteral("Shared to feed"), s.instagramFeedPercent)}});
     }
     if (s.hasSuccessfulLinkedIn) {
         StatisticCard linkedin{QStringLiteral("LINKEDIN"), QStringLiteral("#0A66C2"), delayAt(4),
                                {barRow(QStringLiteral("Caption used"), s.linkedinCaptionUsedPercent),
-                                valueRow(QStringLiteral("Avg. caption length"),
-                                         charactersText(s.linkedinAvgCaptionLength)),
+                                valueRow(QStringLiteral("Avg. caption length"), Format::characters,
+                                         s.linkedinAvgCaptionLength),
                                 barRow(QStringLiteral("Cover photo used"), s.linkedinCoverPhotoPercent)}};
         addBreakdown(linkedin.rows, s.linkedinVisibilityBreakdown, visibilityLabel);
         linkedin.rows.append(barRow(QStringLiteral("Disable resharing"), s.linkedinDisableResharingPercent));
@@ -110,11 +144,11 @@ QList<StatisticCard> of(const UploadStatistics& s, const QList<UploadEvent>& eve
     }
     if (s.hasSuccessfulYouTube) {
         StatisticCard youtube{QStringLiteral("YOUTUBE"), QStringLiteral("#FF0000"), delayAt(5),
-                              {valueRow(QStringLiteral("Avg. title length"), charactersText(s.youtubeAvgTitleLength)),
+                              {valueRow(QStringLiteral("Avg. title length"), Format::characters, s.youtubeAvgTitleLength),
                                barRow(QStringLiteral("Description used"), s.youtubeDescUsedPercent),
-                               valueRow(QStringLiteral("Avg. description length"),
-                                        charactersText(s.averageDescriptionLength)),
-                               valueRow(QStringLiteral("Avg. tags"), QString::asprintf("%.1f", s.averageTagCount))}};
+                               valueRow(QStringLiteral("Avg. description length"), Format::characters,
+                                        s.averageDescriptionLength),
+                               valueRow(QStringLiteral("Avg. tags"), Format::oneDecimal, s.averageTagCount)}};
         addBreakdown(youtube.rows, s.tagsModeBreakdown, tagsModeLabel);
         youtube.rows.append({Kind::rule, {}, {}, 0, 0});
         addBreakdown(youtube.rows, s.youtubePrivacyBreakdown, capitalised);

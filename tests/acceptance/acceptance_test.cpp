@@ -187,6 +187,18 @@ protected:
         return in<T>(&window(), name);
     }
     QAbstractButton* button(const QString& name) { return find<QAbstractButton>(name); }
+    // The side panel on screen: each opening makes its panel anew.
+    QWidget* shownPanel(const QString& name) {
+        QWidget* shown = nullptr;
+        until([&] {
+            for (QWidget* widget : window().findChildren<QWidget*>(name)) {
+                if (widget->isVisible()) shown = widget;
+            }
+            return shown != nullptr;
+        });
+        EXPECT_TRUE(shown) << name.toStdString();
+        return shown;
+    }
     PlatformCard* card(Platform platform) {
         return find<PlatformCard>(QStringLiteral("platform_card_") + rawValue(platform));
     }
@@ -398,7 +410,7 @@ TEST_F(AcceptanceTest, ConnectUploadToAllFourBrowseTheRecordAndKeepADraft) {
 
     // The history: one event with a link to each post, each opening the post's page.
     openMenuEntry(QStringLiteral("history"));
-    QWidget* history = find(QStringLiteral("history_panel"));
+    QWidget* history = shownPanel(QStringLiteral("history_panel"));
     ASSERT_TRUE(until([&] { return history->isVisible() && history->findChildren<QWidget*>("history_card").size() == 1; }));
     const QList<QAbstractButton*> links = history->findChildren<QAbstractButton*>(QStringLiteral("history_link"));
     ASSERT_EQ(links.size(), 4);
@@ -417,7 +429,7 @@ TEST_F(AcceptanceTest, ConnectUploadToAllFourBrowseTheRecordAndKeepADraft) {
 
     // The statistics count it.
     openMenuEntry(QStringLiteral("stats"));
-    QWidget* stats = find(QStringLiteral("stats_panel"));
+    QWidget* stats = shownPanel(QStringLiteral("stats_panel"));
     ASSERT_TRUE(until([&] { return stats->isVisible(); }));
     QStringList statistics;
     for (QLabel* label : stats->findChildren<QLabel*>()) {
@@ -454,13 +466,14 @@ TEST_F(AcceptanceTest, ConnectUploadToAllFourBrowseTheRecordAndKeepADraft) {
     QTest::keyClick(title, Qt::Key_Backspace);
     ASSERT_TRUE(view().vm().title().isEmpty());
     openMenuEntry(QStringLiteral("saved"));
-    QWidget* drafts = find(QStringLiteral("saved_drafts_panel"));
+    QWidget* drafts = shownPanel(QStringLiteral("saved_drafts_panel"));
     ASSERT_TRUE(until([&] { return drafts->isVisible() && drafts->findChild<QWidget*>("saved_card"); }));
     click(in<QAbstractButton>(drafts->findChild<QWidget*>("saved_card"), QStringLiteral("saved_edit")));
     ASSERT_TRUE(until([&] { return view().vm().title() == saved; }));
     EXPECT_TRUE(view().currentDraftID().has_value());
     openMenuEntry(QStringLiteral("saved"));
-    ASSERT_TRUE(until([&] { return drafts->isVisible(); }));
+    drafts = shownPanel(QStringLiteral("saved_drafts_panel"));
+    ASSERT_TRUE(until([&] { return drafts->findChild<QWidget*>("saved_card"); }));
     click(in<QAbstractButton>(drafts->findChild<QWidget*>("saved_card"), QStringLiteral("saved_delete")));
     ASSERT_TRUE(until([&] { return app->environment().ui().drafts->drafts().isEmpty(); }));
     EXPECT_EQ(view().currentDraftID(), std::nullopt);
@@ -527,7 +540,7 @@ TEST_F(AcceptanceTest, ARefusedPartAndACancelLeaveAPartialSuccessOnRecord) {
 
     // The history shows the partial success with its error.
     openMenuEntry(QStringLiteral("history"));
-    QWidget* history = find(QStringLiteral("history_panel"));
+    QWidget* history = shownPanel(QStringLiteral("history_panel"));
     ASSERT_TRUE(until([&] { return history->isVisible() && history->findChild<QWidget*>("history_card"); }));
     EXPECT_EQ(history->findChildren<QAbstractButton*>(QStringLiteral("history_link")).size(), 2);
     QStringList errors;

@@ -110,6 +110,8 @@ TEST_F(UploadAnalyticsStoreTest, RecordKeepsEveryFieldAndIdsNeverRepeat) {
     EXPECT_EQ(store->events()[1].id, 2);
     EXPECT_EQ(store->statistics().totalPlatformUploads, 4);
     EXPECT_EQ(changes.count(), 2);
+    // The list adds the new rows as read back, so it matches a full read of the file.
+    EXPECT_EQ(store->events(), open()->events());
 
     store->deleteAll();
     EXPECT_TRUE(store->events().isEmpty());
@@ -177,6 +179,7 @@ TEST_F(UploadAnalyticsStoreTest, BatchesThatCouldNotBeWrittenGoInWithTheNextWrit
         order += e.platforms;
     }
     EXPECT_EQ(order, (QStringList{"facebook", "instagram", "linkedin", "youtube"}));
+    EXPECT_EQ(store->events(), reopened->events());
 }
 
 TEST_F(UploadAnalyticsStoreTest, LegacyHistoryIsImportedOnceInOneTransaction) {

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gmock/gmock.h>
 
@@ -53,6 +54,8 @@ struct WindowFixture {
 
     ~WindowFixture() {
         view.reset();
+        // Refreshes still running on the pool read the keychain and backends below.
+        QThreadPool::globalInstance()->waitForDone();
         NotificationManager::setShared(nullptr);
     }
 

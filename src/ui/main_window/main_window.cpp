@@ -6,10 +6,7 @@
 #include "ui/main_window/cross_fade.h"
 #include "ui/main_window/sidebar.h"
 #include "ui/main_window/status_bar.h"
-#include "ui/panels/history_panel.h"
-#include "ui/panels/saved_drafts_panel.h"
-#include "ui/panels/stats_panel.h"
-#include "ui/panels/whats_new_panel.h"
+#include "ui/panels/side_panels.h"
 #include "window/content_view.h"
 #include "window/main_window_state.h"
 
@@ -85,7 +82,6 @@ MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent)
     scroll->viewport()->setAutoFillBackground(true);
     scroll->setWidget(new MainPanel(environment_, scroll));
     formPage_ = scroll;
-    // The side panels are built when first opened: the first frame shows the form.
     mainArea_->addWidget(formPage_);
     row->addWidget(mainArea_);
     column->addLayout(row, 1);
@@ -107,27 +103,17 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::followPanel() {
-    const QString& tag = environment_.view->activePanelTag();
-    QWidget* page = formPage_;
-    if (tag == QLatin1String("saved")) {
-        page = panel<SavedDraftsPanel>(savedPage_);
-    } else if (tag == QLatin1String("stats")) {
-        page = panel<StatsPanel>(statsPage_);
-    } else if (tag == QLatin1String("history")) {
-        page = panel<HistoryPanel>(historyPage_);
-    } else if (tag == QLatin1String("whatsnew")) {
-        page = panel<WhatsNewPanel>(whatsNewPage_);
+    // A side panel is made anew each time it is opened and goes when it closes.
+    QWidget* closing = panelPage_;
+    panelPage_ = SidePanels::make(environment_.view->activePanelTag(), environment_, mainArea_);
+    if (panelPage_) {
+        mainArea_->addWidget(panelPage_);
     }
-    mainArea_->showPage(page);
-}
-
-template <typename Panel>
-QWidget* MainWindow::panel(QWidget*& page) {
-    if (!page) {
-        page = new Panel(environment_, mainArea_);
-        mainArea_->addWidget(page);
+    mainArea_->showPage(panelPage_ ? panelPage_ : formPage_);
+    if (closing) {
+        mainArea_->removeWidget(closing);
+        closing->deleteLater();
     }
-    return page;
 }
 
 void MainWindow::followTitle() {

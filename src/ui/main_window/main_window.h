@@ -33,18 +33,13 @@ protected:
 private:
     void followPanel();
     void followTitle();
-    // The side panel of that type, built the first time it is asked for.
-    template <typename Panel>
-    QWidget* panel(QWidget*& page);
 
     UiEnvironment environment_;
     std::unique_ptr<MainWindowState> state_;
     CrossFadeStack* mainArea_;
     QWidget* formPage_;
-    QWidget* savedPage_ = nullptr;
-    QWidget* statsPage_ = nullptr;
-    QWidget* historyPage_ = nullptr;
-    QWidget* whatsNewPage_ = nullptr;
+    // The side panel shown, none while the form shows.
+    QWidget* panelPage_ = nullptr;
 };
 
 }  // namespace vellomar

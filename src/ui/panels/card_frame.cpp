@@ -23,12 +23,28 @@ void CardFrame::paintEvent(QPaintEvent*) {
     shape.addRoundedRect(bounds, 10, 10);
     painter.fillPath(shape, theme::hex(QStringLiteral("#0a2a35"), 0.15));
     // Inside the edge, so the border never grows the card.
-    const double half = borderWidth_ / 2;
+    const bool focused = hasFocus();
+    const double width = focused ? std::max(borderWidth_, 1.5) : borderWidth_;
+    const double half = width / 2;
     QPainterPath border;
     border.addRoundedRect(bounds.adjusted(half, half, -half, -half), 10 - half, 10 - half);
-    painter.setPen(QPen(borderColor_, borderWidth_));
+    painter.setPen(QPen(focused ? theme::amber() : borderColor_, width));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(border);
+}
+
+void CardFrame::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CardFrame::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+int heightAtWidth(const QWidget* card, int width) {
+    return card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height();
 }
 
 }  // namespace vellomar

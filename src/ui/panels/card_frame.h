@@ -6,7 +6,7 @@
 namespace vellomar {
 
 // The panels' card: "#0a2a35" at 15 % on a rounded rectangle of radius 10,
-// with a border drawn inside its edge.
+// with a border drawn inside its edge, amber while the card has the keyboard focus.
 class CardFrame : public QWidget {
     Q_OBJECT
 public:
@@ -18,10 +18,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QColor borderColor_;
     double borderWidth_ = 1;
 };
+
+// A card's height at `width`: from its layout where the height follows the
+// width (wrapping text), else its preferred height.
+int heightAtWidth(const QWidget* card, int width);
 
 }  // namespace vellomar

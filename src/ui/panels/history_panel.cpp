@@ -1,66 +1,74 @@
 #include "ui/panels/history_panel.h"
 
 #include "stores/upload_analytics_store.h"
-#include "ui/panels/card_column.h"
+#include "ui/panels/card_list_view.h"
 #include "ui/panels/history_event_card.h"
+#include "ui/panels/history_list_model.h"
 #include "ui/panels/panel_chrome.h"
 #include "ui/panels/panel_confirmation.h"
 
-#include <QLocale>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedLayout>
-#include <QVBoxLayout>
 
 namespace vellomar {
 
 HistoryPanel::HistoryPanel(const UiEnvironment& environment, QWidget* parent)
     : QWidget(parent),
       environment_(environment),
-      links_(environment.deployment ? *environment.deployment : DeploymentSettings()) {
+      links_(environment.deployment ? *environment.deployment : DeploymentSettings()),
+      model_(new HistoryListModel(*environment.history, this)) {
     setObjectName(QStringLiteral("history_panel"));
     setAccessibleName(QStringLiteral("Upload History"));
     pages_ = new QStackedLayout(this);
     empty_ = PanelChrome::emptyState(QStringLiteral("clock.arrow.circlepath"), QStringLiteral("No uploads yet"), this);
     pages_->addWidget(empty_);
 
-    QVBoxLayout* column = nullptr;
-    list_ = PanelChrome::scroller(this, &column);
-    QPushButton* clear = PanelChrome::addHeader(column, QStringLiteral("Upload History"), QStringLiteral("Clear All"));
+    list_ = new CardListView(
+        model_,
+        {[this](int row) { return buildCard(row); },
+         [this](const QWidget* card, int row) {
+             const auto* shown = static_cast<const HistoryEventCard*>(card);
+             return shown->event() == model_->event(row) && shown->isExpanded() == model_->isExpanded(row);
+         },
+         {},
+         [this](QWidget* card, int row) {
+             const UploadEvent& event = model_->event(row);
+             static_cast<HistoryEventCard*>(card)->showBatch(event, PanelChrome::dateText(event.date),
+                                                             model_->isExpanded(row));
+             return true;
+         }},
+        this);
+    list_->setObjectName(QStringLiteral("history_list"));
+    list_->viewport()->setAccessibleName(QStringLiteral("Upload History"));
+    QPushButton* clear = nullptr;
+    list_->setHeader(PanelChrome::header(QStringLiteral("Upload History"), QStringLiteral("Clear All"), &clear, &notice_,
+                                         list_->viewport()));
     connect(clear, &QPushButton::clicked, this, &HistoryPanel::confirmClear);
-    notice_ = PanelChrome::addNotice(column);
-    column->addSpacing(20);
-    cards_ = new CardColumn(list_, column->parentWidget());
-    column->addWidget(cards_);
-    column->addStretch(1);
     pages_->addWidget(list_);
 
-    connect(environment_.history, &UploadAnalyticsStore::eventsChanged, this, &HistoryPanel::refresh);
-    refresh();
-}
-
-QString HistoryPanel::dateText(const QDateTime& date) {
-    return QLocale().toString(date.toLocalTime(), QStringLiteral("MMM d · HH:mm"));
+    // After the model's own connection: the rows are in place when the page is chosen.
+    connect(environment_.history, &UploadAnalyticsStore::eventsChanged, this, &HistoryPanel::followRows);
+    followRows();
 }
 
 bool HistoryPanel::showsEmptyState() const { return pages_->currentWidget() == empty_; }
 
-void HistoryPanel::refresh() {
-    const QList<UploadEvent>& events = environment_.history->events();
+QWidget* HistoryPanel::buildCard(int row) {
+    const UploadEvent& event = model_->event(row);
+    auto* card = new HistoryEventCard(event, PanelChrome::dateText(event.date), links_, environment_.openUrl,
+                                      model_->isExpanded(row));
+    list_->keepExpansion(card);
+    return card;
+}
+
+// Without rows the empty page shows; what the store says about its file shows on either page.
+void HistoryPanel::followRows() {
     const bool wasEmpty = showsEmptyState();
-    const int n = int(events.size());
-    cards_->setCards(
-        n, [n](int slot) { return qint64(n - 1 - slot); },
-        [this, n](int slot, QWidget* current) -> QWidget* {
-            const UploadEvent& event = environment_.history->events().at(n - 1 - slot);
-            auto* card = static_cast<HistoryEventCard*>(current);
-            if (card && card->event() == event) return card;
-            return new HistoryEventCard(event, dateText(event.date), links_, environment_.openUrl);
-        });
+    const bool empty = model_->rowCount() == 0;
     PanelChrome::showNotice(environment_.history->notice(), notice_, empty_, QStringLiteral("No uploads yet"));
-    pages_->setCurrentWidget(events.isEmpty() ? empty_ : static_cast<QWidget*>(list_));
-    if (wasEmpty && !events.isEmpty() && isVisible()) listAppeared();
+    pages_->setCurrentWidget(empty ? empty_ : static_cast<QWidget*>(list_));
+    if (wasEmpty && !empty && isVisible()) listAppeared();
 }
 
 void HistoryPanel::showEvent(QShowEvent* event) {
@@ -70,7 +78,7 @@ void HistoryPanel::showEvent(QShowEvent* event) {
 
 void HistoryPanel::listAppeared() {
     environment_.history->repairLegacyFacebookPermalinks();
-    cards_->playEntrance();
+    list_->playEntrance();
 }
 
 void HistoryPanel::confirmClear() {

@@ -7,40 +7,42 @@
 
 class QLabel;
 class QStackedLayout;
-class QScrollArea;
 
 namespace vellomar {
 
-class CardColumn;
+class CardListView;
+class HistoryListModel;
 
 // The upload history, newest batch first, one card per batch, with Clear All.
-// Each time its list comes on screen it starts the store's repair of old
-// Facebook links; rows it rewrites come back through the store.
+// Only the cards in view are built. Each time its list comes on screen it
+// starts the store's repair of old Facebook links; rows it rewrites come back
+// through the store. Made anew each time it is opened: at the top, every card
+// collapsed.
 class HistoryPanel : public QWidget {
     Q_OBJECT
 public:
     explicit HistoryPanel(const UiEnvironment& environment, QWidget* parent = nullptr);
 
-    CardColumn* cards() const { return cards_; }
+    HistoryListModel* model() const { return model_; }
+    CardListView* list() const { return list_; }
     bool showsEmptyState() const;
-    // "MMM d · HH:mm" in the user's time zone and language.
-    static QString dateText(const QDateTime& date);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void refresh();
+    QWidget* buildCard(int row);
+    void followRows();
     void listAppeared();
     void confirmClear();
 
     UiEnvironment environment_;
     PostLinks links_;
+    HistoryListModel* model_;
     QStackedLayout* pages_;
     QWidget* empty_;
-    QLabel* notice_;
-    QScrollArea* list_;
-    CardColumn* cards_;
+    QLabel* notice_ = nullptr;
+    CardListView* list_;
 };
 
 }  // namespace vellomar

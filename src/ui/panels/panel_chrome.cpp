@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -27,19 +28,11 @@ QPushButton* filledButton(const QString& text, const QFont& font, const QString&
     return button;
 }
 
-QPushButton* textButton(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setFont(font);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 0px; }").arg(color.name()));
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return button;
-}
-
 QWidget* rule(const QColor& color, QWidget* parent) {
     auto* line = new QWidget(parent);
     line->setFixedHeight(1);
+    // Its own role: inside a list's viewport a widget would take the viewport's Base.
+    line->setBackgroundRole(QPalette::Window);
     line->setAutoFillBackground(true);
     QPalette palette = line->palette();
     palette.setColor(QPalette::Window, color);
@@ -80,6 +73,21 @@ QPushButton* addHeader(QVBoxLayout* column, const QString& title, const QString&
     column->addSpacing(12);
     column->addWidget(rule(theme::hex(QStringLiteral("#2ab4d8")), owner));
     return button;
+}
+
+QWidget* header(const QString& title, const QString& action, QPushButton** button, QLabel** notice,
+                QWidget* parent) {
+    auto* widget = new QWidget(parent);
+    auto* column = new QVBoxLayout(widget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    *button = addHeader(column, title, action);
+    *notice = addNotice(column);
+    return widget;
+}
+
+QString dateText(const QDateTime& date) {
+    return QLocale().toString(date.toLocalTime(), QStringLiteral("MMM d · HH:mm"));
 }
 
 QWidget* emptyState(const QString& symbol, const QString& line, QWidget* parent) {

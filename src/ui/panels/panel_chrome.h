@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QDateTime>
 #include <QString>
 
 class QLabel;
@@ -19,8 +20,6 @@ namespace PanelChrome {
 // A button whose face is text on a rounded fill, padded 10 by 6 unless told otherwise.
 QPushButton* filledButton(const QString& text, const QFont& font, const QString& textColor,
                           const QString& fillColor, int radius, QWidget* parent, int padX = 10, int padY = 6);
-// A flat button that shows only its text in a colour.
-QPushButton* textButton(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
 // A 1-pixel line.
 QWidget* rule(const QColor& color, QWidget* parent);
 
@@ -29,6 +28,13 @@ QWidget* rule(const QColor& color, QWidget* parent);
 QScrollArea* scroller(QWidget* parent, QVBoxLayout** column);
 // Title on the left, the action button on the right, the rule 12 below.
 QPushButton* addHeader(QVBoxLayout* column, const QString& title, const QString& action);
+// The same header as a widget of its own, for a list that scrolls it above
+// its cards, with the notice line of addNotice() under the rule.
+QWidget* header(const QString& title, const QString& action, QPushButton** button, QLabel** notice,
+                QWidget* parent);
+
+// "MMM d · HH:mm" in the user's time zone and language.
+QString dateText(const QDateTime& date);
 
 // A 44-pixel symbol over a 15-pixel semibold line, centred, inset by 28.
 QWidget* emptyState(const QString& symbol, const QString& line, QWidget* parent);

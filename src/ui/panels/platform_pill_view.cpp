@@ -1,6 +1,5 @@
 #include "ui/panels/platform_pill_view.h"
 
-#include "core/models/platform.h"
 #include "ui/look/theme.h"
 #include "window/platform_pill.h"
 
@@ -9,17 +8,24 @@
 
 namespace vellomar {
 
-PlatformPillView::PlatformPillView(const QString& key, bool dimmed, QWidget* parent)
-    : QLabel(parent), dimmed_(dimmed) {
-    const PlatformPill pill = PlatformPill::forKey(key);
+PlatformPillView::PlatformPillView(const QString& key, bool dimmed, QWidget* parent) : PlatformPillView(parent) {
+    setPlatform(key, dimmed);
+}
+
+PlatformPillView::PlatformPillView(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
-    setText(pill.label);
     setFont(theme::font(10, QFont::Bold));
-    color_ = theme::hex(pill.colorHex);
-    const std::optional<Platform> platform = platformFromRawValue(key);
-    const QString name = platform ? displayName(*platform) : key;
-    setAccessibleName(dimmed ? name + QStringLiteral(", failed or cancelled") : name);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void PlatformPillView::setPlatform(const QString& key, bool dimmed) {
+    const PlatformPill pill = PlatformPill::forKey(key);
+    dimmed_ = dimmed;
+    color_ = theme::hex(pill.colorHex);
+    setText(pill.label);
+    const QString name = PlatformPill::name(key);
+    setAccessibleName(dimmed ? name + QStringLiteral(", failed or cancelled") : name);
+    update();
 }
 
 QSize PlatformPillView::sizeHint() const {

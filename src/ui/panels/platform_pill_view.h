@@ -10,6 +10,9 @@ class PlatformPillView : public QLabel {
     Q_OBJECT
 public:
     PlatformPillView(const QString& key, bool dimmed, QWidget* parent = nullptr);
+    // Without a platform until one is set.
+    explicit PlatformPillView(QWidget* parent = nullptr);
+    void setPlatform(const QString& key, bool dimmed);
     bool isDimmed() const { return dimmed_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -19,7 +22,7 @@ protected:
 
 private:
     QColor color_;
-    bool dimmed_;
+    bool dimmed_ = false;
 };
 
 }  // namespace vellomar

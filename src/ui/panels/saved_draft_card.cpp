@@ -1,13 +1,12 @@
 #include "ui/panels/saved_draft_card.h"
 
 #include "ui/controls/plain_label.h"
-#include "ui/look/motion.h"
 #include "ui/look/theme.h"
+#include "ui/panels/chevron_button.h"
 #include "ui/panels/clamped_label.h"
 #include "ui/panels/panel_chrome.h"
 #include "ui/panels/platform_pill_view.h"
 #include "ui/panels/symbol_view.h"
-#include "window/saved_draft_card_content.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,17 +16,15 @@
 namespace vellomar {
 namespace {
 
-const motion::Spring chevronSpring{std::chrono::milliseconds(250), 0.7};
-
 QColor warningColor() { return theme::hex(QStringLiteral("#FF9500")); }
 
 }  // namespace
 
 SavedDraftCard::SavedDraftCard(const Draft& draft, const QString& dateText, std::function<void()> onEdit,
-                               std::function<void()> onDelete, QWidget* parent)
-    : CardFrame(parent), draft_(draft) {
+                               std::function<void()> onDelete, bool expanded, QWidget* parent)
+    : CardFrame(parent), draft_(draft), content_(SavedDraftCardContent::of(draft_)), dateText_(dateText) {
     setObjectName(QStringLiteral("saved_card"));
-    const SavedDraftCardContent content = SavedDraftCardContent::of(draft_);
+    const SavedDraftCardContent& content = content_;
     const QColor grey = theme::hex(QStringLiteral("#6B7280"));
     const QColor ink = theme::hex(QStringLiteral("#0a2a35"));
     const QColor muted = theme::hex(QStringLiteral("#1a6a85"));
@@ -60,7 +57,7 @@ SavedDraftCard::SavedDraftCard(const Draft& draft, const QString& dateText, std:
     } else {
         QFont italic = theme::font(13);
         italic.setItalic(true);
-        name = new ClampedLabel(QStringLiteral("No video saved"), italic, grey, 1, this);
+        name = new ClampedLabel(SavedDraftCardContent::noVideoText(), italic, grey, 1, this);
     }
     name->setObjectName(QStringLiteral("saved_video"));
     video->addWidget(name, 1);
@@ -81,18 +78,15 @@ SavedDraftCard::SavedDraftCard(const Draft& draft, const QString& dateText, std:
     auto* triangle = new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), 10, warningColor(), warning_);
     triangle->setAccessibleName(QStringLiteral("Warning"));
     warningRow->addWidget(triangle);
-    warningRow->addWidget(new ClampedLabel(QStringLiteral("Original video or cover photo has moved or been deleted"),
-                                           theme::font(10), warningColor(), 1, warning_),
+    warningRow->addWidget(new ClampedLabel(SavedDraftCardContent::missingFilesText(), theme::font(10), warningColor(), 1,
+                                           warning_),
                           1);
     warning_->hide();
     layout->addWidget(warning_);
 
-    chevron_ = new SymbolButton(QStringLiteral("chevron.right"), 9, grey, this);
+    chevron_ = new ChevronButton(QStringLiteral("Show details"), QStringLiteral("Hide details"), this);
     chevron_->setObjectName(QStringLiteral("saved_chevron"));
-    chevron_->setAccessibleName(QStringLiteral("Show details"));
-    connect(chevron_, &QAbstractButton::clicked, this, [this] { setExpanded(!expanded_); });
-    connect(&turn_, &QVariantAnimation::valueChanged, chevron_,
-            [this](const QVariant& value) { chevron_->setRotation(value.toDouble()); });
+    connect(chevron_, &QAbstractButton::clicked, this, [this] { setExpanded(!isExpanded()); });
     layout->addWidget(chevron_, 0, Qt::AlignLeft);
 
     details_ = new QWidget(this);
@@ -118,10 +112,11 @@ SavedDraftCard::SavedDraftCard(const Draft& draft, const QString& dateText, std:
         row->addWidget(value, 1, Qt::AlignTop);
         rows->addLayout(row);
     }
-    details_->hide();
+    // Built open, as the list remembers it: no turn to show.
+    details_->setVisible(expanded);
+    chevron_->setOpen(expanded, false);
     layout->addWidget(details_);
-
-    checkFiles();
+    updateAccessibleName();
 }
 
 void SavedDraftCard::checkFiles() {
@@ -132,15 +127,21 @@ void SavedDraftCard::checkFiles() {
     } else {
         setBorder(theme::hex(QStringLiteral("#1a6a85")), 1);
     }
+    updateAccessibleName();
 }
 
+bool SavedDraftCard::isExpanded() const { return chevron_->isOpen(); }
+
 void SavedDraftCard::setExpanded(bool expanded) {
-    if (expanded == expanded_) return;
-    expanded_ = expanded;
-    chevron_->setAccessibleName(expanded_ ? QStringLiteral("Hide details") : QStringLiteral("Show details"));
-    details_->setVisible(expanded_);
-    motion::animate(turn_, chevron_->rotation(), expanded_ ? 90.0 : 0.0, motion::duration(chevronSpring),
-                    motion::springCurve(chevronSpring));
+    if (expanded == isExpanded()) return;
+    chevron_->setOpen(expanded, true);
+    details_->setVisible(expanded);
+    updateAccessibleName();
+    Q_EMIT expandedChanged(expanded);
+}
+
+void SavedDraftCard::updateAccessibleName() {
+    setAccessibleName(content_.spoken(dateText_, filesMissing_, isExpanded()));
 }
 
 }  // namespace vellomar

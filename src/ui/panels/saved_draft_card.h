@@ -2,40 +2,44 @@
 
 #include "stores/draft.h"
 #include "ui/panels/card_frame.h"
-
-#include <QVariantAnimation>
+#include "window/saved_draft_card_content.h"
 
 #include <functional>
 
-class QLabel;
-
 namespace vellomar {
 
-class SymbolButton;
+class ChevronButton;
 
 // One saved draft: pills, date, delete, video, "Edit Post", a warning when its
-// files moved, and the texts it holds behind the chevron.
+// files moved, and the texts it holds behind the chevron. Its accessible name
+// says all it shows.
 class SavedDraftCard : public CardFrame {
     Q_OBJECT
 public:
     SavedDraftCard(const Draft& draft, const QString& dateText, std::function<void()> onEdit,
-                   std::function<void()> onDelete, QWidget* parent = nullptr);
+                   std::function<void()> onDelete, bool expanded = false, QWidget* parent = nullptr);
 
     const Draft& draft() const { return draft_; }
-    bool isExpanded() const { return expanded_; }
+    bool isExpanded() const;
     void setExpanded(bool expanded);
     bool filesMissing() const { return filesMissing_; }
-    // Looks at the draft's files again; the card does so when it is built.
+    // Looks at the draft's files on disk; the list does so each time the card comes into view.
     void checkFiles();
 
+Q_SIGNALS:
+    // The details were opened or closed.
+    void expandedChanged(bool expanded);
+
 private:
+    void updateAccessibleName();
+
     Draft draft_;
-    bool expanded_ = false;
+    SavedDraftCardContent content_;
+    QString dateText_;
     bool filesMissing_ = false;
-    SymbolButton* chevron_;
+    ChevronButton* chevron_;
     QWidget* warning_;
     QWidget* details_;
-    QVariantAnimation turn_;
 };
 
 }  // namespace vellomar

@@ -1,77 +1,75 @@
 #include "ui/panels/saved_drafts_panel.h"
 
 #include "stores/drafts_store.h"
-#include "ui/panels/card_column.h"
-#include "ui/panels/history_panel.h"
+#include "ui/panels/card_list_view.h"
+#include "ui/panels/draft_list_model.h"
 #include "ui/panels/panel_chrome.h"
 #include "ui/panels/panel_confirmation.h"
 #include "ui/panels/saved_draft_card.h"
 #include "window/content_view.h"
 
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedLayout>
-#include <QVBoxLayout>
 
 namespace vellomar {
 
 SavedDraftsPanel::SavedDraftsPanel(const UiEnvironment& environment, QWidget* parent)
-    : QWidget(parent), environment_(environment) {
+    : QWidget(parent), environment_(environment), model_(new DraftListModel(*environment.drafts, this)) {
     setObjectName(QStringLiteral("saved_drafts_panel"));
     setAccessibleName(QStringLiteral("Saved"));
     pages_ = new QStackedLayout(this);
     empty_ = PanelChrome::emptyState(QStringLiteral("bookmark.fill"), QStringLiteral("No drafts saved yet"), this);
     pages_->addWidget(empty_);
 
-    QVBoxLayout* column = nullptr;
-    list_ = PanelChrome::scroller(this, &column);
-    QPushButton* deleteAll = PanelChrome::addHeader(column, QStringLiteral("Saved"), QStringLiteral("Delete All"));
+    list_ = new CardListView(
+        model_,
+        {[this](int row) { return buildCard(row); },
+         [this](const QWidget* card, int row) {
+             const auto* shown = static_cast<const SavedDraftCard*>(card);
+             return shown->draft() == model_->draft(row) && shown->isExpanded() == model_->isExpanded(row);
+         },
+         // Files move while the panel is open: look again each time a card comes into view.
+         [](QWidget* card, int) { static_cast<SavedDraftCard*>(card)->checkFiles(); },
+         {}},
+        this);
+    list_->setObjectName(QStringLiteral("saved_list"));
+    list_->viewport()->setAccessibleName(QStringLiteral("Saved"));
+    QPushButton* deleteAll = nullptr;
+    list_->setHeader(PanelChrome::header(QStringLiteral("Saved"), QStringLiteral("Delete All"), &deleteAll, &notice_,
+                                         list_->viewport()));
     connect(deleteAll, &QPushButton::clicked, this, [this] {
         PanelConfirmation::ask(this, QStringLiteral("Delete all saved drafts?"),
                                QStringLiteral("This permanently removes every saved draft."),
                                QStringLiteral("Delete All"), [this] { environment_.view->deleteAllDrafts(); });
     });
-    notice_ = PanelChrome::addNotice(column);
-    column->addSpacing(20);
-    cards_ = new CardColumn(list_, column->parentWidget());
-    column->addWidget(cards_);
-    column->addStretch(1);
     pages_->addWidget(list_);
 
-    connect(environment_.drafts, &DraftsStore::draftsChanged, this, &SavedDraftsPanel::refresh);
-    refresh();
+    // After the model's own connection: the rows are in place when the page is chosen.
+    connect(environment_.drafts, &DraftsStore::draftsChanged, this, &SavedDraftsPanel::followRows);
+    followRows();
 }
 
 bool SavedDraftsPanel::showsEmptyState() const { return pages_->currentWidget() == empty_; }
 
-void SavedDraftsPanel::refresh() {
-    const QList<Draft>& drafts = environment_.drafts->drafts();
-    cards_->setCards(
-        int(drafts.size()),
-        [this](int slot) {
-            const Draft& draft = environment_.drafts->drafts().at(slot);
-            return draft.id ? *draft.id : -1 - qint64(slot);
-        },
-        [this](int slot, QWidget* current) -> QWidget* {
-            const Draft draft = environment_.drafts->drafts().at(slot);
-            auto* previous = static_cast<SavedDraftCard*>(current);
-            if (previous && previous->draft() == draft) return previous;
-            ContentView* view = environment_.view;
-            auto* card = new SavedDraftCard(
-                draft, HistoryPanel::dateText(draft.date), [view, draft] { view->loadDraft(draft); },
-                [view, draft] { view->deleteDraft(draft); });
-            // The card's open state stays with its draft.
-            if (previous) card->setExpanded(previous->isExpanded());
-            return card;
-        });
+QWidget* SavedDraftsPanel::buildCard(int row) {
+    const Draft& draft = model_->draft(row);
+    ContentView* view = environment_.view;
+    auto* card = new SavedDraftCard(
+        draft, PanelChrome::dateText(draft.date), [view, draft] { view->loadDraft(draft); },
+        [view, draft] { view->deleteDraft(draft); }, model_->isExpanded(row));
+    list_->keepExpansion(card);
+    return card;
+}
+
+void SavedDraftsPanel::followRows() {
     PanelChrome::showNotice(environment_.drafts->notice(), notice_, empty_, QStringLiteral("No drafts saved yet"));
-    pages_->setCurrentWidget(drafts.isEmpty() ? empty_ : static_cast<QWidget*>(list_));
+    pages_->setCurrentWidget(model_->rowCount() == 0 ? empty_ : static_cast<QWidget*>(list_));
 }
 
 void SavedDraftsPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous() && !showsEmptyState()) cards_->playEntrance();
+    if (!event->spontaneous() && !showsEmptyState()) list_->playEntrance();
 }
 
 }  // namespace vellomar

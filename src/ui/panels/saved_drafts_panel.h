@@ -6,35 +6,39 @@
 
 class QLabel;
 class QStackedLayout;
-class QScrollArea;
 
 namespace vellomar {
 
-class CardColumn;
+class CardListView;
+class DraftListModel;
 
 // The saved drafts, newest first: reopen one into the form, delete one at
 // once, or delete all after a confirmation. It only reads the store; the
-// window's draft actions do the writing.
+// window's draft actions do the writing. Only the cards in view are built, and
+// each looks for its draft's files whenever it comes into view. Made anew each
+// time it is opened: at the top, every card collapsed.
 class SavedDraftsPanel : public QWidget {
     Q_OBJECT
 public:
     explicit SavedDraftsPanel(const UiEnvironment& environment, QWidget* parent = nullptr);
 
-    CardColumn* cards() const { return cards_; }
+    DraftListModel* model() const { return model_; }
+    CardListView* list() const { return list_; }
     bool showsEmptyState() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void refresh();
+    QWidget* buildCard(int row);
+    void followRows();
 
     UiEnvironment environment_;
+    DraftListModel* model_;
     QStackedLayout* pages_;
     QWidget* empty_;
-    QLabel* notice_;
-    QScrollArea* list_;
-    CardColumn* cards_;
+    QLabel* notice_ = nullptr;
+    CardListView* list_;
 };
 
 }  // namespace vellomar

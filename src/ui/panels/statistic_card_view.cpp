@@ -4,6 +4,7 @@
 #include "ui/look/theme.h"
 #include "ui/panels/card_frame.h"
 #include "ui/panels/clamped_label.h"
+#include "ui/panels/counting_label.h"
 #include "ui/panels/leader_line.h"
 #include "ui/panels/panel_chrome.h"
 
@@ -39,13 +40,24 @@ private:
     QColor color_;
 };
 
-QLabel* figure(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    QLabel* label = plainLabel(text, font, color, parent);
+// A figure of a row: counts to its new value when the panel shows a change.
+CountingLabel* figure(CountingLabel::Writer write, double value, const QString& spokenPrefix, const QFont& font,
+                      const QColor& color, QWidget* parent) {
+    auto* label = new CountingLabel(std::move(write), value, spokenPrefix, parent);
+    label->setFont(font);
+    setTextColour(label, color);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return label;
 }
 
-QWidget* valueRow(const StatisticRow& row, QWidget* parent) {
+QString labelled(const StatisticRow& row) { return row.label + QStringLiteral(": "); }
+
+CountingLabel* percentFigure(const StatisticRow& row, const QString& spokenPrefix, const QFont& font,
+                             const QColor& color, QWidget* parent) {
+    return figure(&StatisticsCards::percentText, row.percent, spokenPrefix, font, color, parent);
+}
+
+QWidget* valueRow(const StatisticRow& row, StatisticCardView::Figures& figures, QWidget* parent) {
     auto* widget = new QWidget(parent);
     widget->setObjectName(QStringLiteral("stat_row"));
     auto* layout = new QHBoxLayout(widget);
@@ -55,14 +67,26 @@ QWidget* valueRow(const StatisticRow& row, QWidget* parent) {
     label->setObjectName(QStringLiteral("stat_label"));
     layout->addWidget(label);
     layout->addWidget(new LeaderLine(leader(), 6, widget), 1);
-    QLabel* value = figure(row.value, theme::monospacedDigitsFont(13, QFont::DemiBold), ink(), widget);
+    const QFont font = theme::monospacedDigitsFont(13, QFont::DemiBold);
+    QLabel* value = nullptr;
+    if (row.format == StatisticRow::Format::text) {
+        // Words, not a figure: a change shows at once.
+        value = plainLabel(row.value, font, ink(), widget);
+        value->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        value->setAccessibleName(labelled(row) + row.value);
+        figures.text = value;
+    } else {
+        const StatisticRow::Format format = row.format;
+        figures.value = figure([format](double shown) { return StatisticsCards::figureText(format, shown); },
+                               row.figure, labelled(row), font, ink(), widget);
+        value = figures.value;
+    }
     value->setObjectName(QStringLiteral("stat_value"));
-    value->setAccessibleName(row.label + QStringLiteral(": ") + row.value);
     layout->addWidget(value);
     return widget;
 }
 
-QWidget* barRow(const StatisticRow& row, QWidget* parent) {
+QWidget* barRow(const StatisticRow& row, StatisticCardView::Figures& figures, QWidget* parent) {
     auto* widget = new QWidget(parent);
     widget->setObjectName(QStringLiteral("bar_row"));
     auto* layout = new QVBoxLayout(widget);
@@ -73,16 +97,16 @@ QWidget* barRow(const StatisticRow& row, QWidget* parent) {
     label->setObjectName(QStringLiteral("stat_label"));
     top->addWidget(label);
     top->addStretch(1);
-    QLabel* value = figure(row.value, theme::monospacedDigitsFont(12, QFont::DemiBold), ink(), widget);
-    value->setObjectName(QStringLiteral("stat_value"));
-    value->setAccessibleName(row.label + QStringLiteral(": ") + row.value);
-    top->addWidget(value);
+    figures.value = percentFigure(row, labelled(row), theme::monospacedDigitsFont(12, QFont::DemiBold), ink(), widget);
+    figures.value->setObjectName(QStringLiteral("stat_value"));
+    top->addWidget(figures.value);
     layout->addLayout(top);
-    layout->addWidget(new PercentBar(row.percent, widget));
+    figures.bar = new PercentBar(row.percent, widget);
+    layout->addWidget(figures.bar);
     return widget;
 }
 
-QWidget* tagRow(const StatisticRow& row, QWidget* parent) {
+QWidget* tagRow(const StatisticRow& row, StatisticCardView::Figures& figures, QWidget* parent) {
     auto* widget = new QWidget(parent);
     widget->setObjectName(QStringLiteral("tag_row"));
     auto* layout = new QHBoxLayout(widget);
@@ -92,16 +116,16 @@ QWidget* tagRow(const StatisticRow& row, QWidget* parent) {
     label->setObjectName(QStringLiteral("stat_label"));
     layout->addWidget(label);
     layout->addWidget(new LeaderLine(leader(), 5, widget), 1);
-    QLabel* count = figure(QString::number(row.count), theme::monospacedDigitsFont(12, QFont::DemiBold), ink(), widget);
-    count->setObjectName(QStringLiteral("stat_count"));
-    count->setAccessibleName(row.label + QStringLiteral(": ") + QString::number(row.count));
-    layout->addWidget(count);
-    QLabel* percent = figure(row.value, theme::monospacedDigitsFont(11), muted(), widget);
-    percent->setObjectName(QStringLiteral("stat_value"));
-    percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    percent->setMinimumWidth(36);
-    percent->setAccessibleName(row.label + QStringLiteral(" share: ") + row.value);
-    layout->addWidget(percent);
+    figures.count = figure([](double shown) { return StatisticsCards::figureText(StatisticRow::Format::count, shown); },
+                           row.count, labelled(row), theme::monospacedDigitsFont(12, QFont::DemiBold), ink(), widget);
+    figures.count->setObjectName(QStringLiteral("stat_count"));
+    layout->addWidget(figures.count);
+    figures.value = percentFigure(row, row.label + QStringLiteral(" share: "), theme::monospacedDigitsFont(11),
+                                  muted(), widget);
+    figures.value->setObjectName(QStringLiteral("stat_value"));
+    figures.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    figures.value->setMinimumWidth(36);
+    layout->addWidget(figures.value);
     return widget;
 }
 
@@ -135,15 +159,16 @@ StatisticCardView::StatisticCardView(const StatisticCard& card, QWidget* parent)
     rows->setContentsMargins(12, 12, 12, 12);
     rows->setSpacing(10);
     for (const StatisticRow& row : card.rows) {
+        Figures& figures = figures_.emplace_back();
         switch (row.kind) {
         case StatisticRow::Kind::value:
-            rows->addWidget(valueRow(row, box));
+            rows->addWidget(valueRow(row, figures, box));
             break;
         case StatisticRow::Kind::bar:
-            rows->addWidget(barRow(row, box));
+            rows->addWidget(barRow(row, figures, box));
             break;
         case StatisticRow::Kind::tag:
-            rows->addWidget(tagRow(row, box));
+            rows->addWidget(tagRow(row, figures, box));
             break;
         case StatisticRow::Kind::rule:
             rows->addWidget(PanelChrome::rule(theme::hex(QStringLiteral("#1a6a85"), 0.25), box));
@@ -153,10 +178,33 @@ StatisticCardView::StatisticCardView(const StatisticCard& card, QWidget* parent)
     layout->addWidget(box);
 }
 
-PercentBar::PercentBar(double percent, QWidget* parent) : QWidget(parent), percent_(percent) {
+bool StatisticCardView::countTo(const StatisticCard& card) {
+    if (!StatisticsCards::sameShape(card_, card)) return false;
+    for (qsizetype i = 0; i < card.rows.size(); ++i) {
+        const StatisticRow& row = card.rows.at(i);
+        const Figures& figures = figures_.at(i);
+        if (figures.text) {
+            figures.text->setText(row.value);
+            figures.text->setAccessibleName(labelled(row) + row.value);
+        }
+        if (figures.count) figures.count->setFigure(row.count);
+        if (figures.bar) figures.bar->setPercent(row.percent);
+        if (figures.value) figures.value->setFigure(row.kind == StatisticRow::Kind::value ? row.figure : row.percent);
+    }
+    card_ = card;
+    return true;
+}
+
+PercentBar::PercentBar(double percent, QWidget* parent) : QWidget(parent) {
     setFixedHeight(5);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(QString::asprintf("%.0f%%", percent));
+    setPercent(percent);
+}
+
+void PercentBar::setPercent(double percent) {
+    percent_ = percent;
+    setAccessibleName(StatisticsCards::percentText(percent));
+    update();
 }
 
 double PercentBar::fillWidth(double trackWidth, double percent) {

@@ -2,15 +2,14 @@
 
 #include "stores/upload_analytics_store.h"
 #include "ui/controls/plain_label.h"
-#include "ui/look/motion.h"
 #include "ui/look/theme.h"
-#include "ui/panels/card_column.h"
+#include "ui/panels/card_entrance.h"
+#include "ui/panels/entrance_slot.h"
 #include "ui/panels/panel_chrome.h"
 #include "ui/panels/panel_confirmation.h"
 #include "ui/panels/statistic_card_view.h"
 #include "window/statistics_cards.h"
 
-#include <QEasingCurve>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -21,8 +20,9 @@
 namespace vellomar {
 namespace {
 
-constexpr std::chrono::milliseconds cardDuration{400};
 constexpr std::chrono::milliseconds lastDelay{350};
+
+const StatisticCardView* viewIn(const EntranceSlot* slot) { return static_cast<const StatisticCardView*>(slot->card()); }
 
 }  // namespace
 
@@ -66,13 +66,8 @@ StatsPanel::StatsPanel(const UiEnvironment& environment, QWidget* parent)
     pages_->addWidget(list_);
 
     connect(&entrance_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        const double elapsed = value.toDouble();
-        const double length = motion::duration(cardDuration);
         for (EntranceSlot* slot : std::as_const(cards_)) {
-            const auto* view = static_cast<const StatisticCardView*>(slot->card());
-            const double delay = motion::duration(view->card().entranceDelay);
-            const double linear = length <= 0 ? 1 : std::clamp((elapsed - delay) / length, 0.0, 1.0);
-            slot->setProgress(QEasingCurve(QEasingCurve::OutQuad).valueForProgress(linear));
+            slot->setProgress(CardEntrance::progress(value.toDouble(), viewIn(slot)->card().entranceDelay));
         }
     });
     connect(&entrance_, &QVariantAnimation::finished, this, [this] {
@@ -89,21 +84,39 @@ void StatsPanel::refresh() {
     const UploadStatistics& statistics = environment_.history->statistics();
     const bool wasEmpty = showsEmptyState();
     recorded_->setText(StatisticsCards::recordedLine(statistics));
+    QList<StatisticCard> shown;
+    if (StatisticsCards::shown(statistics)) shown = StatisticsCards::of(statistics, environment_.history->events());
+
+    // A card showing the same rows counts to its new figures; any other is built anew.
+    QList<EntranceSlot*> kept;
+    QWidget* owner = cardsLayout_->parentWidget();
+    for (const StatisticCard& card : std::as_const(shown)) {
+        EntranceSlot* reused = nullptr;
+        for (EntranceSlot* slot : std::as_const(cards_)) {
+            auto* view = static_cast<StatisticCardView*>(slot->card());
+            if (!kept.contains(slot) && view->card().title == card.title && view->countTo(card)) {
+                reused = slot;
+                break;
+            }
+        }
+        kept.append(reused ? reused : new EntranceSlot(new StatisticCardView(card), owner));
+    }
     for (EntranceSlot* slot : std::as_const(cards_)) {
+        if (kept.contains(slot)) continue;
         cardsLayout_->removeWidget(slot);
         slot->hide();
         slot->deleteLater();
     }
-    cards_.clear();
-    if (!StatisticsCards::shown(statistics)) {
+    cards_ = kept;
+    // The footnote stays first; the cards follow in their order.
+    for (EntranceSlot* slot : std::as_const(cards_)) {
+        cardsLayout_->removeWidget(slot);
+        cardsLayout_->addWidget(slot);
+        slot->show();
+    }
+    if (cards_.isEmpty()) {
         pages_->setCurrentWidget(empty_);
         return;
-    }
-    QWidget* owner = cardsLayout_->parentWidget();
-    for (const StatisticCard& card : StatisticsCards::of(statistics, environment_.history->events())) {
-        auto* slot = new EntranceSlot(new StatisticCardView(card), owner);
-        cards_.append(slot);
-        cardsLayout_->addWidget(slot);
     }
     pages_->setCurrentWidget(list_);
     if (wasEmpty && isVisible()) playEntrance();
@@ -116,15 +129,15 @@ void StatsPanel::showEvent(QShowEvent* event) {
 
 void StatsPanel::playEntrance() {
     entrance_.stop();
-    const double total = motion::duration(lastDelay + cardDuration);
+    const int total = CardEntrance::totalDuration(lastDelay);
     if (total <= 0) {
         for (EntranceSlot* slot : std::as_const(cards_)) slot->setProgress(1);
         return;
     }
     for (EntranceSlot* slot : std::as_const(cards_)) slot->setProgress(0);
     entrance_.setStartValue(0.0);
-    entrance_.setEndValue(total);
-    entrance_.setDuration(int(total));
+    entrance_.setEndValue(double(total));
+    entrance_.setDuration(total);
     entrance_.start();
 }
 

@@ -1,6 +1,8 @@
 #include "ui/panels/whats_new_panel.h"
 
 #include "ui/controls/plain_label.h"
+#include "ui/look/cross_fade_picture.h"
+#include "ui/look/motion.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
 #include "ui/panels/card_frame.h"
@@ -20,6 +22,9 @@
 
 namespace vellomar {
 namespace {
+
+// The toggle switches between the two sections with an ease-in-out of 0.18 s.
+constexpr std::chrono::milliseconds toggleDuration{180};
 
 QColor ink() { return theme::hex(QStringLiteral("#0a2a35")); }
 QColor muted() { return theme::hex(QStringLiteral("#1a6a85")); }
@@ -106,8 +111,8 @@ WhatsNewPanel::WhatsNewPanel(const UiEnvironment&, QWidget* parent) : QWidget(pa
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     QVBoxLayout* column = nullptr;
-    QScrollArea* scroller = PanelChrome::scroller(this, &column);
-    outer->addWidget(scroller);
+    scroller_ = PanelChrome::scroller(this, &column);
+    outer->addWidget(scroller_);
     QWidget* owner = column->parentWidget();
 
     toggle_ = PanelChrome::addHeader(column, QString(), QString());
@@ -155,13 +160,15 @@ WhatsNewPanel::WhatsNewPanel(const UiEnvironment&, QWidget* parent) : QWidget(pa
 void WhatsNewPanel::setShowHacks(bool show) {
     if (show == showHacks_) return;
     showHacks_ = show;
-    title_->setText(show ? QStringLiteral("App Hacks") : QStringLiteral("What's New"));
-    title_->setAccessibleName(title_->text());
-    toggle_->setText(show ? QStringLiteral("✕") : QStringLiteral("App Hacks"));
-    toggle_->setAccessibleName(show ? QStringLiteral("Close App Hacks") : QStringLiteral("App Hacks"));
-    version_->setVisible(!show);
-    changelog_->setVisible(!show);
-    hacks_->setVisible(show);
+    crossFade(scroller_, motion::duration(toggleDuration), QEasingCurve::InOutQuad, [this, show] {
+        title_->setText(show ? QStringLiteral("App Hacks") : QStringLiteral("What's New"));
+        title_->setAccessibleName(title_->text());
+        toggle_->setText(show ? QStringLiteral("✕") : QStringLiteral("App Hacks"));
+        toggle_->setAccessibleName(show ? QStringLiteral("Close App Hacks") : QStringLiteral("App Hacks"));
+        version_->setVisible(!show);
+        changelog_->setVisible(!show);
+        hacks_->setVisible(show);
+    });
 }
 
 }  // namespace vellomar

@@ -6,11 +6,13 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace vellomar {
 
-// The built-in version history and, behind its toggle, the App Hacks tips.
-// Always opens on the version history.
+// The built-in version history and, behind its toggle, the App Hacks tips,
+// the two cross-fading when toggled. Made anew each time it is opened, so it
+// always opens on the version history.
 class WhatsNewPanel : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +23,7 @@ public:
 
 private:
     bool showHacks_ = false;
+    QScrollArea* scroller_;
     QLabel* title_;
     QPushButton* toggle_;
     QLabel* version_;

@@ -1,9 +1,12 @@
 #include "panel_test_support.h"
 #include "stores/store_test_support.h"
-#include "ui/panels/card_column.h"
+#include "ui/panels/card_entrance.h"
+#include "ui/panels/card_list_view.h"
 #include "ui/panels/clamped_label.h"
 #include "ui/panels/history_event_card.h"
+#include "ui/panels/history_list_model.h"
 #include "ui/panels/history_panel.h"
+#include "ui/panels/panel_chrome.h"
 #include "ui/panels/platform_pill_view.h"
 #include "ui_fixture.h"
 
@@ -33,7 +36,7 @@ struct HistoryPanelTest : ::testing::Test {
     }
 
     HistoryEventCard* card(HistoryPanel& panel, int slot) {
-        return qobject_cast<HistoryEventCard*>(panel.cards()->cardAt(slot));
+        return qobject_cast<HistoryEventCard*>(panel.list()->cardAt(slot));
     }
 
     static QStringList pills(const HistoryEventCard* card) {
@@ -46,7 +49,7 @@ struct HistoryPanelTest : ::testing::Test {
 
     static QStringList links(const HistoryEventCard* card) {
         QStringList result;
-        for (const QPushButton* link : card->findChildren<QPushButton*>(QStringLiteral("history_link"))) {
+        for (const QAbstractButton* link : card->findChildren<QAbstractButton*>(QStringLiteral("history_link"))) {
             result.append(link->text());
         }
         return result;
@@ -96,7 +99,7 @@ TEST_F(HistoryPanelTest, CardsShowEachBatchNewestFirstWithItsLinksAndErrors) {
     HistoryPanel panel(environment());
     showPanel(panel);
     ASSERT_FALSE(panel.showsEmptyState());
-    ASSERT_EQ(panel.cards()->builtCount(), 3);
+    ASSERT_EQ(panel.list()->builtCount(), 3);
 
     // Showing the list started the repair; the rewritten row reaches the card through the store.
     ASSERT_TRUE(QTest::qWaitFor([&] { return links(card(panel, 0)).contains(QStringLiteral("↗ FB")); }));
@@ -106,7 +109,7 @@ TEST_F(HistoryPanelTest, CardsShowEachBatchNewestFirstWithItsLinksAndErrors) {
     EXPECT_EQ(pills(newest), (QStringList{"FB", "in", "TI(dim)"}));
     EXPECT_EQ(newest->findChild<QLabel*>(QStringLiteral("history_title"))->text(), QStringLiteral("Launch"));
     EXPECT_EQ(links(newest), (QStringList{"↗ FB", "↗ in"}));
-    for (QPushButton* link : newest->findChildren<QPushButton*>(QStringLiteral("history_link"))) {
+    for (QAbstractButton* link : newest->findChildren<QAbstractButton*>(QStringLiteral("history_link"))) {
         QTest::mouseClick(link, Qt::LeftButton);
     }
     EXPECT_EQ(ui.openedUrls, (QList<QUrl>{QUrl(QStringLiteral("https://www.facebook.com/reel/999")),
@@ -122,9 +125,10 @@ TEST_F(HistoryPanelTest, CardsShowEachBatchNewestFirstWithItsLinksAndErrors) {
     const int collapsedHeight = middle->height();
     QTest::mouseClick(middle->findChild<QAbstractButton*>(QStringLiteral("history_chevron")), Qt::LeftButton);
     EXPECT_TRUE(middle->isExpanded());
-    // The column makes room for the rows: the card is not cut off.
+    // The list makes room for the rows: the card is not cut off and the next one moves down.
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return middle->height() > collapsedHeight && middle->parentWidget()->height() == middle->height();
+        return middle->height() > collapsedHeight && middle->height() == middle->heightForWidth(middle->width()) &&
+               card(panel, 2)->y() == middle->geometry().bottom() + 1 + CardListView::spacing;
     }));
     EXPECT_EQ(errorRows(middle), (QStringList{"FB", longError()}));
     const auto* error = middle->findChild<ClampedLabel*>(QStringLiteral("history_error"));
@@ -140,11 +144,11 @@ TEST_F(HistoryPanelTest, CardsShowEachBatchNewestFirstWithItsLinksAndErrors) {
     oldest->setExpanded(true);
     EXPECT_EQ(errorRows(oldest), (QStringList{"in", "YT", "Cancelled", "Quota exceeded"}));
     EXPECT_EQ(oldest->findChild<QLabel*>(QStringLiteral("history_date"))->text(),
-              HistoryPanel::dateText(utc(QStringLiteral("2026-05-01T08:00:00"))));
+              PanelChrome::dateText(utc(QStringLiteral("2026-05-01T08:00:00"))));
 
     // A fully successful batch cannot expand, and a new batch lands on top without rebuilding the others.
     store->record(event({"youtube"}));
-    ASSERT_EQ(panel.cards()->builtCount(), 4);
+    ASSERT_EQ(panel.list()->builtCount(), 4);
     EXPECT_EQ(card(panel, 0)->findChild<QAbstractButton*>(QStringLiteral("history_chevron")), nullptr);
     EXPECT_EQ(card(panel, 2), middle);
     EXPECT_TRUE(middle->isExpanded());
@@ -174,7 +178,7 @@ TEST_F(HistoryPanelTest, ClearAllShowsWhatTheStoreStillHolds) {
     QTest::mouseClick(clear, Qt::LeftButton);
     answerConfirmation(&panel, QStringLiteral("Clear all upload history?"), true);
     EXPECT_FALSE(panel.showsEmptyState());
-    EXPECT_EQ(panel.cards()->count(), 2);
+    EXPECT_EQ(panel.model()->rowCount(), 2);
 
     executeOnFile(ui.folder.filePath(QStringLiteral("upload_analytics.sqlite")), {"DROP TRIGGER keep"});
     QTest::mouseClick(clear, Qt::LeftButton);
@@ -229,9 +233,9 @@ TEST(HistoryLinks, OnlyHttpsLinksAndTheConfiguredLocalTestHostAreShownAndOpened)
         event.linkedinURL = stored;
         ui.openedUrls.clear();
         HistoryEventCard card(event, QString(), links, ui.environment().openUrl);
-        const auto buttons = card.findChildren<QPushButton*>(QStringLiteral("history_link"));
+        const auto buttons = card.findChildren<QAbstractButton*>(QStringLiteral("history_link"));
         EXPECT_EQ(buttons.size(), row.shown ? 3 : 0) << row.stored;
-        for (QPushButton* button : buttons) QTest::mouseClick(button, Qt::LeftButton);
+        for (QAbstractButton* button : buttons) QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(ui.openedUrls.size(), row.shown ? 3 : 0) << row.stored;
         for (const QUrl& opened : std::as_const(ui.openedUrls)) {
             EXPECT_TRUE(links.allows(opened)) << opened.toString().toStdString();
@@ -244,12 +248,64 @@ TEST(HistoryLinks, OnlyHttpsLinksAndTheConfiguredLocalTestHostAreShownAndOpened)
     EXPECT_EQ(links.of(facebook).value(0).url, QUrl(QStringLiteral("https://www.facebook.com/reel/42")));
 }
 
+// A card shown another batch in place reads exactly as a card built for that batch.
+TEST(HistoryCardReuse, ACardShownAnotherBatchMatchesOneBuiltForIt) {
+    UiFixture ui;
+    const PostLinks links(ui.deployment);
+    UploadEvent partial = event({"instagram", "facebook"});
+    partial.videoTitle = QStringLiteral("Harbour");
+    partial.failedPlatforms = {"facebook"};
+    partial.facebookError = QStringLiteral("Refused");
+    partial.instagramURL = QStringLiteral("https://www.instagram.com/reel/abc/");
+    UploadEvent plain = event({"youtube", "linkedin", "facebook"});
+    plain.youtubeURL = QStringLiteral("https://www.youtube.com/watch?v=1");
+    plain.linkedinURL = QStringLiteral("https://www.linkedin.com/feed/update/urn:li:activity:2");
+    UploadEvent allFailed = event({"youtube"});
+    allFailed.videoTitle = QStringLiteral("Gone");
+    allFailed.cancelledPlatforms = {"youtube"};
+    allFailed.youtubeURL = QStringLiteral("https://www.youtube.com/watch?v=3");
+
+    // What a card shows, laid out at one width: each visible part by name and place.
+    const auto shown = [](HistoryEventCard& card) {
+        card.resize(400, card.heightForWidth(400));
+        card.show();
+        QApplication::processEvents();
+        QStringList parts{card.accessibleName()};
+        for (const QWidget* child : card.findChildren<QWidget*>()) {
+            if (!child->isVisible()) continue;
+            const auto* label = qobject_cast<const QLabel*>(child);
+            parts.append(QStringLiteral("%1 %2 %3 at %4,%5")
+                             .arg(child->objectName(), child->accessibleName(), label ? label->text() : QString())
+                             .arg(child->mapTo(&card, QPoint()).x())
+                             .arg(child->mapTo(&card, QPoint()).y()));
+        }
+        parts.sort();
+        return parts;
+    };
+    HistoryEventCard reused(partial, QStringLiteral("May 1"), links, ui.environment().openUrl, true);
+    for (const bool expanded : {false, true}) {
+        for (const UploadEvent& next : {plain, allFailed, partial, plain}) {
+            reused.showBatch(next, QStringLiteral("May 2"), expanded);
+            HistoryEventCard fresh(next, QStringLiteral("May 2"), links, {}, expanded);
+            EXPECT_EQ(shown(reused), shown(fresh));
+            EXPECT_EQ(reused.isExpanded(), fresh.isExpanded());
+        }
+    }
+    // Its links open the posts of the batch it shows now.
+    for (QAbstractButton* link : reused.findChildren<QAbstractButton*>(QStringLiteral("history_link"))) {
+        QTest::mouseClick(link, Qt::LeftButton);
+    }
+    QList<QUrl> expected;
+    for (const PostLinks::Link& link : links.of(plain)) expected.append(link.url);
+    EXPECT_EQ(ui.openedUrls, expected);
+}
+
 TEST(CardEntrance, CardsComeInSeventyMillisecondsApartUpToTheNinth) {
     using std::chrono::milliseconds;
-    EXPECT_EQ(CardColumn::entranceDelay(0), milliseconds(0));
-    EXPECT_EQ(CardColumn::entranceDelay(2), milliseconds(140));
-    EXPECT_EQ(CardColumn::entranceDelay(8), milliseconds(560));
-    EXPECT_EQ(CardColumn::entranceDelay(11), milliseconds(560));
+    EXPECT_EQ(CardEntrance::delayOfSlot(0), milliseconds(0));
+    EXPECT_EQ(CardEntrance::delayOfSlot(2), milliseconds(140));
+    EXPECT_EQ(CardEntrance::delayOfSlot(8), milliseconds(560));
+    EXPECT_EQ(CardEntrance::delayOfSlot(11), milliseconds(560));
 }
 
 }  // namespace

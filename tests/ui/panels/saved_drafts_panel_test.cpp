@@ -1,6 +1,7 @@
 #include "panel_test_support.h"
 #include "platform/file_bookmark.h"
-#include "ui/panels/card_column.h"
+#include "ui/panels/card_list_view.h"
+#include "ui/panels/draft_list_model.h"
 #include "ui/panels/card_frame.h"
 #include "ui/panels/clamped_label.h"
 #include "ui/panels/platform_pill_view.h"
@@ -33,7 +34,7 @@ struct SavedDraftsPanelTest : ::testing::Test {
     qint64 save(const Draft& draft) { return *ui.drafts.save(draft); }
 
     SavedDraftCard* card(SavedDraftsPanel& panel, int slot) {
-        return qobject_cast<SavedDraftCard*>(panel.cards()->cardAt(slot));
+        return qobject_cast<SavedDraftCard*>(panel.list()->cardAt(slot));
     }
 
     static QString video(const SavedDraftCard* card) {
@@ -77,7 +78,7 @@ TEST_F(SavedDraftsPanelTest, CardsWarnAboutMovedFilesAndListWhatEachDraftHolds) 
 
     SavedDraftsPanel panel(ui.environment());
     showPanel(panel);
-    ASSERT_EQ(panel.cards()->builtCount(), 4);
+    ASSERT_EQ(panel.list()->builtCount(), 4);
 
     // Newest first.
     SavedDraftCard* cover = card(panel, 0);
@@ -133,7 +134,7 @@ TEST_F(SavedDraftsPanelTest, EditLoadsTheDraftAndDeleteRemovesOnlyItsCard) {
     QApplication::processEvents();
     EXPECT_EQ(ui.drafts.drafts().size(), 1);
     EXPECT_FALSE(ui.drafts.drafts().first().id == second);
-    EXPECT_EQ(panel.cards()->count(), 1);
+    EXPECT_EQ(panel.model()->rowCount(), 1);
     EXPECT_EQ(window.currentDraftID(), first);
 
     // Deleting the loaded one forgets it and leaves the empty state.
@@ -181,7 +182,7 @@ TEST_F(SavedDraftsPanelTest, EditDuringAnUploadKeepsTheUploadedDraftForTheBatch)
     SavedDraftsPanel panel(ui.environment());
     showPanel(panel);
     SavedDraftCard* otherCard = nullptr;
-    for (int slot = 0; slot < panel.cards()->builtCount(); ++slot) {
+    for (int slot = 0; slot < panel.list()->builtCount(); ++slot) {
         if (card(panel, slot)->draft().id == other) otherCard = card(panel, slot);
     }
     ASSERT_NE(otherCard, nullptr);

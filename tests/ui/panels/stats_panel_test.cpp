@@ -1,5 +1,7 @@
 #include "panel_test_support.h"
 #include "stores/store_test_support.h"
+#include "ui/look/motion.h"
+#include "ui/panels/counting_label.h"
 #include "ui/panels/leader_line.h"
 #include "ui/panels/statistic_card_view.h"
 #include "ui/panels/stats_panel.h"
@@ -138,6 +140,40 @@ TEST(StatsPanelTest, EmptyUntilTheThirdPlatformUploadAndResetErasesTheHistory) {
     EXPECT_TRUE(store.events().isEmpty());
     EXPECT_TRUE(panel.showsEmptyState());
     EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("stats_recorded"))->text(), QStringLiteral("0 of 3 uploads recorded"));
+}
+
+TEST(StatsPanelTest, FiguresCountToTheirNewValuesWhileThePanelIsOpen) {
+    UiFixture ui;
+    UploadAnalyticsStore store(UploadAnalyticsStore::Dependencies{QString(), nullptr, nullptr, nullptr, fixedCalendar()});
+    UiEnvironment environment = ui.environment();
+    environment.history = &store;
+    for (const qint64 length : {40, 42, 44}) {
+        store.record(youtubeUpload(QStringLiteral("2026-05-12T12:10:00"), length, 2, QStringLiteral("public")));
+    }
+    StatsPanel panel(environment);
+    showPanel(panel);
+    const auto figure = [&](const QString& label) -> CountingLabel* {
+        for (CountingLabel* shown : panel.findChildren<CountingLabel*>()) {
+            if (shown->isVisible() && shown->accessibleName().startsWith(label + QStringLiteral(": "))) return shown;
+        }
+        return nullptr;
+    };
+    CountingLabel* titles = figure(QStringLiteral("Avg. title length"));
+    ASSERT_NE(titles, nullptr);
+    EXPECT_EQ(titles->text(), QStringLiteral("42 chars"));
+
+    motion::setScale(1);
+    store.record(youtubeUpload(QStringLiteral("2026-05-13T12:10:00"), 74, 2, QStringLiteral("public")));
+    // The same figure counts from the old value to the new one; a reader hears the new one at once.
+    ASSERT_EQ(figure(QStringLiteral("Avg. title length")), titles);
+    EXPECT_EQ(titles->accessibleName(), QStringLiteral("Avg. title length: 50 chars"));
+    QVariantAnimation& counting = titles->counting();
+    ASSERT_EQ(counting.state(), QAbstractAnimation::Running);
+    counting.setCurrentTime(counting.duration() / 2);
+    EXPECT_EQ(titles->text(), QStringLiteral("46 chars"));
+    counting.setCurrentTime(counting.duration());
+    EXPECT_EQ(titles->text(), QStringLiteral("50 chars"));
+    motion::setScale(0);
 }
 
 TEST(LeaderLineTest, DotsEveryFourAndAHalfFromTwoCentredVertically) {

@@ -1,0 +1,31 @@
+#include "ui/panels/chevron_button.h"
+
+#include "ui/look/motion.h"
+#include "ui/look/theme.h"
+
+namespace vellomar {
+namespace {
+
+const motion::Spring turnSpring{std::chrono::milliseconds(250), 0.7};
+
+}  // namespace
+
+ChevronButton::ChevronButton(const QString& openName, const QString& closeName, QWidget* parent)
+    : SymbolButton(QStringLiteral("chevron.right"), 9, theme::hex(QStringLiteral("#6B7280")), parent),
+      openName_(openName),
+      closeName_(closeName) {
+    setAccessibleName(openName_);
+    connect(&turn_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { setRotation(value.toDouble()); });
+}
+
+void ChevronButton::setOpen(bool open, bool animated) {
+    if (open == open_) return;
+    open_ = open;
+    setAccessibleName(open_ ? closeName_ : openName_);
+    const double target = open_ ? 90.0 : 0.0;
+    motion::animate(turn_, rotation(), target, animated ? motion::duration(turnSpring) : 0,
+                    motion::springCurve(turnSpring));
+}
+
+}  // namespace vellomar

@@ -1,0 +1,16 @@
+#include "ui/panels/draft_list_model.h"
+
+#include "stores/drafts_store.h"
+
+namespace vellomar {
+
+DraftListModel::DraftListModel(DraftsStore& store, QObject* parent) : KeyedListModel(parent), store_(store) {
+    connect(&store_, &DraftsStore::draftsChanged, this, &DraftListModel::followStore);
+    followStore();
+}
+
+const Draft& DraftListModel::draft(int row) const { return store_.drafts().at(row); }
+
+void DraftListModel::followStore() { followRecords(store_.drafts(), false); }
+
+}  // namespace vellomar

@@ -1,0 +1,65 @@
+#include "ui/panels/keyed_list_model.h"
+
+namespace vellomar {
+
+int KeyedListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(keys_.size()); }
+
+QVariant KeyedListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != ExpandedRole) return QVariant();
+    return isExpanded(index.row());
+}
+
+bool KeyedListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != ExpandedRole) return false;
+    setExpanded(index.row(), value.toBool());
+    return true;
+}
+
+bool KeyedListModel::isExpanded(int row) const { return expanded_.contains(keys_.at(row)); }
+
+void KeyedListModel::setExpanded(int row, bool expanded) {
+    if (expanded == isExpanded(row)) return;
+    if (expanded) {
+        expanded_.insert(keys_.at(row));
+    } else {
+        expanded_.remove(keys_.at(row));
+    }
+    const QModelIndex changed = index(row);
+    Q_EMIT dataChanged(changed, changed, {ExpandedRole});
+}
+
+void KeyedListModel::follow(qsizetype newCount, const std::function<qint64(qsizetype row)>& keyAt) {
+    // The rows both lists start with and end with stay; the middle is replaced.
+    const qsizetype oldCount = keys_.size();
+    qsizetype head = 0;
+    while (head < oldCount && head < newCount && keys_.at(head) == keyAt(head)) ++head;
+    qsizetype tail = 0;
+    while (tail < oldCount - head && tail < newCount - head &&
+           keys_.at(oldCount - 1 - tail) == keyAt(newCount - 1 - tail)) {
+        ++tail;
+    }
+    const qsizetype removed = oldCount - head - tail;
+    const qsizetype inserted = newCount - head - tail;
+    QList<qint64> arriving(inserted);
+    for (qsizetype row = 0; row < inserted; ++row) arriving[row] = keyAt(head + row);
+    if (removed > 0) {
+        const QSet<qint64> staying(arriving.begin(), arriving.end());
+        for (qsizetype row = head; row < head + removed; ++row) {
+            // A key that only moves keeps its state.
+            if (!staying.contains(keys_.at(row))) expanded_.remove(keys_.at(row));
+        }
+        beginRemoveRows(QModelIndex(), int(head), int(head + removed - 1));
+        keys_.remove(head, removed);
+        endRemoveRows();
+    }
+    if (inserted > 0) {
+        beginInsertRows(QModelIndex(), int(head), int(head + inserted - 1));
+        keys_.insert(head, inserted, 0);
+        std::copy(arriving.begin(), arriving.end(), keys_.begin() + head);
+        endInsertRows();
+    }
+    if (head > 0) Q_EMIT dataChanged(index(0), index(int(head - 1)));
+    if (tail > 0) Q_EMIT dataChanged(index(int(newCount - tail)), index(int(newCount - 1)));
+}
+
+}  // namespace vellomar

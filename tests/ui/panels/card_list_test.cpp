@@ -1,0 +1,276 @@
+#include "panel_test_support.h"
+#include "platform/file_bookmark.h"
+#include "stores/store_database.h"
+#include "stores/store_test_support.h"
+#include "stores/upload_event_table.h"
+#include "ui/panels/card_list_view.h"
+#include "ui/panels/draft_list_model.h"
+#include "ui/panels/history_event_card.h"
+#include "ui/panels/history_list_model.h"
+#include "ui/panels/history_panel.h"
+#include "ui/panels/panel_chrome.h"
+#include "ui/panels/saved_draft_card.h"
+#include "ui/panels/saved_drafts_panel.h"
+#include "ui_fixture.h"
+
+#include <QAccessible>
+#include <QScrollBar>
+
+namespace vellomar::testing {
+namespace {
+
+// A history of `count` batches written in one go, every seventh with a failed platform.
+std::unique_ptr<UploadAnalyticsStore> seededHistory(const QString& folder, int count) {
+    QList<UploadEvent> events;
+    for (int i = 0; i < count; ++i) {
+        UploadEvent e = event({"instagram", "youtube"}, utc(QStringLiteral("2026-01-01T08:00:00")).addSecs(i * 3600));
+        e.videoTitle = QStringLiteral("clip %1").arg(i);
+        e.instagramURL = QStringLiteral("https://www.instagram.com/reel/%1/").arg(i);
+        if (i % 7 == 0) {
+            e.failedPlatforms = {"youtube"};
+            e.youtubeError = QStringLiteral("Quota exceeded");
+        }
+        events.append(e);
+    }
+    {
+        StoreDatabase database(folder, UploadEventTable::names(), UploadEventTable::migrator());
+        database.write(
+            [&events](SqliteConnection& connection) { UploadEventTable::records().insertAll(connection, events); });
+    }
+    return std::make_unique<UploadAnalyticsStore>(UploadAnalyticsStore::Dependencies{folder, nullptr, nullptr, nullptr});
+}
+
+// Lets cards handed to deleteLater go, as the event loop would.
+void settle() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void scrollBy(CardListView& list, int pixels) {
+    QScrollBar* bar = list.verticalScrollBar();
+    bar->setValue(bar->value() + pixels);
+    settle();
+}
+
+// Each insert, remove and reset of a model, in order: "+first..last", "-first..last", "reset".
+struct RowSpy {
+    explicit RowSpy(QAbstractItemModel& model) {
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &context,
+                         [this](const QModelIndex&, int first, int last) { note('+', first, last); });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &context,
+                         [this](const QModelIndex&, int first, int last) { note('-', first, last); });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &context,
+                         [this] { changes.append(QStringLiteral("reset")); });
+    }
+
+    void note(char sign, int first, int last) {
+        changes.append(QStringLiteral("%1%2..%3").arg(QLatin1Char(sign)).arg(first).arg(last));
+    }
+
+    QObject context;
+    QStringList changes;
+};
+
+TEST(ListModelsTest, HistoryRowsFollowTheStoreByInsertsAndRemoves) {
+    UiFixture ui;
+    UploadAnalyticsStore& store = ui.history;
+    HistoryListModel model(store);
+    RowSpy spy(model);
+
+    const QStringList titles{"A", "B", "C"};
+    for (const QString& title : titles) {
+        UploadEvent batch = event({"youtube"});
+        batch.videoTitle = title;
+        store.record(batch);
+    }
+    EXPECT_EQ(spy.changes, (QStringList{"+0..0", "+0..0", "+0..0"}));
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.event(0).videoTitle, QStringLiteral("C"));
+    EXPECT_EQ(model.event(2).videoTitle, QStringLiteral("A"));
+
+    // An open card stays with its batch when a new one lands above it.
+    model.setExpanded(1, true);
+    spy.changes.clear();
+    store.record(event({"instagram"}));
+    EXPECT_EQ(spy.changes, QStringList{"+0..0"});
+    EXPECT_EQ(model.event(2).videoTitle, QStringLiteral("B"));
+    EXPECT_TRUE(model.isExpanded(2));
+    EXPECT_FALSE(model.isExpanded(1));
+
+    spy.changes.clear();
+    store.deleteAll();
+    EXPECT_EQ(spy.changes, QStringList{"-0..3"});
+    EXPECT_EQ(model.rowCount(), 0);
+    store.record(event({"youtube"}));
+    EXPECT_FALSE(model.isExpanded(0));
+}
+
+TEST(ListModelsTest, DraftRowsFollowTheStoreAndKeepTheirStateWhenTheyMove) {
+    UiFixture ui;
+    QList<qint64> ids;
+    for (int day = 1; day <= 4; ++day) {
+        Draft draft;
+        draft.title = QString::number(day);
+        draft.date = QDateTime(QDate(2026, 5, day), QTime(9, 0), Qt::UTC);
+        ids.append(*ui.drafts.save(draft));
+    }
+    DraftListModel model(ui.drafts);
+    RowSpy spy(model);
+    ASSERT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.draft(0).title, QStringLiteral("4"));
+
+    ui.drafts.remove(ids.at(2));
+    EXPECT_EQ(spy.changes, QStringList{"-1..1"});
+
+    // Saved again, the oldest draft moves to the top and stays open.
+    model.setExpanded(2, true);
+    spy.changes.clear();
+    Draft moved = model.draft(2);
+    moved.date = QDateTime(QDate(2026, 5, 9), QTime(9, 0), Qt::UTC);
+    ui.drafts.save(moved);
+    EXPECT_EQ(spy.changes, (QStringList{"-0..2", "+0..2"}));
+    EXPECT_EQ(model.draft(0).id, ids.at(0));
+    EXPECT_TRUE(model.isExpanded(0));
+}
+
+struct LongHistoryTest : ::testing::Test {
+    void open(int count, int height) {
+        store = seededHistory(ui.folder.filePath(QStringLiteral("history")), count);
+        UiEnvironment environment = ui.environment();
+        environment.history = store.get();
+        panel = std::make_unique<HistoryPanel>(environment);
+        showPanel(*panel, height);
+        settle();
+    }
+
+    CardListView& list() { return *panel->list(); }
+    HistoryEventCard* card(int row) { return qobject_cast<HistoryEventCard*>(list().cardAt(row)); }
+    int liveCards() { return int(list().viewport()->findChildren<HistoryEventCard*>().size()); }
+
+    UiFixture ui;
+    std::unique_ptr<UploadAnalyticsStore> store;
+    std::unique_ptr<HistoryPanel> panel;
+};
+
+TEST_F(LongHistoryTest, OnlyTheCardsInViewAreBuiltFromTheFirstToTheLast) {
+    open(300, 600);
+    ASSERT_EQ(panel->model()->rowCount(), 300);
+    // A card is at least 40 high: never more than a screenful, a card at each edge and the spares.
+    const int bound = 600 / 40 + 2 + CardListView::spareCards;
+    EXPECT_LE(liveCards(), bound);
+    EXPECT_NE(card(0), nullptr);
+
+    const QScrollBar* bar = list().verticalScrollBar();
+    int steps = 0;
+    while (!(card(299) && bar->value() == bar->maximum()) && steps < 2000) {
+        scrollBy(list(), list().verticalScrollBar()->pageStep());
+        ASSERT_LE(liveCards(), bound) << "after " << steps << " pages";
+        ++steps;
+    }
+    ASSERT_NE(card(299), nullptr);
+    EXPECT_EQ(card(299)->event().videoTitle, QStringLiteral("clip 0"));
+    EXPECT_EQ(card(0), nullptr);
+    // The last card ends 28 above the bottom of the content.
+    EXPECT_EQ(card(299)->geometry().bottom() + 1 + CardListView::inset, list().viewport()->height());
+}
+
+TEST_F(LongHistoryTest, AnOpenCardStaysOpenWhenItScrollsAwayAndBack) {
+    open(200, 500);
+    HistoryEventCard* failed = card(3);  // event 196, one with a failed platform
+    ASSERT_NE(failed, nullptr);
+    QTest::mouseClick(failed->findChild<QAbstractButton*>(QStringLiteral("history_chevron")), Qt::LeftButton);
+    ASSERT_TRUE(failed->isExpanded());
+
+    for (int page = 0; page < 10; ++page) scrollBy(list(), list().verticalScrollBar()->pageStep());
+    EXPECT_EQ(card(3), nullptr);
+    while (list().verticalScrollBar()->value() > 0) scrollBy(list(), -list().verticalScrollBar()->pageStep());
+    ASSERT_NE(card(3), nullptr);
+    EXPECT_TRUE(card(3)->isExpanded());
+}
+
+TEST_F(LongHistoryTest, KeysWalkTheRowsAndScreenReadersReadEachCard) {
+    open(50, 500);
+    auto* clear = panel->findChild<QAbstractButton*>(QStringLiteral("panel_action"));
+    clear->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(clear, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), card(0));
+    // A card's buttons come after it, then the next card.
+    QTest::keyClick(card(0), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("history_chevron"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("history_link"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), card(1));
+    QTest::keyClick(card(1), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("history_link"));
+
+    // Down and End move between cards, building and showing the row reached.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), card(1));
+    QTest::keyClick(card(1), Qt::Key_End);
+    settle();
+    ASSERT_NE(card(49), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), card(49));
+    EXPECT_TRUE(list().viewport()->rect().contains(card(49)->geometry()));
+    QTest::keyClick(card(49), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), card(48));
+
+    // Each card reads as an item of the list, named after what it shows; its buttons press.
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(card(49));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    EXPECT_EQ(row->parent()->role(), QAccessible::List);
+    const QString name = row->text(QAccessible::Name);
+    for (const QString& part : {PanelChrome::dateText(card(49)->event().date), QStringLiteral("clip 0"),
+                                QStringLiteral("Instagram"), QStringLiteral("YouTube failed or cancelled"),
+                                QStringLiteral("↗ IG")}) {
+        EXPECT_TRUE(name.contains(part)) << name.toStdString() << " lacks " << part.toStdString();
+    }
+    QAccessibleInterface* chevron = nullptr;
+    for (int i = 0; i < row->childCount(); ++i) {
+        if (row->child(i)->text(QAccessible::Name) == QStringLiteral("Show errors")) chevron = row->child(i);
+    }
+    ASSERT_NE(chevron, nullptr);
+    chevron->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card(49)->isExpanded(); }));
+    EXPECT_TRUE(row->text(QAccessible::Name).endsWith(QStringLiteral("YouTube: Quota exceeded")));
+}
+
+TEST(SavedDraftListTest, ADraftWhoseVideoWentIsFlaggedWhenItsCardComesIntoViewAgain) {
+    UiFixture ui;
+    const QString video = ui.makeFile(QStringLiteral("harbour.mp4")).toLocalFile();
+    for (int day = 1; day <= 12; ++day) {
+        Draft draft;
+        draft.date = QDateTime(QDate(2026, 5, day), QTime(9, 0), Qt::UTC);
+        draft.platforms = {"youtube"};
+        if (day == 12) {
+            draft.videoFileName = QStringLiteral("harbour.mp4");
+            draft.videoBookmark = FileBookmark::create(video);
+        }
+        ui.drafts.save(draft);
+    }
+    SavedDraftsPanel panel(ui.environment());
+    showPanel(panel, 400);
+    CardListView& list = *panel.list();
+    auto* newest = qobject_cast<SavedDraftCard*>(list.cardAt(0));
+    ASSERT_NE(newest, nullptr);
+    EXPECT_FALSE(newest->filesMissing());
+
+    // Looked at only when the card comes into view: not while it stays in view.
+    ASSERT_TRUE(QFile::remove(video));
+    scrollBy(list, 1);
+    EXPECT_FALSE(qobject_cast<SavedDraftCard*>(list.cardAt(0))->filesMissing());
+
+    while (list.cardAt(0)) scrollBy(list, list.verticalScrollBar()->pageStep());
+    list.verticalScrollBar()->setValue(0);
+    settle();
+    auto* again = qobject_cast<SavedDraftCard*>(list.cardAt(0));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->filesMissing());
+    EXPECT_TRUE(again->findChild<QWidget*>(QStringLiteral("saved_warning"))->isVisible());
+    EXPECT_TRUE(again->accessibleName().contains(QStringLiteral("has moved or been deleted")));
+}
+
+}  // namespace
+}  // namespace vellomar::testing
