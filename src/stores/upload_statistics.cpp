@@ -177,6 +177,7 @@ UploadStatistics UploadStatistics::compute(const QList<UploadEvent>& events, con
         if (succeededKeys.isEmpty()) {
             continue;
         }
+        ++statistics.successfulEvents;
         std::array<bool, platformCount> succeeded{};
         for (const QString& key : succeededKeys) {
             const qsizetype index = keys.indexOf(key);

@@ -39,6 +39,7 @@ QString hourLabel(int hour);
 // successful events in which platform P itself succeeded.
 struct UploadStatistics {
     int totalPlatformUploads = 0;  // platform entries of every event, successful or not
+    int successfulEvents = 0;      // events in which at least one platform succeeded
     bool hasSuccessfulFacebook = false;
     bool hasSuccessfulInstagram = false;
     bool hasSuccessfulLinkedIn = false;

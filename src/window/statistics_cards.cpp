@@ -94,9 +94,7 @@ QList<StatisticCard> of(const UploadStatistics& s, const QList<UploadEvent>& eve
     QList<StatisticCard> cards;
 
     StatisticCard frequency{QStringLiteral("UPLOAD FREQUENCY"), std::nullopt, delayAt(0), {}};
-    // Counted in place: a copy of every successful event is costly on a long history.
-    const int successful = int(std::count_if(events.begin(), events.end(),
-                                             [](const UploadEvent& e) { return !succeededPlatforms(e).isEmpty(); }));
+    const int successful = s.successfulEvents;
     frequency.rows = {
         valueRow(QStringLiteral("Successful uploads"), Format::count, successful),
         valueRow(QStringLiteral("This week"), Format::count, s.uploadsThisWeek),

@@ -45,6 +45,7 @@ TEST(UploadStatistics, SuccessIsPerPlatformAndEveryBatchCountsInTotalsAndHours) 
     const UploadStatistics s = UploadStatistics::compute({mixed, cancelled}, zagreb());
     EXPECT_EQ(succeededPlatforms(mixed), QStringList{"facebook"});
     EXPECT_EQ(successfulEvents({mixed, cancelled}).size(), 1);
+    EXPECT_EQ(s.successfulEvents, 1);
     EXPECT_EQ(s.totalPlatformUploads, 3);
     EXPECT_TRUE(s.hasSuccessfulFacebook);
     EXPECT_FALSE(s.hasSuccessfulYouTube);
