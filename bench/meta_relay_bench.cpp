@@ -4,7 +4,8 @@
 // copy made the same way, and its parts, cut beforehand from such a copy, hold
 // the same written bytes ours reads; the relay's opening and closing calls go
 // through our client for both (they need the answers' ids), the Graph API's few
-// small steps are left out of the reference.
+// small steps are left out of the reference. Each row's rounds run together,
+// after one untimed run.
 //
 //   meta_relay_bench [MiB] [--rounds N, default 3]   (default 2048 MiB; Instagram is capped at its 1 GiB limit)
 //
@@ -98,29 +99,37 @@ int main(int argc, char** argv) {
     const std::vector<QString> facebookParts = meta_reference::prepareParts(video, facebookFolder);
     const std::vector<QString> instagramParts = meta_reference::prepareParts(instagramVideo, instagramFolder);
 
-    Rounds fb;
-    Rounds ig;
-    for (int round = 0; round < rounds; ++round) {
-        fb.measure(
+    const auto facebookRun = [&] {
+        return follow(
             [&] {
-                return follow(
-                    [&] {
-                        facebook.upload(QUrl::fromLocalFile(video), QStringLiteral("c"), QStringLiteral("t"), true,
-                                        std::nullopt);
-                    },
-                    [&] { return facebook.pollProgress(); }, "Facebook");
+                facebook.upload(QUrl::fromLocalFile(video), QStringLiteral("c"), QStringLiteral("t"), true,
+                                std::nullopt);
             },
-            [&] { return meta_reference::curlParts(relay, video, facebookParts, facebookFolder); });
-        ig.measure(
-            [&] {
-                return follow(
-                    [&] {
-                        instagram.upload(QUrl::fromLocalFile(instagramVideo), QStringLiteral("c"), true, std::nullopt);
-                    },
-                    [&] { return instagram.pollProgress(); }, "Instagram");
-            },
-            [&] { return meta_reference::curlParts(relay, instagramVideo, instagramParts, instagramFolder); });
-    }
+            [&] { return facebook.pollProgress(); }, "Facebook");
+    };
+    const auto facebookReference = [&] {
+        return meta_reference::curlParts(relay, video, facebookParts, facebookFolder);
+    };
+    const auto instagramRun = [&] {
+        return follow(
+            [&] { instagram.upload(QUrl::fromLocalFile(instagramVideo), QStringLiteral("c"), true, std::nullopt); },
+            [&] { return instagram.pollProgress(); }, "Instagram");
+    };
+    const auto instagramReference = [&] {
+        return meta_reference::curlParts(relay, instagramVideo, instagramParts, instagramFolder);
+    };
+    // A row's rounds run together after one untimed reference run, so that every timed run follows a run
+    // of its own size. On a virtual machine whose host takes back free pages, the first touch of memory
+    // the run before did not free is slow: with the rows interleaved, a 2 GiB run after a 1 GiB one paid
+    // that, and the run after it did not.
+    const auto row = [rounds](const std::function<Measure()>& ours, const std::function<Measure()>& reference) {
+        reference();
+        Rounds measured;
+        for (int round = 0; round < rounds; ++round) measured.measure(ours, reference);
+        return measured;
+    };
+    const Rounds fb = row(facebookRun, facebookReference);
+    const Rounds ig = row(instagramRun, instagramReference);
 
     printRow("Facebook " + std::to_string(size / mebibyte) + " MiB whole run (relay)", fb);
     printRow("Instagram " + std::to_string(instagramSize / mebibyte) + " MiB whole run (relay)", ig);
