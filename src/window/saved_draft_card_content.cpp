@@ -5,7 +5,6 @@
 #include "window/form_rules.h"
 #include "window/platform_pill.h"
 
-#include <QFileInfo>
 
 namespace vellomar {
 
@@ -59,11 +58,9 @@ bool SavedDraftCardContent::fileIsMissing(const std::optional<QByteArray>& bookm
     if (!bookmark) {
         return false;
     }
+    // Resolving already looks whether the file is there.
     const std::optional<FileBookmark::Resolved> resolved = FileBookmark::resolve(*bookmark);
-    if (!resolved || resolved->stale) {
-        return true;
-    }
-    return !QFileInfo::exists(resolved->path);
+    return !resolved || resolved->stale;
 }
 
 bool SavedDraftCardContent::filesMissing(const Draft& draft) {

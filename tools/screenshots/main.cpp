@@ -1,6 +1,5 @@
 #include "core/fake_backends.h"
 #include "platform/build_info.h"
-#include "platform/http/http_client.h"
 #include "private_environment.h"
 #include "scenes.h"
 #include "screenshot_stage.h"
@@ -71,7 +70,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screenshots: no temporary folder for the private home\n");
         return 1;
     }
-    HttpClient::globalInit();
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vellomar"));
     QApplication::setApplicationName(QStringLiteral("Vellomar"));

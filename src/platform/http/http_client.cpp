@@ -17,7 +17,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace vellomar {
 namespace {
@@ -332,13 +331,14 @@ std::atomic<long> uploadBufferBytes{256L * 1024L};
 }  // namespace
 
 bool HttpClient::globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (libcurl_on_demand::load()) {
-            curl_global_init(CURL_GLOBAL_DEFAULT);
+    static const bool ready = [] {
+        if (!libcurl_on_demand::load()) {
+            return false;
         }
-    });
-    return libcurl_on_demand::load();
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        return true;
+    }();
+    return ready;
 }
 
 void HttpClient::setUploadBufferBytes(long bytes) { uploadBufferBytes = bytes; }
