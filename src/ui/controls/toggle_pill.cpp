@@ -66,10 +66,6 @@ TogglePill::TogglePill(const QString& label, QWidget* parent)
     // later setText.
     static const bool accessibleInstalled = (QAccessible::installFactory(togglePillAccessible), true);
     (void)accessibleInstalled;
-    connect(&knobAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        knob_ = value.toDouble();
-        update();
-    });
 }
 
 void TogglePill::checkStateSet() {
@@ -97,11 +93,7 @@ QSize TogglePill::sizeHint() const {
 QSize TogglePill::minimumSizeHint() const { return {int(pillSwitchWidth) + 2, sizeHint().height()}; }
 
 void TogglePill::moveKnob(bool on) {
-    const double target = on ? 1.0 : 0.0;
-    if (target == knobTarget_) return;
-    knobTarget_ = target;
-    const motion::Spring spring{std::chrono::milliseconds(220), 0.7};
-    motion::animate(knobAnimation_, knob_, target, motion::duration(spring), motion::springCurve(spring));
+    knob_.moveTo(on ? 1.0 : 0.0, motion::Spring{std::chrono::milliseconds(220), 0.7});
 }
 
 bool TogglePill::hitButton(const QPoint& position) const { return rect().contains(position); }
@@ -134,7 +126,7 @@ void TogglePill::paintEvent(QPaintEvent*) {
                          QFontMetrics(font()).elidedText(text(), Qt::ElideRight, int(label.width())));
     }
     // The colour moves with the knob's spring.
-    paintPillSwitch(painter, capsule, knob_, knob_);
+    paintPillSwitch(painter, capsule, knob_.value(), knob_.value());
     if (keyboardFocus_ && hasFocus()) {
         painter.setPen(QPen(theme::amber(), 1.5));
         painter.setBrush(Qt::NoBrush);

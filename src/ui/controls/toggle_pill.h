@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/look/animated_value.h"
+
 #include <QAbstractButton>
 #include <QColor>
-#include <QVariantAnimation>
 
 namespace vellomar {
 
@@ -20,7 +21,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     // Where the knob is drawn, 0 (off) to 1 (on); moves with a spring after every change.
-    double knobPosition() const { return knob_; }
+    double knobPosition() const { return knob_.value(); }
     // The label's colour, "#0d3545" unless a darker ground needs another.
     void setLabelColor(const QColor& color);
     QColor labelColor() const { return labelColor_; }
@@ -41,11 +42,9 @@ protected:
 private:
     void moveKnob(bool on);
 
-    double knob_ = 0;
-    double knobTarget_ = 0;
+    AnimatedValue knob_{this};
     QColor labelColor_;
     bool keyboardFocus_ = false;
-    QVariantAnimation knobAnimation_;
 };
 
 }  // namespace vellomar

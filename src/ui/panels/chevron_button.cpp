@@ -15,8 +15,7 @@ ChevronButton::ChevronButton(const QString& openName, const QString& closeName, 
       openName_(openName),
       closeName_(closeName) {
     setAccessibleName(openName_);
-    connect(&turn_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { setRotation(value.toDouble()); });
+    turn_.setOnStep([this](double angle) { setRotation(angle); });
 }
 
 void ChevronButton::setOpen(bool open, bool animated) {
@@ -24,8 +23,11 @@ void ChevronButton::setOpen(bool open, bool animated) {
     open_ = open;
     setAccessibleName(open_ ? closeName_ : openName_);
     const double target = open_ ? 90.0 : 0.0;
-    motion::animate(turn_, rotation(), target, animated ? motion::duration(turnSpring) : 0,
-                    motion::springCurve(turnSpring));
+    if (animated) {
+        turn_.moveTo(target, turnSpring);
+    } else {
+        turn_.jumpTo(target);
+    }
 }
 
 }  // namespace vellomar

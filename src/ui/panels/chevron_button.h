@@ -1,8 +1,7 @@
 #pragma once
 
+#include "ui/look/animated_value.h"
 #include "ui/panels/symbol_view.h"
-
-#include <QVariantAnimation>
 
 namespace vellomar {
 
@@ -22,7 +21,7 @@ private:
     QString openName_;
     QString closeName_;
     bool open_ = false;
-    QVariantAnimation turn_;
+    AnimatedValue turn_{this};
 };
 
 }  // namespace vellomar
