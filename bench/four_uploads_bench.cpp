@@ -334,7 +334,7 @@ int main(int argc, char** argv) {
     HttpClient::globalInit();
     QTemporaryDir work(benchFolder() + QStringLiteral("/four-bench-XXXXXX"));
     const QString video = work.filePath(QStringLiteral("video.mp4"));
-    makeSparseFile(video, size);
+    makeDenseFile(video, size);  // the YouTube lanes read the video itself
     const RelayProcess relay(QStringLiteral(VELLOMAR_RELAY_EXECUTABLE), work.filePath(QStringLiteral("relay")),
                              work.filePath(QStringLiteral("relay.log")));
 
