@@ -205,7 +205,8 @@ void MainWindowState::pressMainButton() {
     if (!mainButtonEnabled()) {
         return;
     }
-    if (showsFinishedBatch()) {
+    // A finished face (or "Cancelled" until its revert) only clears; the idle face uploads.
+    if (mainButtonFace() != MainButtonFace::idle) {
         view_.resetAllPlatformProgress();
         view_.clearUploadBatchState();
         return;

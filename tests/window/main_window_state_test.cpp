@@ -204,6 +204,21 @@ TEST_F(MainWindowStateTest, DismissingTheOnlyFailureOrCancellationLeavesTheIdleB
     }
 }
 
+TEST_F(MainWindowStateTest, APressDoesWhatTheFaceSaysWhileOneOfSeveralCancellationsIsDismissed) {
+    start({ig, yt});
+    window().cancelPlatform(ig);
+    window().cancelPlatform(yt);
+    ASSERT_EQ(state().mainButtonFace(), Face::cancelled);
+    window().resetProgress(yt);
+    // The batch still reads "Cancelled" until its revert, so a press clears it instead of uploading.
+    EXPECT_EQ(state().mainButtonText(), QStringLiteral("Cancelled"));
+    state().pressMainButton();
+    fixture.settleStarts();
+    EXPECT_FALSE(state().showsOverallBar());
+    EXPECT_FALSE(window().progressFor(ig).isUploading());
+    EXPECT_EQ(state().mainButtonFace(), Face::idle);
+}
+
 TEST_F(MainWindowStateTest, MainButtonNeedsASelectionAndIsIdleDuringTheDispatch) {
     state();
     fixture.form().setSelectedPlatforms({});
