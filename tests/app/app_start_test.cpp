@@ -27,6 +27,8 @@
 #include <chrono>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace vellomar {
 namespace {
 
@@ -136,6 +138,36 @@ TEST_F(AppStartTest, TheWindowComesFirstAndClaimsNothingItHasNotReadYet) {
     // nor the video library: no request was sent and no video probed.
     EXPECT_FALSE(loaded(QStringLiteral("libcurl.so")));
     EXPECT_FALSE(loaded(QStringLiteral("libavformat.so")));
+}
+
+// A launcher drops standard error, so a deployment file that cannot be read is said in the window,
+// and a named pipe there holds nothing up.
+TEST_F(AppStartTest, ADeploymentFileThatIsAPipeIsSaidInTheWindowAndHoldsNothingUp) {
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    ASSERT_TRUE(QDir(config.path()).mkpath(QStringLiteral("Vellomar")));
+    const QString pipe = config.filePath(QStringLiteral("Vellomar/deployment.conf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+
+    AppEnvironment::Options options;
+    options.secretStore = &keyring;
+    VellomarApp app(options);
+    if (previous.isEmpty()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", previous);
+    }
+    app.start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.mainWindow()));
+
+    const auto* banner = app.mainWindow().findChild<QWidget*>(QStringLiteral("error_banner"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->isVisibleTo(&app.mainWindow()));
+    const QString said = banner->accessibleName();
+    EXPECT_TRUE(said.contains(pipe)) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("is a named pipe, not a regular file"))) << said.toStdString();
 }
 
 }  // namespace
