@@ -106,6 +106,7 @@ bool LocalInstanceLock::listen() {
     }
     // Holding the lock, any socket here is a leftover of a process that died.
     ::unlink(address.sun_path);
+    // Not blocking: acceptCallers() takes every waiting caller and stops at EAGAIN.
     listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::chmod(address.sun_path, 0600) != 0 || ::listen(listener_, 8) != 0) {
@@ -177,7 +178,8 @@ bool LocalInstanceLock::askHolderToActivate(std::chrono::milliseconds patience) 
     } else {
         // The holder may still be starting: wait for it to listen.
         do {
-            const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            // Not blocking: a full queue at a hung holder must fail the connect, not wait past the deadline.
+            const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
             if (socket >= 0 && ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
                 QByteArray answer;
                 bool open = sendAll(socket, request);
