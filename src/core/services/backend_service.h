@@ -44,21 +44,27 @@ protected:
     }
 
     // `configured` from the backend's own answer, which may renew a token; a failure reads as false.
-    // An account that reads as not connected is checked against a locked keyring.
     QFuture<void> refreshConfiguredFromBackend(const std::function<void()>& afterwards = {}) {
+        return refreshConfiguredBy([backend = backend_] { return backend->isConfigured(); }, afterwards);
+    }
+
+    // `configured` as `read` answers it off the main thread (the keyring is a D-Bus round trip);
+    // a failure reads as false. An account that reads as not connected is checked against a
+    // locked keyring.
+    QFuture<void> refreshConfiguredBy(std::function<bool()> read, const std::function<void()>& afterwards = {}) {
         struct Answer {
             bool configured = false;
             bool keyringReachable = true;
         };
-        auto answer = runInBackground([backend = backend_, keychain = &keychain_] {
-            Answer read;
+        auto answer = runInBackground([read = std::move(read), keychain = &keychain_] {
+            Answer found;
             try {
-                read.configured = backend->isConfigured();
+                found.configured = read();
             } catch (...) {
-                read.configured = false;
+                found.configured = false;
             }
-            read.keyringReachable = read.configured || keychain->isReachable();
-            return read;
+            found.keyringReachable = found.configured || keychain->isReachable();
+            return found;
         });
         return continueOn(this, answer, [this, afterwards](QFuture<Answer> done) {
             setConfigured(done.result().configured);

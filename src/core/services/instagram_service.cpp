@@ -18,11 +18,10 @@ void InstagramService::setTokenInfo(const TokenInfo& info) {
 }
 
 QFuture<void> InstagramService::refreshConfigured() {
-    const bool configured = keychain_.load(KeychainKey::igAccessToken).has_value() &&
-                            keychain_.load(KeychainKey::igBusinessId).has_value();
-    setConfigured(configured);
-    setKeyringReachable(configured || keychain_.isReachable());
-    return finishedFuture();
+    return refreshConfiguredBy([keychain = &keychain_] {
+        return keychain->load(KeychainKey::igAccessToken).has_value() &&
+               keychain->load(KeychainKey::igBusinessId).has_value();
+    });
 }
 
 QFuture<void> InstagramService::refreshTokenInfo() {
@@ -40,8 +39,8 @@ QFuture<void> InstagramService::disconnect() {
     // would leave Facebook reading as connected with no Page to upload to.
     return forgetAccount([](InstagramBackend& backend) { backend.cancelSignIn(); },
                          {KeychainKey::igAccessToken, KeychainKey::igBusinessId}, [this] {
-                             refreshConfigured();
-                             return refreshTokenInfo();
+                             return continueOn(this, refreshConfigured(),
+                                               [this](QFuture<void>) { return refreshTokenInfo(); });
                          });
 }
 
