@@ -86,18 +86,21 @@ void UploadViewModel::preselectPlatforms() {
     const bool youtubeStored = stored.boolValue(selectedKey(Platform::youtube)).value_or(true);
     const bool facebookStored = stored.boolValue(selectedKey(Platform::facebook)).value_or(true);
     const bool linkedinStored = stored.boolValue(selectedKey(Platform::linkedin)).value_or(true);
+    // One selection change for all of them: each change asks the keyring again.
+    QList<Platform> next = selectedPlatforms_;
     if (instagramVisible_ && instagramStored && connected.instagram) {
-        insertPlatform(Platform::instagram);
+        next.append(Platform::instagram);
     }
     if (youtubeStored && youtubeVisible_) {
-        insertPlatform(Platform::youtube);
+        next.append(Platform::youtube);
     }
     if (connected.facebook && facebookVisible_ && facebookStored) {
-        insertPlatform(Platform::facebook);
+        next.append(Platform::facebook);
     }
     if (linkedinVisible_ && linkedinStored && connected.linkedin) {
-        insertPlatform(Platform::linkedin);
+        next.append(Platform::linkedin);
     }
+    assignSelection(std::move(next), true);
 }
 
 void UploadViewModel::setVideoURL(std::optional<QUrl> value) {
