@@ -521,8 +521,7 @@ std::optional<bool> ContentView::platformConnection(Platform platform) const {
     if (service && !service->configuredKnown()) {
         return std::nullopt;
     }
-    // TikTok has no service: it never connects.
-    return service && service->configured();
+    return platformIsConfigured(platform);
 }
 
 UploadProgress ContentView::progressFor(Platform platform) const {

@@ -5,7 +5,6 @@
 #include "window/form_rules.h"
 #include "window/platform_pill.h"
 
-
 namespace vellomar {
 
 SavedDraftCardContent SavedDraftCardContent::of(const Draft& draft) {

@@ -2,7 +2,6 @@
 
 #include "window/platform_pill.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace vellomar::StatisticsCards {

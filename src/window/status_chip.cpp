@@ -11,7 +11,7 @@ StatusChip StatusChip::of(std::optional<bool> configured, const UploadProgress& 
     const QString red = QStringLiteral("#EF4444");
     StatusChip chip;
     chip.pulses = progress.isUploading();
-    if (!configured && progress.kind() == UploadProgress::Kind::idle) {
+    if (!configured.has_value() && progress.kind() == UploadProgress::Kind::idle) {
         // The start has not asked the keyring yet: neither connected nor not.
         chip.label = QStringLiteral("Checking\u2026");
         chip.dotHex = grey;
