@@ -120,7 +120,6 @@ TEST(RelayServer, BadOrMissingParametersGetA400WithAJsonError) {
         {"POST", "/upload/complete", "{" + pair + R"(,"parts":[{"part":1.5,"etag":"x"}]})"},
         {"POST", "/upload/complete", "{" + pair + R"(,"parts":[{"part":2,"etag":"x"},{"part":1,"etag":"x"}]})"},
         {"POST", "/upload/abort", R"({"key":")" + upload.key + "\"}"},
-        {"GET", "/fb/callback?state=s", ""},
         {"GET", "/ig/callback?code=c", ""},
         {"GET", "/fb/poll", ""},
     };
@@ -187,6 +186,47 @@ TEST(RelayServer, ADeclinedConsentShowsAPageAndItsPollEndsTheWait) {
     const auto stateless = client.Get("/fb/callback?error=server_error&error_description=" + std::string(5000, 'x'));
     EXPECT_EQ(stateless->status, 200);
     EXPECT_LT(stateless->body.size(), 1000u);
+}
+
+TEST(RelayServer, ACallbackWithoutCodeOrErrorIsAFailedSignIn) {
+    RunningRelay relay;
+    httplib::Client client("127.0.0.1", relay.server().port());
+    const auto poll = [&](const std::string& state) {
+        const auto result = client.Get("/fb/poll?state=" + state, withToken);
+        return QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object();
+    };
+    const struct {
+        std::string query;
+        std::string state;  // empty: nobody can be told
+        std::string shown;  // the provider's text on the page, if any
+    } rows[] = {
+        {"error_code=1349048&error_message=Can%27t%20load%20%3Cb%3EURL%3C%2Fb%3E&state=S-1", "S-1",
+         "Can&#39;t load &lt;b&gt;URL&lt;/b&gt;"},
+        {"", "", ""},
+        {"state=S-2", "S-2", ""},
+        {"code=&state=S-3", "S-3", ""},
+    };
+    for (const auto& row : rows) {
+        if (!row.state.empty()) {
+            EXPECT_EQ(poll(row.state), (QJsonObject{{"pending", true}}));
+        }
+        const auto page = client.Get("/fb/callback?" + row.query);
+        ASSERT_TRUE(page) << row.query;
+        EXPECT_EQ(page->status, 200) << row.query;
+        EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8") << row.query;
+        EXPECT_EQ(page->get_header_value("Cache-Control"), "no-store");
+        EXPECT_NE(page->body.find("Sign-in did not finish: no authorisation code came back."), std::string::npos);
+        EXPECT_EQ(page->body.find('{'), std::string::npos) << page->body;
+        EXPECT_EQ(page->body.find("<b>"), std::string::npos);
+        if (!row.shown.empty()) {
+            EXPECT_NE(page->body.find(row.shown), std::string::npos) << page->body;
+        }
+        if (!row.state.empty()) {
+            // Told once, at the next poll; then the state is gone.
+            EXPECT_EQ(poll(row.state), (QJsonObject{{"error", "no_code"}})) << row.query;
+            EXPECT_EQ(poll(row.state), (QJsonObject{{"pending", true}})) << row.query;
+        }
+    }
 }
 
 TEST(SignInCodes, ForgetsCodesAfterTheirLifetimeAndAFloodCannotPushOutAPolledSignIn) {

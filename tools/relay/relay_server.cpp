@@ -525,20 +525,31 @@ Reply RelayServer::deleteFile(const std::string& key) {
 Reply RelayServer::signInCallback(const std::string& platform, const std::string& query) {
     const RequestTarget target{{}, query};
     const std::string state = target.parameter("state");
+    const std::string code = target.parameter("code");
     // A declined or failed consent comes back with `error` (and `error_reason`,
-    // `error_description`) in place of a code: the poll learns it, the user reads a page.
-    if (const std::string error = target.parameter("error"); !error.empty()) {
+    // `error_description`) in place of a code; other failures come back with
+    // `error_code` and `error_message`, or with nothing at all. Either way the
+    // poll learns it and the user reads a page.
+    const std::string error = target.parameter("error");
+    if (!error.empty() || code.empty()) {
+        const bool declined = !error.empty();
         if (!state.empty() && state.size() <= maxStateLength) {
-            codes_.keep(platform, state, SignInAnswer::refusal());
+            codes_.keep(platform, state, SignInAnswer::failure(declined ? "access_denied" : "no_code"));
         }
-        std::string paragraphs = "<p>Sign-in was cancelled. You can close this tab and try again in Vellomar.</p>";
-        if (const std::string description = target.parameter("error_description"); !description.empty()) {
+        std::string paragraphs = declined
+                                     ? "<p>Sign-in was cancelled. You can close this tab and try again in Vellomar.</p>"
+                                     : "<p>Sign-in did not finish: no authorisation code came back. You can close "
+                                       "this tab and try again in Vellomar.</p>";
+        std::string description = target.parameter("error_description");
+        if (description.empty()) {
+            description = target.parameter("error_message");
+        }
+        if (!description.empty()) {
             paragraphs += "<p>" + htmlEscaped(cutUtf8(description, maxShownDescriptionLength)) + "</p>";
         }
         return signInPage(paragraphs);
     }
-    const std::string code = target.parameter("code");
-    if (code.empty() || state.empty()) {
+    if (state.empty()) {
         return errorReply(400, "code and state are required");
     }
     if (code.size() > maxCodeLength || state.size() > maxStateLength) {
@@ -558,8 +569,8 @@ Reply RelayServer::signInPoll(const std::string& platform, const std::string& qu
     }
     Reply reply = [&] {
         if (const auto answer = codes_.take(platform, state)) {
-            if (answer->refused) {
-                return jsonReply(200, {{QStringLiteral("error"), QStringLiteral("access_denied")}});
+            if (!answer->error.empty()) {
+                return jsonReply(200, {{QStringLiteral("error"), QString::fromStdString(answer->error)}});
             }
             return jsonReply(200, {{QStringLiteral("code"), QString::fromStdString(answer->code)}});
         }

@@ -13,13 +13,13 @@
 namespace vellomar {
 
 // What a sign-in callback left for the app's poll: the authorisation code, or
-// the word that the user declined or the consent failed.
+// the word the poll answers with when the browser came back without one.
 struct SignInAnswer {
     std::string code;
-    bool refused = false;
+    std::string error;
 
-    static SignInAnswer withCode(std::string code) { return {std::move(code), false}; }
-    static SignInAnswer refusal() { return {{}, true}; }
+    static SignInAnswer withCode(std::string code) { return {std::move(code), {}}; }
+    static SignInAnswer failure(std::string error) { return {{}, std::move(error)}; }
     bool operator==(const SignInAnswer&) const = default;
 };
 

@@ -25,6 +25,7 @@ const MetaSignInProfile& MetaSignInProfile::facebook() {
         [](const QString& payload) { return std::make_exception_ptr(FacebookError::apiError(payload)); },
         [] { return std::make_exception_ptr(FacebookError::oauthTimeout()); },
         [] { return std::make_exception_ptr(FacebookError::signInCancelled()); },
+        [] { return std::make_exception_ptr(FacebookError::oauthCallbackMissing()); },
     };
     return profile;
 }
@@ -42,6 +43,7 @@ const MetaSignInProfile& MetaSignInProfile::instagram() {
         [](const QString& payload) { return std::make_exception_ptr(InstagramError::apiError(payload)); },
         [] { return std::make_exception_ptr(InstagramError::oauthTimeout()); },
         [] { return std::make_exception_ptr(InstagramError::signInCancelled()); },
+        [] { return std::make_exception_ptr(InstagramError::oauthCallbackMissing()); },
     };
     return profile;
 }
@@ -99,9 +101,11 @@ QString MetaSignIn::waitForCode(const TaskContext& task, const RequestSender& se
                 rememberSecret(*code);
                 return *code;
             }
-            // The relay's word that the browser came back without a code; its value is not shown.
-            if (answer.textIfAny(QStringLiteral("error"))) {
-                std::rethrow_exception(profile_.signInCancelled());
+            // The relay's word that the browser came back without a code: a refusal,
+            // or a failure that carried no refusal. Its value is not shown.
+            if (const std::optional<QString> error = answer.textIfAny(QStringLiteral("error"))) {
+                std::rethrow_exception(*error == QLatin1String("access_denied") ? profile_.signInCancelled()
+                                                                                 : profile_.callbackMissing());
             }
         }
         if (attempt == pollAttempts) {

@@ -33,6 +33,7 @@ struct MetaSignInProfile {
     PlatformFailure apiError;
     std::exception_ptr (*oauthTimeout)();
     std::exception_ptr (*signInCancelled)();
+    std::exception_ptr (*callbackMissing)();
 
     static const MetaSignInProfile& facebook();
     static const MetaSignInProfile& instagram();
@@ -56,8 +57,9 @@ public:
 
     // Asks the relay for the code every 3 seconds, at most 100 times. Throws
     // the platform's oauthTimeout, signInCancelled (the relay says the consent
-    // was declined or failed) or apiError, a transport or decoding failure, or
-    // TaskCancelled.
+    // was declined or failed), oauthCallbackMissing (the browser came back
+    // without a code for another reason) or apiError, a transport or decoding
+    // failure, or TaskCancelled.
     QString waitForCode(const TaskContext& task, const RequestSender& sender, const QString& state) const;
 
     // The short-lived user token for the code. Throws the platform's apiError,

@@ -14,6 +14,7 @@ constexpr PlatformErrorRow<FacebookErrorCase> rows[] = {
     {FacebookErrorCase::noPage, false, "No Facebook Page connected. Tap 'Find Facebook Pages' in Settings."},
     {FacebookErrorCase::oauthTimeout, false, SignInErrorText::oauthTimeout},
     {FacebookErrorCase::signInCancelled, false, SignInErrorText::signInCancelled},
+    {FacebookErrorCase::oauthCallbackMissing, false, SignInErrorText::oauthCallbackMissing},
 };
 
 }  // namespace

@@ -16,6 +16,7 @@ enum class FacebookErrorCase {
     noPage,
     oauthTimeout,
     signInCancelled,
+    oauthCallbackMissing,
 };
 
 // The Facebook backend's failures; each text is the sentence the user sees.
@@ -33,6 +34,8 @@ public:
     static FacebookError oauthTimeout() { return {Case::oauthTimeout, QString()}; }
     // The user declined, or the consent failed, on Meta's page.
     static FacebookError signInCancelled() { return {Case::signInCancelled, QString()}; }
+    // Meta sent the browser back with neither a code nor a refusal.
+    static FacebookError oauthCallbackMissing() { return {Case::oauthCallbackMissing, QString()}; }
 
 private:
     FacebookError(Case errorCase, QString payload);

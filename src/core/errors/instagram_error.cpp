@@ -14,6 +14,7 @@ constexpr PlatformErrorRow<InstagramErrorCase> rows[] = {
     {InstagramErrorCase::noBusinessId, false, "Instagram not configured. Tap 'Find Business Account' in Settings."},
     {InstagramErrorCase::oauthTimeout, false, SignInErrorText::oauthTimeout},
     {InstagramErrorCase::signInCancelled, false, SignInErrorText::signInCancelled},
+    {InstagramErrorCase::oauthCallbackMissing, false, SignInErrorText::oauthCallbackMissing},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@ enum class InstagramErrorCase {
     noBusinessId,
     oauthTimeout,
     signInCancelled,
+    oauthCallbackMissing,
 };
 
 // The Instagram backend's failures; each text is the sentence the user sees.
@@ -35,6 +36,8 @@ public:
     static InstagramError oauthTimeout() { return {Case::oauthTimeout, QString()}; }
     // The user declined, or the consent failed, on Meta's page.
     static InstagramError signInCancelled() { return {Case::signInCancelled, QString()}; }
+    // Meta sent the browser back with neither a code nor a refusal.
+    static InstagramError oauthCallbackMissing() { return {Case::oauthCallbackMissing, QString()}; }
 
 private:
     InstagramError(Case errorCase, QString payload);

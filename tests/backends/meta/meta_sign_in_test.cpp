@@ -244,32 +244,45 @@ TEST_F(MetaSignInTest, InstagramSignInStoresBothTokensAndSearchesWithTheShortOne
     EXPECT_TRUE(instagram.isConfigured());
 }
 
-TEST_F(MetaSignInTest, ADeclinedConsentEndsTheSignInAtItsNextPoll) {
+TEST_F(MetaSignInTest, ACallbackWithoutACodeEndsTheSignInAtItsNextPoll) {
     NativeFacebookBackend facebook(world.keychain, world.pauses.waits(), world.settings());
     NativeInstagramBackend instagram(world.keychain, world.pauses.waits(), world.settings());
     const struct {
         const char* platform;
         std::function<QUrl()> start;
         std::function<SignInOutcome()> outcome;
-    } rows[] = {
+    } platforms[] = {
         {"fb", [&] { return *facebook.oauthURL(); }, [&] { return facebook.signInOutcome(); }},
         {"ig", [&] { return instagram.oauthURL(); }, [&] { return instagram.signInOutcome(); }},
     };
-    for (const auto& row : rows) {
-        world.pauses.hold();
-        const std::size_t pausesBefore = world.pauses.durations().size();
-        const QString state = stateOf(row.start());
-        ASSERT_TRUE(world.pauses.waitForPauses(pausesBefore + 1));
+    const struct {
+        const char* query;
+        QString error;
+    } callbacks[] = {
         // What Meta sends the browser back with when the user says no.
-        HttpRequest declined;
-        declined.url = world.relay.url("/") + row.platform + "/callback?error=access_denied&error_reason=user_denied"
-                       "&error_description=Permissions+error&state=" + QUrl::toPercentEncoding(state);
-        ASSERT_EQ(HttpClient().send(declined).status, 200);
-        world.pauses.release();
+        {"error=access_denied&error_reason=user_denied&error_description=Permissions+error",
+         QStringLiteral("sign-in was cancelled in the browser.")},
+        // Meta's other failure form, without an `error`.
+        {"error_code=1349048&error_message=Can%27t+load+URL",
+         QStringLiteral("OAuth callback did not contain an authorisation code.")},
+    };
+    for (const auto& platform : platforms) {
+        for (const auto& callback : callbacks) {
+            world.pauses.hold();
+            const std::size_t pausesBefore = world.pauses.durations().size();
+            const QString state = stateOf(platform.start());
+            ASSERT_TRUE(world.pauses.waitForPauses(pausesBefore + 1));
+            HttpRequest request;
+            request.url = world.relay.url("/") + platform.platform + "/callback?" + callback.query
+                          + "&state=" + QUrl::toPercentEncoding(state);
+            ASSERT_EQ(HttpClient().send(request).status, 200);
+            world.pauses.release();
 
-        ASSERT_TRUE(eventually([&] { return row.outcome().state == SignInOutcome::State::failed; })) << row.platform;
-        EXPECT_EQ(row.outcome().error, QStringLiteral("sign-in was cancelled in the browser."));
-        EXPECT_EQ(world.pauses.durations().size(), pausesBefore + 1) << "one poll, not a wait for the time-out";
+            ASSERT_TRUE(eventually([&] { return platform.outcome().state == SignInOutcome::State::failed; }))
+                << platform.platform << ' ' << callback.query;
+            EXPECT_EQ(platform.outcome().error, callback.error);
+            EXPECT_EQ(world.pauses.durations().size(), pausesBefore + 1) << "one poll, not a wait for the time-out";
+        }
     }
     EXPECT_TRUE(world.graph.requests().empty());
     EXPECT_EQ(world.store.itemCount(), 0);
