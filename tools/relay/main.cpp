@@ -13,6 +13,11 @@
 
 using namespace vellomar;
 
+namespace {
+// Descriptors beyond the connections and their parts' files: the listener, logs, the storage folder.
+constexpr rlim_t descriptorMargin = 64;
+}  // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vellomar-relay"));
@@ -36,11 +41,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vellomar-relay: warning: %s\n", qPrintable(warning));
     }
 
-    // Every open connection holds a descriptor: allow as many as the hard limit does.
+    // Every open connection holds a descriptor, and one sending a part holds its file too:
+    // allow as many as the hard limit does, and say so when that is too few.
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
         files.rlim_cur = files.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &files);
+        ::getrlimit(RLIMIT_NOFILE, &files);
+    }
+    const rlim_t needed = 2 * static_cast<rlim_t>(line.config.maxConnections) + descriptorMargin;
+    if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < needed) {
+        std::fprintf(stderr,
+                     "vellomar-relay: warning: %llu open files allowed, %llu needed for --max-connections %zu; "
+                     "raise the limit (ulimit -n, LimitNOFILE=) or lower --max-connections\n",
+                     static_cast<unsigned long long>(files.rlim_cur), static_cast<unsigned long long>(needed),
+                     line.config.maxConnections);
     }
 
     // SIGINT and SIGTERM go to one waiting thread, which stops the server cleanly.
