@@ -49,13 +49,18 @@ int main(int argc, char** argv) {
         ::setrlimit(RLIMIT_NOFILE, &files);
         ::getrlimit(RLIMIT_NOFILE, &files);
     }
-    const rlim_t needed = 2 * static_cast<rlim_t>(line.config.maxConnections) + descriptorMargin;
+    RelayConfig config = line.config;
+    const rlim_t needed = 2 * static_cast<rlim_t>(config.maxConnections) + descriptorMargin;
     if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < needed) {
+        // Past the limit new clients could not even be accepted: serve fewer, all of them well.
+        const rlim_t fitting = files.rlim_cur > descriptorMargin + 2 ? (files.rlim_cur - descriptorMargin) / 2 : 1;
         std::fprintf(stderr,
                      "vellomar-relay: warning: %llu open files allowed, %llu needed for --max-connections %zu; "
-                     "raise the limit (ulimit -n, LimitNOFILE=) or lower --max-connections\n",
+                     "serving at most %llu connections. Raise the limit (ulimit -n, LimitNOFILE=) or lower "
+                     "--max-connections.\n",
                      static_cast<unsigned long long>(files.rlim_cur), static_cast<unsigned long long>(needed),
-                     line.config.maxConnections);
+                     config.maxConnections, static_cast<unsigned long long>(fitting));
+        config.maxConnections = static_cast<std::size_t>(fitting);
     }
 
     // SIGINT and SIGTERM go to one waiting thread, which stops the server cleanly.
@@ -67,7 +72,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
-        RelayServer server(line.config);
+        RelayServer server(config);
         if (!server.bind()) {
             std::fprintf(stderr, "vellomar-relay: cannot listen on %s:%d: %s\n", line.config.host.c_str(),
                          line.config.port, server.bindError().c_str());
