@@ -16,8 +16,13 @@ namespace vellomar::testing {
 // A bare TCP client on 127.0.0.1, for requests no HTTP library would send.
 class RawClient {
 public:
-    explicit RawClient(int port) {
+    // `receiveBuffer`: a small window from the start, for a reader that reads slowly but does read
+    // (shrinking it later makes the kernel hold back for seconds once the reader reads again).
+    explicit RawClient(int port, int receiveBuffer = 0) {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer > 0) {
+            ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -50,7 +55,15 @@ public:
     }
     // What arrives until it contains `marker` (or the limit passes).
     std::string readUntil(const std::string& marker, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        return readWhile([&](const std::string& all) { return all.find(marker) == std::string::npos; }, limit);
+        // Each search starts where the last one could not have missed the marker: long answers come in small reads.
+        std::size_t from = 0;
+        return readWhile(
+            [&](const std::string& all) {
+                const bool missing = all.find(marker, from) == std::string::npos;
+                from = all.size() >= marker.size() ? all.size() - marker.size() + 1 : 0;
+                return missing;
+            },
+            limit);
     }
     // True once the server closed the connection (after a read saw it).
     bool closedByServer() const { return closed_; }

@@ -77,7 +77,7 @@ private:
 RelayConfig smallParts() {
     RelayConfig config;
     config.partBytes = partBytes;
-    config.writeBufferBytes = 5;  // several buffered writes per part
+    config.partReadBytes = 5;  // several reads and writes per part
     return config;
 }
 

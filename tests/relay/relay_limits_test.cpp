@@ -299,3 +299,46 @@ TEST(RelayLimits, ACallbackFloodDoesNotLockOutAPolledSignIn) {
     }
     EXPECT_EQ(poll(), (QJsonObject{{"code", "real-code"}}));
 }
+
+TEST(RelayLimits, LogsARequestThatEndsUnansweredAsTimedOutOrDropped) {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    RunningRelay relay(impatient());
+    relay.server().setLogger([&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    });
+    const int port = relay.server().port();
+    const Upload upload = begin(port);
+    const std::string part = "PUT " + upload.part(1) + " HTTP/1.1\r\n" + bearer + "Content-Length: 1000\r\n\r\n";
+    const struct {
+        const char* name;
+        std::string request;
+        bool hangUp;
+        const char* line;  // nullptr: none at all
+    } rows[] = {
+        {"headers never end", "GET /file/a\xe2\x80\xae" "b?code=secret HTTP/1.1\r\nHost: relay\r\n", false,
+         "GET /file/a\\xe2\\x80\\xaeb timeout"},
+        {"half a request line", "GET /fb/po", true, "- - dropped"},
+        {"body too slow", part + "0123456789", false, "PUT /upload/part timeout"},
+        {"gone in the body", part + "0123456789", true, "PUT /upload/part dropped"},
+        {"never sent a byte", "", false, nullptr},
+        {"hung up idle", "", true, nullptr},
+    };
+    for (const auto& row : rows) {
+        {
+            std::lock_guard lock(mutex);
+            lines.clear();
+        }
+        {
+            RawClient client(port);
+            if (!row.request.empty()) client.send(row.request);
+            if (!row.hangUp) client.readUntilClosed(5s);
+            else std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_TRUE(vellomar::testing::eventually([&] { return relay.server().openConnections() == 0; }, 5s))
+            << row.name;
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(lines, row.line ? std::vector<std::string>{row.line} : std::vector<std::string>{}) << row.name;
+    }
+}

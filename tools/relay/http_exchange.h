@@ -71,10 +71,14 @@ struct Plan {
     // readBody: the body, whole, up to bodyLimit bytes.
     std::size_t bodyLimit = 0;
     std::function<Reply(const std::string& body)> onBody;
+    // onBody waits on the disk: it runs away from the threads that serve connections.
+    bool aside = false;
     // streamBody
     std::unique_ptr<BodySink> sink;
     // The request passed the token check: its connection is among the last to be closed for room.
     bool trusted = false;
+    // Kept until the request has been served, such as a seat it holds.
+    std::shared_ptr<void> hold;
 };
 
 }  // namespace vellomar

@@ -13,6 +13,11 @@
 
 using namespace vellomar;
 
+namespace {
+// Descriptors beyond the connections and their parts' files: the listener, logs, the storage folder.
+constexpr rlim_t descriptorMargin = 64;
+}  // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vellomar-relay"));
@@ -36,11 +41,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vellomar-relay: warning: %s\n", qPrintable(warning));
     }
 
-    // Every open connection holds a descriptor: allow as many as the hard limit does.
+    // Every open connection holds a descriptor, and one sending a part holds its file too:
+    // allow as many as the hard limit does, and say so when that is too few.
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
         files.rlim_cur = files.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &files);
+        ::getrlimit(RLIMIT_NOFILE, &files);
+    }
+    RelayConfig config = line.config;
+    const rlim_t needed = 2 * static_cast<rlim_t>(config.maxConnections) + descriptorMargin;
+    if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < needed) {
+        // Past the limit new clients could not even be accepted: serve fewer, all of them well.
+        const rlim_t fitting = files.rlim_cur > descriptorMargin + 2 ? (files.rlim_cur - descriptorMargin) / 2 : 1;
+        std::fprintf(stderr,
+                     "vellomar-relay: warning: %llu open files allowed, %llu needed for --max-connections %zu; "
+                     "serving at most %llu connections. Raise the limit (ulimit -n, LimitNOFILE=) or lower "
+                     "--max-connections.\n",
+                     static_cast<unsigned long long>(files.rlim_cur), static_cast<unsigned long long>(needed),
+                     config.maxConnections, static_cast<unsigned long long>(fitting));
+        config.maxConnections = static_cast<std::size_t>(fitting);
     }
 
     // SIGINT and SIGTERM go to one waiting thread, which stops the server cleanly.
@@ -52,7 +72,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
-        RelayServer server(line.config);
+        RelayServer server(config);
         if (!server.bind()) {
             std::fprintf(stderr, "vellomar-relay: cannot listen on %s:%d: %s\n", line.config.host.c_str(),
                          line.config.port, server.bindError().c_str());

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace vellomar {
@@ -20,8 +21,11 @@ struct RelayConfig {
     std::int64_t partBytes = 5'242'880;
     // Bodies of the JSON calls (a complete call lists up to 10,000 parts).
     std::size_t maxJsonBytes = 1'048'576;
-    // Part bytes gathered in memory before one write to disk.
-    std::size_t writeBufferBytes = 1'048'576;
+    // What one read of a part's body takes in; it is written to disk before the next read.
+    std::size_t partReadBytes = 262'144;
+    // Part bytes in memory at once, all parts together: a part whose bytes arrive when this is
+    // used up leaves them in the kernel until room frees, rather than growing the process.
+    std::size_t partMemoryBytes = 16 * 1'048'576;
 
     // What one request may send before anything is checked.
     std::size_t maxHeaderBytes = 8192;
@@ -29,6 +33,9 @@ struct RelayConfig {
 
     // Open connections; above this the idle ones, then the ones still sending headers, are closed first.
     std::size_t maxConnections = 1000;
+    // Connections serving a token request other than a poll (uploads, deletions); further ones get
+    // 503. The rest of maxConnections stays for sign-in callbacks and polls. 0: nine tenths.
+    std::size_t maxUploadConnections = 0;
     // A connection waiting for its next request.
     std::chrono::milliseconds idleTimeout{30'000};
     // From the first byte of a request to the end of its headers.
@@ -37,6 +44,10 @@ struct RelayConfig {
     std::size_t minBytesPerSecond = 1024;
     std::chrono::milliseconds paceSlack{20'000};
     int threads = 4;
+    // Threads that finish uploads (flush to disk, rename), away from the ones serving connections.
+    int completionThreads = 2;
+    // Flushes a file to disk; empty: fsync. Tests slow it down.
+    std::function<int(int fd)> syncFile;
     // Answer bytes a connection may keep waiting in the kernel: a thousand clients that never
     // read must not push the host into socket-memory pressure, which slows every transfer.
     int sendBufferBytes = 256 * 1024;

@@ -25,6 +25,8 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
 constexpr std::size_t bodyReadBytes = 65536;
+// Reads of a part in one go, before the other connections of the thread get their turn.
+constexpr int partReadBurst = 8;
 constexpr std::int64_t sendfileStep = 2 << 20;
 // After this much in one go a file answer lets the other connections of its thread run.
 constexpr std::size_t sendfileBurst = 8 << 20;
@@ -56,13 +58,14 @@ Reply errorReply(int status, std::string_view message) {
 }
 
 RelayConnection::RelayConnection(tcp::socket socket, const RelayConfig& config, RequestHandler& handler,
-                                 ConnectionRegistry& registry, FastLane& fastLane)
+                                 ConnectionRegistry& registry, Seats& fastLane, PartMemory& partMemory)
     : socket_(std::move(socket)), timer_(socket_.get_executor()), config_(config), handler_(handler),
-      registry_(registry), fastLane_(fastLane) {}
+      registry_(registry), fastLane_(fastLane), partMemory_(partMemory) {}
 
 RelayConnection::~RelayConnection() {
     if (id_ != 0) registry_.remove(id_);
     if (inFastLane_) fastLane_.give();
+    releasePartMemory();
 }
 
 void RelayConnection::start(std::uint64_t id) {
@@ -80,6 +83,8 @@ void RelayConnection::begin() {
     // reader: bytes a reader has acknowledged cost this host nothing.
     setUnsentLimit(config_.sendBufferBytes);
     socket_.native_non_blocking(true, ignored);
+    // Direct reads of a part's body return at once when nothing is there.
+    socket_.non_blocking(true, ignored);
     deadline_ = Clock::now() + config_.idleTimeout;
     timer_.expires_at(deadline_);
     watchDeadline();
@@ -90,13 +95,18 @@ void RelayConnection::close() {
     asio::post(socket_.get_executor(), [self = shared_from_this()] { self->closeSocket(); });
 }
 
-void RelayConnection::closeSocket() {
+void RelayConnection::closeSocket(bool timedOut) {
     if (closed_) return;
     closed_ = true;
+    if (requestOpen_) {
+        requestOpen_ = false;
+        handler_.unanswered(parser_ ? parser_->head() : head_, timedOut);
+    }
     if (inFastLane_) {
         inFastLane_ = false;
         fastLane_.give();
     }
+    releasePartMemory();
     beast::error_code ignored;
     socket_.close(ignored);
     timer_.cancel();
@@ -118,7 +128,7 @@ void RelayConnection::watchDeadline() {
     timer_.async_wait([self = shared_from_this()](beast::error_code) {
         if (self->closed_) return;
         if (Clock::now() >= self->deadline_) {
-            self->closeSocket();
+            self->closeSocket(true);
             return;
         }
         self->timer_.expires_at(self->deadline_);
@@ -158,6 +168,9 @@ void RelayConnection::waitForRequest() {
 }
 
 void RelayConnection::readHeader() {
+    beast::error_code ignored;
+    // A client that closes its idle connection wakes the wait too, with nothing to read.
+    requestOpen_ = buffer_.size() > 0 || socket_.available(ignored) > 0;
     enter(ConnectionStage::readingHeaders);
     setDeadline(Clock::now() + config_.headerTimeout);
     parser_.emplace(config_.maxHeaderFields, buffer_);
@@ -260,6 +273,12 @@ void RelayConnection::sendContinue() {
 }
 
 void RelayConnection::readBody() {
+    if (plan_.kind == Plan::Kind::streamBody) {
+        // Bytes that came with the headers are in memory already.
+        if (buffer_.size() > 0 && !parsePartBytes()) return;
+        waitForPartBytes();
+        return;
+    }
     buffer_.max_size(std::max(bodyReadBytes + 512, buffer_.size()));
     buffer_.reserve(bodyReadBytes);
     http::async_read_some(socket_, buffer_, *parser_,
@@ -294,7 +313,101 @@ void RelayConnection::onBody(beast::error_code ec, std::size_t bytes) {
     readBody();
 }
 
+void RelayConnection::waitForPartBytes() {
+    releasePartMemory();
+    // Waiting holds no buffer: what is left is at most an unfinished chunk header.
+    buffer_.shrink_to_fit();
+    socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
+        if (self->closed_) return;
+        if (ec) {
+            self->closeSocket();
+            return;
+        }
+        self->readPartBytes();
+    });
+}
+
+void RelayConnection::readPartBytes() {
+    const std::size_t bytes = std::min(config_.partReadBytes, partMemory_.capacity());
+    if (partMemoryHeld_ == 0) {
+        auto resume = [self = shared_from_this(), bytes] {
+            asio::post(self->socket_.get_executor(), [self, bytes] {
+                self->partMemoryHeld_ = bytes;
+                if (self->closed_) {
+                    self->releasePartMemory();
+                    return;
+                }
+                self->readPartBytes();
+            });
+        };
+        if (!partMemory_.take(bytes, std::move(resume))) {
+            return;
+        }
+        partMemoryHeld_ = bytes;
+    }
+    for (int reads = 0; reads < partReadBurst; ++reads) {
+        buffer_.max_size(buffer_.size() + bytes);
+        beast::error_code ec;
+        const std::size_t read = socket_.read_some(buffer_.prepare(bytes), ec);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) {
+            break;
+        }
+        if (ec) {  // gone before the part ended
+            closeSocket();
+            return;
+        }
+        buffer_.commit(read);
+        credit(read);
+        if (!parsePartBytes()) return;
+        if (read < bytes) break;
+    }
+    waitForPartBytes();
+}
+
+bool RelayConnection::parsePartBytes() {
+    beast::error_code ec;
+    // The sink writes each piece to disk as it is parsed.
+    while (buffer_.size() > 0 && !parser_->is_done()) {
+        const std::size_t used = parser_->put(buffer_.data(), ec);
+        buffer_.consume(used);
+        if (ec || used == 0) break;
+    }
+    if (ec == http::error::need_more) {
+        ec = {};
+    }
+    if (ec) {
+        Reply refusal = ec == http::error::body_limit ? plan_.sink->refusal() : errorReply(400, "bad request");
+        refusal.close = true;
+        send(std::move(refusal));
+        return false;
+    }
+    if (parser_->is_done()) {
+        finishBody();
+        return false;
+    }
+    return true;
+}
+
+void RelayConnection::releasePartMemory() {
+    if (partMemoryHeld_ == 0) return;
+    const std::size_t held = partMemoryHeld_;
+    partMemoryHeld_ = 0;
+    partMemory_.give(held);
+}
+
 void RelayConnection::finishBody() {
+    if (plan_.kind == Plan::Kind::readBody && plan_.aside) {
+        // The time goes to the disk, not to the client: no deadline until the answer.
+        setDeadline(Clock::time_point::max());
+        handler_.runAside([self = shared_from_this(), body = std::move(body_), onBody = plan_.onBody] {
+            Reply reply = onBody(body);
+            asio::post(self->socket_.get_executor(), [self, reply = std::move(reply)]() mutable {
+                if (!self->closed_) self->send(std::move(reply));
+            });
+        });
+        body_ = std::string();
+        return;
+    }
     Reply reply = plan_.kind == Plan::Kind::readBody ? plan_.onBody(body_) : plan_.sink->finish();
     body_.clear();
     body_.shrink_to_fit();
@@ -302,7 +415,10 @@ void RelayConnection::finishBody() {
 }
 
 void RelayConnection::send(Reply reply) {
+    releasePartMemory();
+    buffer_.shrink_to_fit();
     reply_ = std::move(reply);
+    requestOpen_ = false;
     handler_.served(head_, reply_.status);
     reply_.close = reply_.close || !head_.keepAlive || head_.method.empty();
     const std::int64_t length =
@@ -371,7 +487,11 @@ void RelayConnection::sendFile() {
     if (burst > 0) credit(burst);
     if (!inFastLane_) joinFastLane();
     if (fileOffset_ >= end) {
-        afterReply();
+        if (inFastLane_) {
+            leaveFastLane();
+        } else {
+            afterReply();
+        }
         return;
     }
     if (!blocked) {
@@ -398,9 +518,23 @@ void RelayConnection::joinFastLane() {
     if (!fast || !fastLane_.take()) {
         return;
     }
-    // Kept until the connection closes: what it holds in the kernel then is gone for sure.
     inFastLane_ = true;
     setUnsentLimit(config_.fastSendBufferBytes);
+}
+
+void RelayConnection::leaveFastLane() {
+    setUnsentLimit(config_.sendBufferBytes);
+    // Writable again once no more than that limit is left unsent.
+    socket_.async_wait(tcp::socket::wait_write, [self = shared_from_this()](beast::error_code ec) {
+        if (self->closed_) return;
+        if (ec) {
+            self->closeSocket();
+            return;
+        }
+        self->inFastLane_ = false;
+        self->fastLane_.give();
+        self->afterReply();
+    });
 }
 
 void RelayConnection::setUnsentLimit(int bytes) {

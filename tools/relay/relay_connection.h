@@ -1,10 +1,11 @@
 #pragma once
 
 #include "relay/connection_registry.h"
-#include "relay/fast_lane.h"
 #include "relay/http_exchange.h"
+#include "relay/part_memory.h"
 #include "relay/relay_config.h"
 #include "relay/request_parser.h"
+#include "relay/seats.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -24,6 +25,10 @@ public:
     virtual ~RequestHandler() = default;
     virtual Plan plan(const RequestHead& head) = 0;
     virtual void served(const RequestHead& head, int status) = 0;
+    // The request ended before it was answered: out of time, or its connection went.
+    virtual void unanswered(const RequestHead& head, bool timedOut) = 0;
+    // Runs work that waits on the disk on a thread of its own.
+    virtual void runAside(std::function<void()> work) = 0;
 };
 
 // One client connection, driven by asynchronous reads and writes on its own
@@ -38,7 +43,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     RelayConnection(boost::asio::ip::tcp::socket socket, const RelayConfig& config, RequestHandler& handler,
-                    ConnectionRegistry& registry, FastLane& fastLane);
+                    ConnectionRegistry& registry, Seats& fastLane, PartMemory& partMemory);
     ~RelayConnection() override;
 
     void start(std::uint64_t id);
@@ -52,16 +57,25 @@ private:
     void sendContinue();
     void readBody();
     void onBody(boost::beast::error_code ec, std::size_t bytes);
+    // A part's body: memory is taken from the shared budget only while bytes are there to read.
+    void waitForPartBytes();
+    void readPartBytes();
+    // Parses what the buffer holds; false when the request was answered or closed.
+    bool parsePartBytes();
+    void releasePartMemory();
     void finishBody();
     void send(Reply reply);
     void sendFile();
     // Lets a file answer that proved its reader fast keep more in the kernel, while a seat is free.
     void joinFastLane();
+    // Gives the seat back once what the answer keeps in the kernel is down to the usual limit.
+    void leaveFastLane();
     void setUnsentLimit(int bytes);
     void afterReply();
     void lingerAndClose();
     void drain(std::size_t drained);
-    void closeSocket();
+    // `timedOut`: the deadline passed; a request that was not answered yet is logged as such.
+    void closeSocket(bool timedOut = false);
 
     // Sets the stage, ranked higher once a request on this connection carried the token.
     void enter(ConnectionStage stage);
@@ -76,8 +90,12 @@ private:
     const RelayConfig& config_;
     RequestHandler& handler_;
     ConnectionRegistry& registry_;
-    FastLane& fastLane_;
+    Seats& fastLane_;
     bool inFastLane_ = false;
+    PartMemory& partMemory_;
+    std::size_t partMemoryHeld_ = 0;
+    // Bytes of a request have arrived and it is not answered yet.
+    bool requestOpen_ = false;
     std::uint64_t id_ = 0;
     bool closed_ = false;
     bool authenticated_ = false;

@@ -32,6 +32,7 @@ using tcp = asio::ip::tcp;
 constexpr std::size_t maxStateLength = 256;
 constexpr std::size_t maxCodeLength = 4096;
 constexpr int retryAfterSeconds = 60;
+constexpr int busyRetryAfterSeconds = 5;
 
 constexpr std::size_t maxShownDescriptionLength = 300;
 
@@ -154,8 +155,11 @@ RelayConfig checked(RelayConfig config) {
         throw std::runtime_error("a storage folder is required");
     }
     if (config.partBytes < 1 || config.minBytesPerSecond < 1 || config.maxConnections < 1 || config.maxOpenUploads < 1
-        || config.threads < 1) {
+        || config.threads < 1 || config.completionThreads < 1 || config.partReadBytes < 1 || config.partMemoryBytes < 1) {
         throw std::runtime_error("the relay's limits must be positive");
+    }
+    if (config.maxUploadConnections == 0) {
+        config.maxUploadConnections = config.maxConnections - config.maxConnections / 10;
     }
     return config;
 }
@@ -163,7 +167,7 @@ RelayConfig checked(RelayConfig config) {
 RelayStorage::Limits storageLimits(const RelayConfig& config) {
     RelayStorage::Limits limits;
     limits.partBytes = config.partBytes;
-    limits.writeBufferBytes = config.writeBufferBytes;
+    limits.syncFile = config.syncFile;
     limits.uploadExpiry = config.uploadExpiry;
     limits.fileExpiry = config.fileExpiry;
     limits.maxOpenUploads = config.maxOpenUploads;
@@ -216,11 +220,19 @@ RelayServer::RelayServer(RelayConfig config, std::function<RelayStorage::Clock::
       codes_(config_.codeLifetime, config_.maxAwaitedSignIns, config_.maxUnclaimedCodes),
       registry_(config_.maxConnections),
       fastLane_(config_.maxFastReaders),
+      uploadSeats_(config_.maxUploadConnections),
+      partMemory_(config_.partMemoryBytes),
       acceptor_(io_),
       sweepTimer_(io_),
-      acceptPause_(io_) {}
+      acceptPause_(io_),
+      aside_(static_cast<std::size_t>(config_.completionThreads)) {}
 
-RelayServer::~RelayServer() { stop(); }
+RelayServer::~RelayServer() {
+    stop();
+    // A completion not yet begun is dropped with its connection; one under way is waited for.
+    aside_.stop();
+    aside_.join();
+}
 
 bool RelayServer::bind() {
     boost::system::error_code ec;
@@ -294,8 +306,8 @@ void RelayServer::accept() {
             });
             return;
         }
-        auto connection = std::make_shared<RelayConnection>(std::move(socket), config_,
-                                                            static_cast<RequestHandler&>(*this), registry_, fastLane_);
+        auto connection = std::make_shared<RelayConnection>(
+            std::move(socket), config_, static_cast<RequestHandler&>(*this), registry_, fastLane_, partMemory_);
         if (const std::uint64_t id = registry_.admit(connection)) {
             connection->start(id);
         }
@@ -317,13 +329,19 @@ void RelayServer::setLogger(std::function<void(const std::string&)> log) {
     log_ = std::move(log);
 }
 
-void RelayServer::served(const RequestHead& head, int status) {
+void RelayServer::served(const RequestHead& head, int status) { log(head, std::to_string(status)); }
+
+void RelayServer::unanswered(const RequestHead& head, bool timedOut) { log(head, timedOut ? "timeout" : "dropped"); }
+
+void RelayServer::log(const RequestHead& head, const std::string& outcome) {
     std::lock_guard lock(logMutex_);
     if (!log_) return;
     const std::string path = head.target.substr(0, head.target.find('?'));
     log_((head.method.empty() ? "-" : escapedForLog(head.method)) + ' ' + (path.empty() ? "-" : escapedForLog(path)) + ' '
-         + std::to_string(status));
+         + outcome);
 }
+
+void RelayServer::runAside(std::function<void()> work) { asio::post(aside_, std::move(work)); }
 
 bool RelayServer::authorised(const RequestHead& head) const {
     return constantTimeEquals(head.authorization, expectedAuthorization_);
@@ -345,7 +363,7 @@ Plan RelayServer::plan(const RequestHead& head) {
             refusal.headers.emplace_back("WWW-Authenticate", "Bearer");
             return answer(std::move(refusal));
         }
-        return answer(deleteFile(key), true);
+        return withUploadSeat([&] { return answer(deleteFile(key), true); });
     }
     Route route = Route::none;
     bool pathKnown = false;
@@ -368,12 +386,25 @@ Plan RelayServer::plan(const RequestHead& head) {
         return answer(std::move(refusal));
     }
     switch (route) {
-    case Route::init: return uploadInit();
-    case Route::part: return uploadPart(head, target.query);
-    case Route::complete: return uploadComplete();
-    case Route::abort: return uploadAbort();
+    case Route::init: return withUploadSeat([&] { return uploadInit(); });
+    case Route::part: return withUploadSeat([&] { return uploadPart(head, target.query); });
+    case Route::complete: return withUploadSeat([&] { return uploadComplete(); });
+    case Route::abort: return withUploadSeat([&] { return uploadAbort(); });
     default: return answer(signInPoll(platform, target.query), true);
     }
+}
+
+Plan RelayServer::withUploadSeat(const std::function<Plan()>& serve) {
+    // Taken first: a part refused for want of a seat must not displace a stored copy of itself.
+    if (std::shared_ptr<void> seat = uploadSeats_.hold()) {
+        Plan plan = serve();
+        plan.hold = std::move(seat);
+        return plan;
+    }
+    Reply busy = errorReply(503, "too many uploads at once");
+    busy.headers.emplace_back("Retry-After", std::to_string(busyRetryAfterSeconds));
+    busy.close = true;
+    return answer(std::move(busy), true);
 }
 
 namespace {
@@ -440,7 +471,7 @@ Plan RelayServer::uploadPart(const RequestHead& head, const std::string& query) 
 }
 
 Plan RelayServer::uploadComplete() {
-    return jsonCall(config_.maxJsonBytes, [this](const QJsonObject* body) {
+    Plan plan = jsonCall(config_.maxJsonBytes, [this](const QJsonObject* body) {
         const auto key = body ? stringField(*body, "key") : std::nullopt;
         const auto uploadId = body ? stringField(*body, "uploadId") : std::nullopt;
         const QJsonValue list = body ? body->value(QStringLiteral("parts")) : QJsonValue();
@@ -464,6 +495,9 @@ Plan RelayServer::uploadComplete() {
         return jsonReply(200, {{QStringLiteral("url"), QString::fromStdString(publicUrl_ + "/file/" + *key)},
                                {QStringLiteral("key"), QString::fromStdString(*key)}});
     });
+    // It flushes the whole file to disk.
+    plan.aside = true;
+    return plan;
 }
 
 Plan RelayServer::uploadAbort() {

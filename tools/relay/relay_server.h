@@ -1,15 +1,17 @@
 #pragma once
 
 #include "relay/connection_registry.h"
-#include "relay/fast_lane.h"
+#include "relay/part_memory.h"
 #include "relay/relay_config.h"
 #include "relay/relay_connection.h"
 #include "relay/relay_storage.h"
+#include "relay/seats.h"
 #include "relay/sign_in_codes.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
 #include <functional>
@@ -42,21 +44,28 @@ public:
     void stop();
 
     // One line per request: method, path (never the query, which may carry a code; bytes other than
-    // printable ASCII escaped) and status.
+    // printable ASCII escaped) and status, or "timeout" or "dropped" when it ended unanswered.
     void setLogger(std::function<void(const std::string&)> log);
 
     std::size_t openConnections() const { return registry_.size(); }
+    std::size_t fastReaders() const { return fastLane_.taken(); }
+    const PartMemory& partMemory() const { return partMemory_; }
     RelayStorage& storage() { return storage_; }
 
 private:
     Plan plan(const RequestHead& head) override;
     void served(const RequestHead& head, int status) override;
+    void unanswered(const RequestHead& head, bool timedOut) override;
+    void runAside(std::function<void()> work) override;
+    void log(const RequestHead& head, const std::string& outcome);
 
     void accept();
     void scheduleSweep();
     bool authorised(const RequestHead& head) const;
     Plan uploadInit();
     Plan uploadPart(const RequestHead& head, const std::string& query);
+    // Token requests but polls hold one of a limited number of seats while they are served.
+    Plan withUploadSeat(const std::function<Plan()>& serve);
     Plan uploadComplete();
     Plan uploadAbort();
     Reply fetchFile(const RequestHead& head, const std::string& key);
@@ -69,7 +78,13 @@ private:
     RelayStorage storage_;
     SignInCodes codes_;
     ConnectionRegistry registry_;
-    FastLane fastLane_;
+    // The few connections at a time that may keep a large part of a file answer in the kernel:
+    // a reader that fast is woken far less often, and a crowd that reads fast for a moment and
+    // then stops can pin no more than these few.
+    Seats fastLane_;
+    // So that uploads cannot take the connections that sign-in callbacks and polls need.
+    Seats uploadSeats_;
+    PartMemory partMemory_;
     std::mutex logMutex_;
     std::function<void(const std::string&)> log_;
     int port_ = 0;
@@ -82,6 +97,9 @@ private:
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::steady_timer sweepTimer_;
     boost::asio::steady_timer acceptPause_;
+    // Completions wait on the disk here, never on a thread that serves connections. Joined first:
+    // what it runs uses everything above.
+    boost::asio::thread_pool aside_;
 };
 
 }  // namespace vellomar

@@ -89,14 +89,6 @@ bool writeAllAt(int fd, const char* data, std::size_t length, std::int64_t offse
     return true;
 }
 
-bool syncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
 RelayStorage::Clock::time_point modified(const struct stat& info) {
     return RelayStorage::Clock::time_point(std::chrono::duration_cast<RelayStorage::Clock::duration>(
         std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
@@ -140,36 +132,17 @@ bool RelayStorage::PartWriter::write(const char* data, std::size_t length) {
         tooLarge_ = true;
         return false;
     }
-    size_ += static_cast<std::int64_t>(length);
-    while (length > 0) {
-        const std::size_t room = buffer_.capacity() - buffer_.size();
-        const std::size_t taken = std::min(room, length);
-        buffer_.insert(buffer_.end(), data, data + taken);
-        data += taken;
-        length -= taken;
-        if (buffer_.size() == buffer_.capacity() && !flush()) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool RelayStorage::PartWriter::flush() {
-    if (buffer_.empty()) {
-        return !failed_;
-    }
     std::lock_guard lock(upload_->mutex);
     const auto owner = upload_->writing.find(number_);
-    failed_ = failed_ || upload_->state != Upload::State::open || owner == upload_->writing.end()
-              || owner->second != generation_;
-    // Opened under the lock while the upload is open, so never a file that an abort or expiry just removed.
+    failed_ = upload_->state != Upload::State::open || owner == upload_->writing.end() || owner->second != generation_;
+    // Opened under the lock while the upload is open, so never a file that an abort or expiry just removed;
+    // written under it, so that a newer copy of the part never has its bytes overwritten by an older one.
     if (!failed_ && fd_ < 0) {
         fd_ = ::open(upload_->path.c_str(), O_WRONLY | O_CLOEXEC);
         failed_ = fd_ < 0;
     }
-    failed_ = failed_ || !writeAllAt(fd_, buffer_.data(), buffer_.size(), offset_ + flushed_);
-    flushed_ += static_cast<std::int64_t>(buffer_.size());
-    buffer_.clear();
+    failed_ = failed_ || !writeAllAt(fd_, data, length, offset_ + size_);
+    size_ += static_cast<std::int64_t>(length);
     upload_->lastActivity = storage_->now_();
     return !failed_;
 }
@@ -178,9 +151,8 @@ RelayStorage::Result RelayStorage::PartWriter::finish(std::string& etag) {
     if (size_ == 0) {
         return {Status::invalid, "the part is empty"};
     }
-    const bool flushed = flush();
     closeFile();
-    if (!flushed) {
+    if (failed_) {
         return failure();
     }
     std::lock_guard lock(upload_->mutex);
@@ -323,7 +295,6 @@ RelayStorage::Result RelayStorage::openPart(const std::string& key, const std::s
     writer->number_ = number;
     writer->generation_ = ++upload->generations;
     writer->offset_ = static_cast<std::int64_t>(number - 1) * limits_.partBytes;
-    writer->buffer_.reserve(std::min<std::size_t>(limits_.writeBufferBytes, static_cast<std::size_t>(limits_.partBytes)));
     // The part's bytes are about to be overwritten: an earlier copy no longer counts.
     upload->writing[number] = writer->generation_;
     upload->parts.erase(number);
@@ -386,7 +357,7 @@ RelayStorage::Result RelayStorage::complete(const std::string& key, const std::s
     const fs::path stored = files_ / key;
     const int fd = ::open(upload->path.c_str(), O_RDWR | O_CLOEXEC);
     bool ok = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::futimens(fd, times) == 0
-              && ::fsync(fd) == 0;
+              && sync(fd);
     if (fd >= 0 && ::close(fd) != 0) ok = false;
     std::error_code error;
     if (ok) {
@@ -403,6 +374,16 @@ RelayStorage::Result RelayStorage::complete(const std::string& key, const std::s
         return {Status::failed, "could not store the file"};
     }
     return {};
+}
+
+bool RelayStorage::sync(int fd) const { return (limits_.syncFile ? limits_.syncFile(fd) : ::fsync(fd)) == 0; }
+
+bool RelayStorage::syncFolder(const fs::path& folder) const {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = sync(fd);
+    ::close(fd);
+    return synced;
 }
 
 void RelayStorage::discard(const std::string& uploadId, Upload& upload) {

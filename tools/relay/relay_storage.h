@@ -43,13 +43,14 @@ public:
     };
     struct Limits {
         std::int64_t partBytes = 5'242'880;
-        std::size_t writeBufferBytes = 1'048'576;
         // Without a part for this long, an open upload is dropped.
         Clock::duration uploadExpiry = std::chrono::hours(1);
         // Stored files older than this are deleted.
         Clock::duration fileExpiry = std::chrono::hours(24);
         // Uploads open at once; a further start is refused until one completes, is aborted or expires.
         std::size_t maxOpenUploads = 64;
+        // Flushes a file or folder to disk; empty: fsync.
+        std::function<int(int fd)> syncFile;
     };
 
     static constexpr int maxPartNumber = 10000;
@@ -66,11 +67,12 @@ public:
         PartWriter(const PartWriter&) = delete;
         PartWriter& operator=(const PartWriter&) = delete;
 
-        // False when the part outgrows the part size (see tooLarge()) or the write fails.
+        // Writes the bytes at their place in the file. False when the part outgrows the
+        // part size (see tooLarge()) or the write fails.
         bool write(const char* data, std::size_t length);
         bool tooLarge() const { return tooLarge_; }
         std::int64_t size() const { return size_; }
-        // Writes what is left and records the part; its etag on success.
+        // Records the part; its etag on success.
         Result finish(std::string& etag);
         // Why write() or finish() failed.
         Result failure() const;
@@ -78,7 +80,6 @@ public:
     private:
         friend class RelayStorage;
         PartWriter() = default;
-        bool flush();
         void closeFile();
 
         std::shared_ptr<Upload> upload_;
@@ -87,8 +88,6 @@ public:
         std::uint64_t generation_ = 0;
         std::int64_t offset_ = 0;
         std::int64_t size_ = 0;
-        std::int64_t flushed_ = 0;
-        std::vector<char> buffer_;
         // The upload's file, opened at the first write and closed when the part ends.
         int fd_ = -1;
         bool tooLarge_ = false;
@@ -108,6 +107,7 @@ public:
     Result begin(const std::string& filename, const std::string& contentType, Started& started);
     Result openPart(const std::string& key, const std::string& uploadId, int number,
                     std::unique_ptr<PartWriter>& writer);
+    // Waits on the disk: call it away from the threads that serve connections.
     Result complete(const std::string& key, const std::string& uploadId, const std::vector<ListedPart>& parts);
     Result abort(const std::string& key, const std::string& uploadId);
     Result remove(const std::string& key);
@@ -124,6 +124,8 @@ private:
     std::shared_ptr<Upload> find(const std::string& key, const std::string& uploadId, Result& refusal) const;
     void removeLeftovers();
     void discard(const std::string& uploadId, Upload& upload);
+    bool sync(int fd) const;
+    bool syncFolder(const std::filesystem::path& folder) const;
 
     std::filesystem::path root_;
     std::filesystem::path files_;
