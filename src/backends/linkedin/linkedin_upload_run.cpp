@@ -149,7 +149,8 @@ QString LinkedInUploadRun::execute(const LinkedInUploadRequest& request) const {
             try {
                 return posts.createPost(post, token, context_);
             } catch (const std::exception& error) {
-                const QString text = userText(error);
+                // Read as LinkedIn said it; the final record redacts what it quotes.
+                const QString text = describedText(error);
                 if (!isRetryablePublishError(text)) {
                     throw;
                 }
