@@ -65,6 +65,7 @@ QString LinkedInUploadRun::execute(const LinkedInUploadRequest& request) const {
     const QString token = tokens.validAccessToken();
     const std::optional<QString> personURN = keychain_.load(KeychainKey::liPersonId);
     if (!personURN) {
+        keychain_.throwIfUnreachable();
         throw LinkedInError::notAuthenticated();
     }
 
