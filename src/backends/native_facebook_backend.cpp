@@ -94,6 +94,7 @@ void NativeFacebookBackend::setup() {
         token = keychain_.load(KeychainKey::igAccessToken);
     }
     if (!isStored(token)) {
+        keychain_.throwIfUnreachable();
         throw FacebookError::notConnected();
     }
     const RequestSender sender(http_);
@@ -108,6 +109,9 @@ UploadOutcome NativeFacebookBackend::runUpload(const UploadRun& run, const QUrl&
                                                const std::optional<QUrl>& coverURL) {
     const std::optional<QString> pageId = keychain_.load(KeychainKey::fbPageId);
     const std::optional<QString> pageToken = keychain_.load(KeychainKey::fbPageToken);
+    if (!isStored(pageId) || !isStored(pageToken)) {
+        keychain_.throwIfUnreachable();
+    }
     // A stored id of another shape is no usable Page either.
     if (!isStored(pageId) || !isStored(pageToken) || !FacebookPermalink::isGraphObjectId(*pageId)) {
         throw FacebookError::noPage();

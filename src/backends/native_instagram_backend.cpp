@@ -100,6 +100,7 @@ void NativeInstagramBackend::setup() {
     refreshTokenIfNeeded(sender);
     const std::optional<QString> token = keychain_.load(KeychainKey::igAccessToken);
     if (!isStored(token)) {
+        keychain_.throwIfUnreachable();
         throw InstagramError::noToken();
     }
     const InstagramAccount account(endpoints_, sender, keychain_);
@@ -118,9 +119,13 @@ UploadOutcome NativeInstagramBackend::runUpload(const UploadRun& run, const QUrl
     refreshTokenIfNeeded(sender);
     const std::optional<QString> token = keychain_.load(KeychainKey::igAccessToken);
     if (!isStored(token)) {
+        keychain_.throwIfUnreachable();
         throw InstagramError::noToken();
     }
     const std::optional<QString> igId = keychain_.load(KeychainKey::igBusinessId);
+    if (!isStored(igId)) {
+        keychain_.throwIfUnreachable();
+    }
     // A stored id of another shape is no usable account either.
     if (!isStored(igId) || !FacebookPermalink::isGraphObjectId(*igId)) {
         throw InstagramError::noBusinessId();

@@ -22,15 +22,20 @@ private:
     std::optional<QString> description_;
 };
 
-// The sentence an error carries for the user, else its own description; no
-// credential survives in it.
-inline QString userText(const std::exception& error) {
+// The sentence an error carries, else its own description, as it came: what
+// a decision (retry, classify) reads inside a backend. Never shown as it is.
+inline QString describedText(const std::exception& error) {
     if (const auto* described = dynamic_cast<const DescribedError*>(&error)) {
         if (described->errorDescription()) {
-            return redactSecrets(*described->errorDescription());
+            return *described->errorDescription();
         }
     }
-    return redactSecrets(QString::fromUtf8(error.what()));
+    return QString::fromUtf8(error.what());
+}
+
+// The same text made for the user: no credential survives in it.
+inline QString userText(const std::exception& error) {
+    return redactSecrets(describedText(error));
 }
 
 }  // namespace vellomar

@@ -17,8 +17,11 @@ constexpr qsizetype rememberedLimit = 256;
 // Fields whose value is a credential wherever they appear as "name=value" or
 // "name": "value". A sign-in's state is remembered by value instead: as a shape
 // it would also hide harmless words such as a processing state.
-constexpr char shapeNames[] =
-    "access_token|client_secret|code|code_verifier|fb_exchange_token|input_token|refresh_token";
+constexpr char shapeNames[] = "access_token|client_secret|code_verifier|fb_exchange_token|input_token|refresh_token";
+// A sign-in code travels only in addresses and forms; in a JSON answer "code"
+// is the platform's own error identifier, which the user needs to see. A code
+// that does turn up there was remembered when it arrived.
+constexpr char queryOnlyNames[] = "code";
 
 class Remembered {
 public:
@@ -69,8 +72,8 @@ QString replaceShapes(QString text) {
         QStringLiteral("(?i)(\\b(?:proxy-)?authorization\"?\\s*[:=]\\s*\"?)[^\\r\\n\"\\\\]*"));
     static const QRegularExpression bearer(QStringLiteral("(?i)\\bbearer\\s+[A-Za-z0-9\\-._~+/]+=*"));
     // The name must not continue a longer word: "status_code=" stays as it is.
-    static const QRegularExpression queryForm(
-        QStringLiteral("(?<![A-Za-z0-9_%])(%1)=[^&\\s#\"'<>\\\\]*").arg(QLatin1String(shapeNames)));
+    static const QRegularExpression queryForm(QStringLiteral("(?<![A-Za-z0-9_%])(%1|%2)=[^&\\s#\"'<>\\\\]*")
+                                                  .arg(QLatin1String(shapeNames), QLatin1String(queryOnlyNames)));
     static const QRegularExpression jsonForm(
         QStringLiteral("\"(%1)\"(\\s*:\\s*)\"(?:[^\"\\\\]|\\\\.)*\"").arg(QLatin1String(shapeNames)));
     text.replace(header, QStringLiteral("\\1") + redactedMarker);
@@ -96,7 +99,8 @@ void rememberSecret(const QString& value) {
 }
 
 bool isCredentialField(QStringView name) {
-    static const QStringList names = QString::fromLatin1(shapeNames).split(u'|') << QStringLiteral("state");
+    static const QStringList names = QString::fromLatin1(shapeNames).split(u'|')
+                                     << QString::fromLatin1(queryOnlyNames).split(u'|') << QStringLiteral("state");
     return names.contains(name);
 }
 

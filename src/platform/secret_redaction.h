@@ -13,7 +13,9 @@ namespace vellomar {
 //   states and codes, and every credential a request carried), also in its
 //   percent-encoded and JSON-escaped forms;
 // - any credential in the shapes it travels in: "Bearer …", an Authorization
-//   header, and the credential fields below as "name=value" or "name": "value".
+//   header, and the credential fields below as "name=value" or "name": "value"
+//   (a sign-in "code" only as "code=value": in JSON that name is a platform's
+//   own error identifier, which stays readable).
 // Safe from any thread.
 QString redactSecrets(const QString& text);
 

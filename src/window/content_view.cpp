@@ -524,6 +524,11 @@ std::optional<bool> ContentView::platformConnection(Platform platform) const {
     return platformIsConfigured(platform);
 }
 
+bool ContentView::keyringReachableFor(Platform platform) const {
+    const PlatformService* service = serviceFor(platform);
+    return !service || service->keyringReachable();
+}
+
 UploadProgress ContentView::progressFor(Platform platform) const {
     const PlatformService* service = serviceFor(platform);
     return service ? service->progress() : UploadProgress::idle();

@@ -207,6 +207,8 @@ public:
     bool platformIsConfigured(Platform platform) const;
     // Whether the platform is connected; none until its first refresh has found out.
     std::optional<bool> platformConnection(Platform platform) const;
+    // False when the platform's latest refresh could not read the keyring (locked or not running).
+    bool keyringReachableFor(Platform platform) const;
     UploadProgress progressFor(Platform platform) const;
 
     // Validates the form and starts every selected platform, one after another.

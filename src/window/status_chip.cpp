@@ -1,10 +1,11 @@
 #include "window/status_chip.h"
 
+#include "core/keychain/keychain_error.h"
 #include "window/upload_view_model.h"
 
 namespace vellomar {
 
-StatusChip StatusChip::of(std::optional<bool> configured, const UploadProgress& progress) {
+StatusChip StatusChip::of(std::optional<bool> configured, bool keyringReachable, const UploadProgress& progress) {
     const QString green = QStringLiteral("#4ADE80");
     const QString grey = QStringLiteral("#4B5563");
     const QString plain = QStringLiteral("#1a6a85");
@@ -16,6 +17,13 @@ StatusChip StatusChip::of(std::optional<bool> configured, const UploadProgress& 
         chip.label = QStringLiteral("Checking\u2026");
         chip.dotHex = grey;
         chip.textHex = plain;
+        return chip;
+    }
+    if (configured == false && !keyringReachable) {
+        chip.label = QStringLiteral("Keyring locked");
+        chip.toolTip = *KeychainError::unreachable().errorDescription();
+        chip.dotHex = grey;
+        chip.textHex = grey;
         return chip;
     }
     if (configured == false) {

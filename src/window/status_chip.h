@@ -20,11 +20,14 @@ struct StatusChip {
     double textOpacity = 1;
     // The dot pulses while the platform uploads, connected or not.
     bool pulses = false;
+    // The whole sentence where the label is only its gist; else empty.
+    QString toolTip;
 
     // A platform that is not connected reads "Not connected" whatever its
-    // progress; one whose connection is not known yet (none) reads "Checking…"
-    // until it has some progress to show.
-    static StatusChip of(std::optional<bool> configured, const UploadProgress& progress);
+    // progress, or "Keyring locked" when the keyring could not be read, as
+    // the account may well be there; one whose connection is not known yet
+    // (none) reads "Checking…" until it has some progress to show.
+    static StatusChip of(std::optional<bool> configured, bool keyringReachable, const UploadProgress& progress);
     // "FB", "IG", "in", "YT", "TT".
     static QString code(Platform platform);
     // The chips shown, in their fixed order: Instagram and YouTube always,

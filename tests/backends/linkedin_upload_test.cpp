@@ -1,4 +1,5 @@
 #include "backends/linkedin_fixture.h"
+#include "platform/secret_redaction.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -300,6 +301,46 @@ TEST_F(LinkedInUploadTest, PostCreation) {
     }
     // The retried creation waited for the video to be available again.
     EXPECT_TRUE(leftoverCopies().isEmpty());
+}
+
+TEST_F(LinkedInUploadTest, EveryRetryablePostAnswerIsRetriedWhereverLinkedInPutsIt) {
+    const QUrl file = writeFile(QStringLiteral("v.mp4"), pattern(100));
+    fake.reply("GET", videoStatusPath, status("AVAILABLE"));
+    fake.reply("GET", postStatusPath, postRecord("PUBLISHED", true));
+    for (const char* field : {"message", "code"}) {
+        for (const char* phrase : {"MEDIA_ASSET_WAITING_UPLOAD", "Media waiting upload", "Video not yet available",
+                                   "Still processing", "Asset is processing"}) {
+            SCOPED_TRACE(std::string(field) + ": " + phrase);
+            fake.clearRequests();
+            servePlan({{0, 99}});
+            const std::string refusal = "{\"" + std::string(field) + "\":\"" + phrase + "\",\"status\":422}";
+            fake.replySequence("POST", "/rest/posts", {FakeReply::json(refusal, 422), created()});
+
+            const BackendProgress result = upload(file);
+
+            EXPECT_EQ(result.status, QStringLiteral("done")) << result.message.toStdString();
+            EXPECT_EQ(fake.requests("POST", "/rest/posts").size(), 2u);
+        }
+    }
+}
+
+TEST_F(LinkedInUploadTest, ARefusedPostShowsLinkedInsIdentifierButNoRememberedSignInCode) {
+    const QString signInCode = QStringLiteral("AQTliSignInCode-5e0b7a");
+    rememberSecret(signInCode);  // as the sign-in listener does when the browser brings it back
+    servePlan({{0, 99}});
+    fake.reply("GET", videoStatusPath, status("AVAILABLE"));
+    fake.reply("POST", "/rest/posts",
+               FakeReply::json("{\"code\":\"DUPLICATE_POST\",\"message\":\"seen with " + signInCode.toStdString() +
+                                   "\"}",
+                               422));
+
+    const BackendProgress failed = upload(writeFile(QStringLiteral("v.mp4"), pattern(100)));
+
+    const QString shown =
+        QStringLiteral("Failed to publish LinkedIn post: (422) {\"code\":\"DUPLICATE_POST\",\"message\":\"seen with "
+                       "[redacted]\"}");
+    EXPECT_EQ(failed.message, shown);
+    EXPECT_EQ(failed.rawError, shown);
 }
 
 TEST_F(LinkedInUploadTest, RetriedCreationsAreQuotedWhenThePollsRunOut) {

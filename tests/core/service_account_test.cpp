@@ -344,6 +344,28 @@ TEST_F(InstagramTokenCheckTest, UnreachableOrPlainHostsCountAsRefusals) {
     EXPECT_FALSE(info.message.contains(QStringLiteral("tok")));
 }
 
+TEST_F(InstagramTokenCheckTest, OnlyATokenAHostRefusedIsExpiredNotOneNoHostCouldBeAskedAbout) {
+    keychain.save(QStringLiteral("tok+en/=&1"), KeychainKey::igAccessToken);
+    const QString offline = QStringLiteral("http://127.0.0.1:%1").arg(unusedLoopbackPort());
+    const QString refusing = QString::fromUtf8(graphApi.base());  // answers with Graph's error object
+    const struct {
+        QString instagramHost, graphHost;
+        TokenStatus status;
+        QString message;
+    } cases[] = {
+        {offline, offline, TokenStatus::warning, QStringLiteral("Token could not be checked \u2014 no connection")},
+        {offline, refusing, TokenStatus::expired, QStringLiteral("Token expired \u2014 reconnect in Settings")},
+        {refusing, offline, TokenStatus::expired, QStringLiteral("Token expired \u2014 reconnect in Settings")},
+    };
+    for (const auto& c : cases) {
+        hosts.instagramGraphHost = c.instagramHost;
+        hosts.graphApiHost = c.graphHost;
+        const TokenInfo info = check();
+        EXPECT_EQ(info.status, c.status) << c.instagramHost.toStdString() << " / " << c.graphHost.toStdString();
+        EXPECT_EQ(info.message, c.message);
+    }
+}
+
 TEST_F(InstagramTokenCheckTest, EveryCheckIsAnnounced) {
     keychain.save(QStringLiteral("tok+en/=&1"), KeychainKey::igAccessToken);
     InstagramService service(instagramBackend, hosts, keychain);

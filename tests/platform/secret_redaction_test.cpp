@@ -22,6 +22,11 @@ TEST(SecretRedaction, HidesCredentialsInTheShapesTheyTravelIn) {
          "{\"headers\":{\"authorization\":\"[redacted]\"}}"},
         {"token was bearer AbC.def-123 in the log", "token was Bearer [redacted] in the log"},
         {"status_code=FINISHED&barcode=1 error_code=190", "status_code=FINISHED&barcode=1 error_code=190"},
+        // A platform's own error identifiers stay readable; a code in an address or a form does not.
+        {"(422) {\"code\":\"MEDIA_ASSET_WAITING_UPLOAD\",\"status\":422} {\"error\":{\"code\": 190}}",
+         "(422) {\"code\":\"MEDIA_ASSET_WAITING_UPLOAD\",\"status\":422} {\"error\":{\"code\": 190}}"},
+        {"POST /token code=4/0AVG-x&state=s body: grant_type=authorization_code&code=4%2F0A",
+         "POST /token code=[redacted]&state=s body: grant_type=authorization_code&code=[redacted]"},
         {"Authorization code missing.", "Authorization code missing."},
         {"nothing secret here", "nothing secret here"},
     };

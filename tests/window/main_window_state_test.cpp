@@ -416,6 +416,7 @@ TEST(StatusChipTest, ChipsFollowConnectionAndProgress) {
         UploadProgress progress;
         QString label, dot, text;
         bool pulses;
+        bool keyringReachable = true;
     } cases[] = {
         {std::nullopt, UploadProgress::idle(), "Checking\u2026", "#4B5563", "#1a6a85", false},
         {std::nullopt, uploading(7), "7%", "#4ADE80", "#1a6a85", true},
@@ -426,13 +427,21 @@ TEST(StatusChipTest, ChipsFollowConnectionAndProgress) {
         {true, UploadProgress::failed("x", std::nullopt), "Failed", "#EF4444", "#EF4444", false},
         {true, UploadProgress::idle(), "Connected", "#4ADE80", "#1a6a85", false},
         {true, UploadProgress::cancelled(), "Cancelled", "#4B5563", "#1a6a85", false},
+        // Nothing could be read: the account may be there, so no "Not connected".
+        {false, UploadProgress::idle(), "Keyring locked", "#4B5563", "#4B5563", false, false},
+        {false, uploading(7), "Keyring locked", "#4B5563", "#4B5563", true, false},
+        {std::nullopt, UploadProgress::idle(), "Checking\u2026", "#4B5563", "#1a6a85", false, false},
     };
     for (const auto& c : cases) {
-        const StatusChip chip = StatusChip::of(c.configured, c.progress);
+        const StatusChip chip = StatusChip::of(c.configured, c.keyringReachable, c.progress);
         EXPECT_EQ(chip.label, c.label);
         EXPECT_EQ(chip.dotHex, c.dot) << c.label.toStdString();
         EXPECT_EQ(chip.textHex, c.text) << c.label.toStdString();
         EXPECT_EQ(chip.pulses, c.pulses) << c.label.toStdString();
+        // The short label's whole sentence, only where the label is short for one.
+        EXPECT_EQ(chip.toolTip.contains(QStringLiteral("keyring is locked or not available")), !c.keyringReachable &&
+                                                                                               c.configured == false)
+            << c.label.toStdString();
     }
 }
 

@@ -90,6 +90,7 @@ QString LinkedInTokens::validAccessToken() const {
 QString LinkedInTokens::refreshedAccessToken() const {
     const auto refreshToken = keychain_.load(KeychainKey::liRefreshToken);
     if (!refreshToken) {
+        keychain_.throwIfUnreachable();
         throw LinkedInError::notAuthenticated();
     }
     const HttpResponse response = send_(tokenRequest({

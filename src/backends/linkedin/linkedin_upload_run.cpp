@@ -65,6 +65,7 @@ QString LinkedInUploadRun::execute(const LinkedInUploadRequest& request) const {
     const QString token = tokens.validAccessToken();
     const std::optional<QString> personURN = keychain_.load(KeychainKey::liPersonId);
     if (!personURN) {
+        keychain_.throwIfUnreachable();
         throw LinkedInError::notAuthenticated();
     }
 
@@ -149,7 +150,8 @@ QString LinkedInUploadRun::execute(const LinkedInUploadRequest& request) const {
             try {
                 return posts.createPost(post, token, context_);
             } catch (const std::exception& error) {
-                const QString text = userText(error);
+                // Read as LinkedIn said it; the final record redacts what it quotes.
+                const QString text = describedText(error);
                 if (!isRetryablePublishError(text)) {
                     throw;
                 }

@@ -177,6 +177,7 @@ QString YouTubeTokenKeeper::renewOnce(const std::stop_token& stop) {
 QString YouTubeTokenKeeper::refreshedAccessToken(const std::stop_token& stop) {
     const std::optional<QString> refreshToken = keychain_.load(KeychainKey::ytRefreshToken);
     if (!refreshToken) {
+        keychain_.throwIfUnreachable();
         throw YouTubeError::notAuthenticated();
     }
     requireClient();

@@ -83,6 +83,12 @@ bool KeychainManager::isReachable() const {
     return store_.isReachable();
 }
 
+void KeychainManager::throwIfUnreachable() const {
+    if (!isReachable()) {
+        throw KeychainError::unreachable();
+    }
+}
+
 void KeychainManager::removeAll(const QList<KeychainKey>& keys) const {
     for (const KeychainKey key : keys) {
         try {

@@ -31,6 +31,10 @@ public:
     // False when the keyring is locked or not running: every read is then
     // absent whatever it holds. A call to the keyring, like a read.
     bool isReachable() const;
+    // For a step that cannot go on without an item that read as absent: throws
+    // KeychainError::unreachable when the keyring is locked or not running, as
+    // the item may well be there; otherwise returns, and the caller says what is missing.
+    void throwIfUnreachable() const;
 
 private:
     SecretStore& store_;

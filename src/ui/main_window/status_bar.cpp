@@ -64,6 +64,7 @@ public:
             scale_ = 1.0;
         }
         setAccessibleName(displayName(platform_) + QStringLiteral(": ") + chip.label);
+        setToolTip(chip.toolTip);
         dot_->update();
     }
 
@@ -105,6 +106,7 @@ StatusBar::StatusBar(ContentView& view, QWidget* parent) : QWidget(parent), view
         connect(service, &PlatformService::progressChanged, this, &StatusBar::refresh);
         connect(service, &PlatformService::configuredChanged, this, &StatusBar::refresh);
         connect(service, &PlatformService::configuredKnownChanged, this, &StatusBar::refresh);
+        connect(service, &PlatformService::keyringReachableChanged, this, &StatusBar::refresh);
     }
     UploadViewModel& form = view.vm();
     for (auto signal : {&UploadViewModel::facebookVisibleChanged, &UploadViewModel::linkedinVisibleChanged,
@@ -155,7 +157,8 @@ void StatusBar::rebuild() {
 
 void StatusBar::refresh() {
     for (auto it = chipViews_.begin(); it != chipViews_.end(); ++it) {
-        it.value()->present(StatusChip::of(view_.platformConnection(it.key()), view_.progressFor(it.key())));
+        it.value()->present(StatusChip::of(view_.platformConnection(it.key()), view_.keyringReachableFor(it.key()),
+                                           view_.progressFor(it.key())));
     }
 }
 

@@ -231,11 +231,18 @@ void AccountTab::refresh() {
     const bool configured = connection_->service().configured();
     const bool busy = connection_->busy();
 
-    bool expired = false;
+    std::optional<TokenInfo> token;
     if (platform_ == Platform::instagram) {
-        expired = environment_.instagram->tokenInfo().status == TokenStatus::expired;
+        token = environment_.instagram->tokenInfo();
     }
-    if (configured && expired) {
+    const bool expired = token && token->status == TokenStatus::expired;
+    const bool unchecked = token && token->status == TokenStatus::warning;
+    if (configured && unchecked) {
+        // The check said nothing about the token (no connection): it is still in use.
+        status_->setText(token->message);
+        setTextColour(status_, settings_look::orange());
+        static_cast<StatusDot*>(statusDot_)->setColour(settings_look::orange());
+    } else if (configured && expired) {
         // Stored credentials the platform no longer accepts are no valid token.
         status_->setText(QStringLiteral("Token expired \u2014 reconnect ") + displayName(platform_));
         setTextColour(status_, settings_look::red());

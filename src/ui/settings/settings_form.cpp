@@ -15,6 +15,7 @@ namespace settings_look {
 // The dark system colours the settings window draws its states in.
 QColor green() { return theme::hex(QStringLiteral("#32D74B")); }
 QColor red() { return theme::hex(QStringLiteral("#FF453A")); }
+QColor orange() { return theme::hex(QStringLiteral("#FF9F0A")); }
 QColor secondary() { return QColor(255, 255, 255, 140); }
 QColor tertiary() { return QColor(255, 255, 255, 64); }
 QFont bodyFont() { return theme::font(13); }

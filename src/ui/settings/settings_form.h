@@ -15,6 +15,7 @@ namespace settings_look {
 
 QColor green();
 QColor red();
+QColor orange();
 QColor secondary();
 QColor tertiary();
 QFont bodyFont();

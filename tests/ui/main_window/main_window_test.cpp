@@ -116,6 +116,14 @@ TEST_F(MainWindowTest, StatusChipsReadConnectionAndProgress) {
     const QFuture<void> checked = fixture.service(yt).refreshConfigured();
     ASSERT_TRUE(processEventsUntil([&] { return checked.isFinished(); }));
     EXPECT_EQ(label(yt), QStringLiteral("Not connected"));
+    // A locked keyring could not tell: the chip says so instead of sending the user to sign in again.
+    for (const bool locked : {true, false}) {
+        locked ? fixture.secrets.lock() : fixture.secrets.unlock();
+        const QFuture<void> again = fixture.service(yt).refreshConfigured();
+        ASSERT_TRUE(processEventsUntil([&] { return again.isFinished(); }));
+        EXPECT_EQ(label(yt), locked ? QStringLiteral("Keyring locked") : QStringLiteral("Not connected"));
+        EXPECT_EQ(find(QStringLiteral("status_chip_youtube"))->toolTip().isEmpty(), !locked);
+    }
     fixture.service(ig).setProgress(UploadProgress::uploading(7, QStringLiteral("m")));
     EXPECT_EQ(label(ig), QStringLiteral("7%"));
     fixture.service(fb).setProgress(UploadProgress::cancelled());
