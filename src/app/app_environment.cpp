@@ -48,6 +48,9 @@ AppEnvironment::AppEnvironment(Options options) {
     if (!preferences_->warning().isEmpty()) {
         deploymentWarnings_.append(preferences_->warning());
     }
+    if (!preferences_->saveProblem().isEmpty()) {
+        deploymentWarnings_.append(preferences_->saveProblem());
+    }
 
     // The window's notifier must exist before the window's state does.
     notificationCenter_ = std::make_unique<DesktopNotificationCenter>();

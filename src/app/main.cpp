@@ -53,8 +53,17 @@ int main(int argc, char* argv[]) {
     }
 
     vellomar::theme::applyLook(application);
-    vellomar::QuitOnSignal quitOnSignal;
+    // Signals arrive through the event loop, so the application exists by the time one is handled.
+    vellomar::VellomarApp* running = nullptr;
+    vellomar::QuitOnSignal quitOnSignal([&running] {
+        if (running) {
+            running->quitWithoutAsking();
+        } else {
+            QCoreApplication::exit(0);
+        }
+    });
     vellomar::VellomarApp app;
+    running = &app;
     QObject::connect(&instance, &vellomar::SingleInstance::activationRequested, &app,
                      &vellomar::VellomarApp::showMainWindow);
     for (const QString& warning : app.environment().deploymentWarnings()) {

@@ -12,12 +12,13 @@
 namespace vellomar {
 
 QuitGuard::QuitGuard(const UiEnvironment& environment, QWidget& mainWindow, bool hidesToTray,
-                     std::function<void()> quit, QObject* parent)
+                     std::function<void()> quit, std::function<void()> exit, QObject* parent)
     : QObject(parent),
       environment_(environment),
       mainWindow_(mainWindow),
       hidesToTray_(hidesToTray),
-      quit_(std::move(quit)) {
+      quit_(std::move(quit)),
+      exit_(std::move(exit)) {
     mainWindow_.installEventFilter(this);
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &mainWindow_);
     shortcut->setObjectName(QStringLiteral("quit_shortcut"));
@@ -75,11 +76,21 @@ void QuitGuard::requestQuit() {
 }
 
 void QuitGuard::cancelUploadsAndQuit() {
+    cancelRunningUploads();
+    quit_();
+}
+
+void QuitGuard::quitWithoutAsking() {
+    delete question_.data();
+    cancelRunningUploads();
+    exit_();
+}
+
+void QuitGuard::cancelRunningUploads() {
     // Cancelling reports each platform as cancelled at once, and the batch records its outcome before the quit.
     for (const Platform platform : runningPlatforms()) {
         environment_.view->cancelPlatform(platform);
     }
-    quit_();
 }
 
 bool QuitGuard::eventFilter(QObject* watched, QEvent* event) {

@@ -1,6 +1,5 @@
 #include "app/quit_on_signal.h"
 
-#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -12,25 +11,38 @@ namespace vellomar {
 namespace {
 
 int pipeEnds[2] = {-1, -1};
+volatile std::sig_atomic_t signalled = 0;
 
-extern "C" void onSignal(int) {
+extern "C" void onSignal(int number) {
+    // Only async-signal-safe calls here.
+    if (signalled) {
+        // Someone insists: the default action ends the process once this handler returns.
+        struct sigaction fallback = {};
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        ::sigaction(number, &fallback, nullptr);
+        ::raise(number);
+        return;
+    }
+    signalled = 1;
     const char byte = 1;
-    // Only async-signal-safe calls here; a full pipe already means "quit".
     [[maybe_unused]] const ssize_t written = ::write(pipeEnds[0], &byte, 1);
 }
 
 }  // namespace
 
-QuitOnSignal::QuitOnSignal(QObject* parent) : QObject(parent) {
+QuitOnSignal::QuitOnSignal(std::function<void()> quit, QObject* parent) : QObject(parent), quit_(std::move(quit)) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pipeEnds) != 0) {
         return;
     }
+    signalled = 0;
     notifier_ = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [] {
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
         char buffer[16];
         while (::read(pipeEnds[1], buffer, sizeof buffer) > 0) {
         }
-        QCoreApplication::quit();
+        notifier_->setEnabled(false);
+        quit_();
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;

@@ -2,20 +2,24 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QSocketNotifier;
 
 namespace vellomar {
 
-// Ends the event loop cleanly on SIGTERM and SIGINT. The signal handler only
-// writes a byte to a pipe; the quit itself happens on the main thread. One per process.
+// Turns the first SIGTERM or SIGINT into a call of `quit` on the main thread;
+// the handler itself only writes a byte to a pipe. A second signal before the
+// process ends kills it at once, as if no handler were installed. One per process.
 class QuitOnSignal : public QObject {
     Q_OBJECT
 public:
-    explicit QuitOnSignal(QObject* parent = nullptr);
+    explicit QuitOnSignal(std::function<void()> quit, QObject* parent = nullptr);
     ~QuitOnSignal() override;
 
 private:
     QSocketNotifier* notifier_ = nullptr;
+    std::function<void()> quit_;
 };
 
 }  // namespace vellomar

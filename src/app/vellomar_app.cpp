@@ -141,6 +141,8 @@ void VellomarApp::openSettings() {
 
 void VellomarApp::showMainWindow() { bringForward(*mainWindow_); }
 
+void VellomarApp::quitWithoutAsking() { quitGuard_->quitWithoutAsking(); }
+
 void VellomarApp::showBadge(std::optional<int> percent) {
     launcherEntry_->show(percent);
     if (tray_) {

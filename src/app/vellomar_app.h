@@ -38,6 +38,8 @@ public:
 
     void openSettings();
     void showMainWindow();
+    // What SIGTERM and SIGINT do: see QuitGuard::quitWithoutAsking().
+    void quitWithoutAsking();
 
 Q_SIGNALS:
     // The main window was first drawn on screen.

@@ -3,8 +3,15 @@
 #include "platform/settings_file.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaType>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace vellomar {
 namespace {
@@ -13,6 +20,28 @@ Preferences* sharedInstance = nullptr;
 
 // Lists are stored with a marker so an empty or one-element list survives the INI format.
 const QString listMarker = QStringLiteral("@List:");
+
+// As the effective user may write it; an absent path counts as writable.
+bool writableOrAbsent(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    return ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
+}
+
+QString cannotSave(const QString& what) {
+    return QStringLiteral("Preferences cannot be saved: %1; changes last until Vellomar quits.").arg(what);
+}
+
+// The file is replaced through a new file beside it, so its folder must be writable too.
+QString readOnlyProblem(const QString& path) {
+    if (!writableOrAbsent(path)) {
+        return cannotSave(path + QStringLiteral(" is read-only"));
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!writableOrAbsent(folder)) {
+        return cannotSave(folder + QStringLiteral(" is read-only"));
+    }
+    return QString();
+}
 
 }  // namespace
 
@@ -24,6 +53,8 @@ Preferences::Preferences(const QString& iniPath, QObject* parent) : QObject(pare
         SettingsFile::check(iniPath, QStringLiteral("preferences are kept only until Vellomar quits."));
     warning_ = file.warning;
     if (warning_.isEmpty()) {
+        path_ = iniPath;
+        saveProblem_ = readOnlyProblem(iniPath);
         settings_ = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
         return;
     }
@@ -179,7 +210,29 @@ void Preferences::remove(const QString& key) {
         std::lock_guard lock(mutex_);
         settings_->remove(key);
     }
+    saveAfterWrite();
     Q_EMIT valueChanged(key);
+}
+
+QString Preferences::saveProblem() const {
+    std::lock_guard lock(mutex_);
+    return saveProblem_;
+}
+
+void Preferences::saveAfterWrite() {
+    bool found = false;
+    {
+        std::lock_guard lock(mutex_);
+        settings_->sync();
+        if (settings_->status() != QSettings::NoError && saveProblem_.isEmpty()) {
+            const QString problem = readOnlyProblem(path_);
+            saveProblem_ = problem.isEmpty() ? cannotSave(path_ + QStringLiteral(" could not be written")) : problem;
+            found = true;
+        }
+    }
+    if (found) {
+        Q_EMIT saveProblemFound();
+    }
 }
 
 void Preferences::sync() {
@@ -197,6 +250,7 @@ void Preferences::write(const QString& key, const QVariant& value) {
         std::lock_guard lock(mutex_);
         settings_->setValue(key, value);
     }
+    saveAfterWrite();
     Q_EMIT valueChanged(key);
 }
 

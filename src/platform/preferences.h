@@ -34,6 +34,10 @@ public:
     static QString userFilePath();
     // Why the file was left alone, naming it; empty when it is used.
     const QString& warning() const { return warning_; }
+    // The sentence that says changes cannot be saved into the file, found when
+    // built (a read-only file or folder) or when a write failed; empty while
+    // they can. Changes are still kept for this run.
+    QString saveProblem() const;
 
     // The process-wide instance the composition root installs.
     static Preferences& shared();
@@ -59,14 +63,20 @@ public:
 
 Q_SIGNALS:
     void valueChanged(const QString& key);
+    // A write failed where none was known to fail; emitted once, from the writing thread.
+    void saveProblemFound();
 
 private:
     QVariant read(const QString& key) const;
     void write(const QString& key, const QVariant& value);
+    // Saves at once, so a failure is known while the user still sees the change.
+    void saveAfterWrite();
 
     // One QSettings object is not safe across threads; a backend may write from its task.
     mutable std::mutex mutex_;
+    QString path_;
     QString warning_;
+    QString saveProblem_;
     // Holds the stand-in file while the real one is left alone.
     std::unique_ptr<QTemporaryDir> scratch_;
     std::unique_ptr<QSettings> settings_;

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -86,6 +88,13 @@ void StoreDatabase::openFile() {
     if (!database_) {
         cannotOpen_ =
             failure ? reasonFor(*failure) : QStringLiteral("%1 cannot be opened (%2)").arg(names_.database, path_);
+        // SQLite retries a file it could not create read-only and reports that retry's "no such
+        // file"; the folder's refusal is the real reason.
+        if (!QFileInfo::exists(path_) &&
+            ::faccessat(AT_FDCWD, QFile::encodeName(folder_).constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+            cannotOpen_ = QStringLiteral("%1 cannot be created: %2 (%3)")
+                              .arg(names_.database, systemReason(errno), QDir::cleanPath(folder_));
+        }
         return;
     }
     // Reading or migrating a damaged file could make it worse; a newer version's

@@ -110,6 +110,8 @@ ContentView::ContentView(const Environment& environment, QObject* parent)
         }
     });
     connect(preferences_, &Preferences::valueChanged, this, &ContentView::handlePreferenceChange);
+    // Known at start, the application says it with its other start warnings.
+    connect(preferences_, &Preferences::saveProblemFound, this, [this] { tell(preferences_->saveProblem()); });
 }
 
 ContentView::~ContentView() {
@@ -591,7 +593,7 @@ void ContentView::prepare() {
     }
     prepared_ = true;
     vm_->preselectPlatforms();
-    (history_ ? *history_ : UploadAnalyticsStore::shared()).open();
+    history().open();
     drafts_->open();
     if (onScreen_) {
         contentShown();

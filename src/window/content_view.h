@@ -235,6 +235,9 @@ public:
     // What the saved-drafts panel does to delete one draft.
     void deleteDraft(const Draft& draft);
     void deleteAllDrafts();
+    // What History's Clear All and Analytics' Reset do: empties the upload
+    // history; a refusal is said in the error banner, and the rows left stay listed.
+    void clearHistory();
     // Re-saves the draft being edited every 30 seconds until stopped. Stopping
     // during a wait runs the pending step at once, a save included.
     void autoSaveLoop();
@@ -304,6 +307,7 @@ private:
     void tell(const QString& sentence);
     void tellDraftDeletion(const std::optional<QString>& failure);
     void tellHistoryWrite(const std::optional<QString>& failure);
+    UploadAnalyticsStore& history() const;
 
     InstagramService* instagram_;
     YouTubeService* youtube_;

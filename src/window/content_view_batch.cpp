@@ -3,6 +3,7 @@
 #include "core/notification_manager.h"
 #include "core/services/platform_service.h"
 #include "stores/drafts_store.h"
+#include "stores/upload_analytics_store.h"
 #include "window/content_view.h"
 #include "window/upload_view_model.h"
 
@@ -126,6 +127,16 @@ void ContentView::scheduleUploadChromeRevert(bool clearBatchState) {
             clearUploadBatchState();
         }
     });
+}
+
+void ContentView::clearHistory() {
+    if (const std::optional<QString> failure = history().deleteAll()) {
+        tell(QStringLiteral("Could not clear the upload history: ") + *failure + u'.');
+    }
+}
+
+UploadAnalyticsStore& ContentView::history() const {
+    return history_ ? *history_ : UploadAnalyticsStore::shared();
 }
 
 void ContentView::cancelPlatform(Platform platform) {

@@ -23,7 +23,8 @@ struct QuitGuardTest : MainWindowTest {
         if (!guarded) {
             UiEnvironment environment = fixture.environment();
             environment.showMainWindow = [this] { window->show(); };
-            guarded = std::make_unique<QuitGuard>(environment, *window, hidesToTray, [this] { ++quits; });
+            guarded = std::make_unique<QuitGuard>(environment, *window, hidesToTray, [this] { ++quits; },
+                                                  [this] { ++exits; });
         }
         return *guarded;
     }
@@ -41,8 +42,28 @@ struct QuitGuardTest : MainWindowTest {
         ASSERT_TRUE(view().fbUploading() && view().ytUploading());
     }
 
+    void quitWithoutAsking(bool questionOpen) {
+        startUpload({fb, ig, yt});
+        fixture.report(ig, record("failed", 0, QStringLiteral("Instagram refused the reel.")));
+        ASSERT_TRUE(view().fbUploading() && view().ytUploading());
+        if (questionOpen) {
+            guard().requestQuit();
+            ASSERT_TRUE(question());
+        }
+        guard().quitWithoutAsking();
+        EXPECT_EQ(exits, 1);
+        EXPECT_EQ(quits, 0);
+        EXPECT_TRUE(window->findChildren<QMessageBox*>().isEmpty());
+        ASSERT_EQ(fixture.history.events().size(), 1);
+        const UploadEvent& event = fixture.history.events().first();
+        EXPECT_EQ(QSet<QString>(event.cancelledPlatforms.begin(), event.cancelledPlatforms.end()),
+                  (QSet<QString>{QStringLiteral("facebook"), QStringLiteral("youtube")}));
+        EXPECT_EQ(event.failedPlatforms, QStringList{QStringLiteral("instagram")});
+    }
+
     std::unique_ptr<QuitGuard> guarded;
     int quits = 0;
+    int exits = 0;
 };
 
 TEST_F(QuitGuardTest, CtrlQAndClosingQuitAtOnceWhileNothingUploads) {
@@ -95,6 +116,10 @@ TEST_F(QuitGuardTest, QuitAndCancelCancelsTheUploadsRecordsThemAndQuits) {
     EXPECT_TRUE(event.failedPlatforms.isEmpty());
     EXPECT_TRUE(event.instagramURL.has_value());
 }
+
+// A signal's quit: no question stays, the batch is kept as it stood, and the application exits.
+TEST_F(QuitGuardTest, QuittingWithoutAskingCancelsRecordsAndExits) { quitWithoutAsking(false); }
+TEST_F(QuitGuardTest, QuittingWithoutAskingGoesPastAnOpenQuestion) { quitWithoutAsking(true); }
 
 TEST_F(QuitGuardTest, WithATrayClosingHidesAndTheTraysQuitBringsTheWindowBackToAsk) {
     uploadsRunning();

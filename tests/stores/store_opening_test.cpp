@@ -1,3 +1,4 @@
+#include "fakes/permission_checks.h"
 #include "store_test_support.h"
 
 #include "stores/drafts_store.h"
@@ -43,4 +44,27 @@ TEST(StoreOpening, AStoreOpenedLaterTouchesNoFileUntilOpenedOrUsed) {
     EXPECT_EQ(history.events().size(), 1);
     history.open();
     EXPECT_EQ(history.events().size(), 1);
+}
+
+// A data folder that exists but may not be written, with no database in it yet:
+// both stores say it is the folder's permission, and leave it empty.
+TEST(StoreOpening, AnEmptyReadOnlyFolderIsReportedAsThePermissionItIs) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Vellomar"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    {
+        const PermissionChecks asAUser;
+        DraftsStore drafts(folder);
+        UploadAnalyticsStore history({folder, nullptr, nullptr, nullptr});
+        EXPECT_EQ(drafts.notice(), QStringLiteral("The saved drafts could not be read: the drafts database cannot be "
+                                                  "created: permission denied (%1). Nothing was changed.")
+                                       .arg(folder));
+        EXPECT_TRUE(history.notice().contains(QStringLiteral("cannot be created: permission denied (%1)").arg(folder)))
+            << history.notice().toStdString();
+        EXPECT_EQ(history.deleteAll(),
+                  QStringLiteral("the upload history database cannot be created: permission denied (%1)").arg(folder));
+    }
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

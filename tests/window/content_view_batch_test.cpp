@@ -205,6 +205,52 @@ TEST_F(ContentViewBatchTest, AHistoryThatCannotBeWrittenIsToldOnceAndKeepsItsBat
     EXPECT_EQ(onFile.events().size(), 3);
 }
 
+// History's Clear All and Analytics' Reset: a refusal is said with its reason and the rows stay listed.
+TEST_F(ContentViewBatchTest, ClearingTheHistoryTellsARefusalAndListsWhatRemains) {
+    QTemporaryDir data;
+    const testing::PermissionChecks asAUser;
+    UploadAnalyticsStore::Dependencies onFolder;
+    onFolder.folder = data.path();
+    UploadAnalyticsStore onFile(onFolder);
+    fixture.historyInUse = &onFile;
+    start({yt});
+    fixture.report(yt, done("https://youtube.example/v/1"));
+    ASSERT_EQ(onFile.events().size(), 1);
+
+    QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::ExeOwner);
+    window().clearHistory();
+    EXPECT_EQ(fixture.form().appLevelError(),
+              QStringLiteral("Could not clear the upload history: the upload history database is read-only (%1).")
+                  .arg(data.filePath(QStringLiteral("upload_analytics.sqlite"))));
+    EXPECT_EQ(onFile.events().size(), 1);
+
+    QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    fixture.form().setAppLevelError(std::nullopt);
+    window().clearHistory();
+    EXPECT_EQ(fixture.form().appLevelError(), std::nullopt);
+    EXPECT_TRUE(onFile.events().isEmpty());
+}
+
+// Preferences that stop saving mid-run are said in the banner, once.
+TEST_F(ContentViewBatchTest, PreferencesThatCannotBeSavedAreToldOnce) {
+    window();
+    const testing::PermissionChecks asAUser;
+    const QString file = fixture.folder.filePath(QStringLiteral("preferences.ini"));
+    fixture.preferences.setBool(QStringLiteral("platformVisible_tiktok"), false);
+    QFile::setPermissions(file, QFile::ReadOwner);
+    QFile::setPermissions(fixture.folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    window().setTiktokVisiblePref(true);
+    const QString told = QStringLiteral("Preferences cannot be saved: %1 is read-only; changes last until Vellomar quits.")
+                             .arg(file);
+    EXPECT_EQ(fixture.form().appLevelError(), told);
+    EXPECT_TRUE(window().tiktokVisiblePref());
+    fixture.form().setAppLevelError(std::nullopt);
+    window().setTiktokVisiblePref(false);
+    EXPECT_EQ(fixture.form().appLevelError(), std::nullopt);
+    QFile::setPermissions(fixture.folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 TEST_F(ContentViewBatchTest, PartialSuccessPostsTheSummaryBeforeTheLastFailureAndKeepsResults) {
     start({ig, yt});
     fixture.report(ig, done("https://instagram.example/p/1"));

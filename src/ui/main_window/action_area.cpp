@@ -4,9 +4,8 @@
 #include "ui/look/animated_value.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
-#include "ui/main_window/copy_button.h"
+#include "ui/main_window/error_banner.h"
 #include "ui/main_window/overall_progress_bar.h"
-#include "ui/panels/clamped_label.h"
 #include "window/content_view.h"
 #include "window/main_window_state.h"
 #include "window/upload_view_model.h"
@@ -140,19 +139,7 @@ ActionArea::ActionArea(MainWindowState& state, Scheduler& scheduler, QWidget* pa
     stack_->addWidget(buttons_);
     stack_->addWidget(barHolder);
 
-    banner_ = new QWidget(this);
-    banner_->setObjectName(QStringLiteral("error_banner"));
-    auto* bannerRow = new QHBoxLayout(banner_);
-    bannerRow->setContentsMargins(room.left(), 0, room.right(), 0);
-    bannerRow->setSpacing(4);
-    // Outside text: never markup; two lines at most, the second ending in "…" when cut.
-    bannerText_ = new ClampedLabel(QString(), theme::font(10), theme::hex(QStringLiteral("#EF4444")), 2, banner_);
-    bannerText_->setObjectName(QStringLiteral("error_banner_text"));
-    bannerText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    bannerRow->addWidget(bannerText_, 1, Qt::AlignTop);
-    bannerCopy_ = new CopyButton(scheduler, banner_);
-    bannerCopy_->setObjectName(QStringLiteral("error_banner_copy"));
-    bannerRow->addWidget(bannerCopy_, 0, Qt::AlignTop);
+    banner_ = new ErrorBanner(scheduler, QMargins(room.left(), 0, room.right(), 0), this);
     // It overlaps the buttons' shadow room, so it lies above it.
     banner_->raise();
 
@@ -178,16 +165,7 @@ void ActionArea::refresh() {
                                                                             : QStringLiteral("Save draft"));
     saveDraftButton_->update();
 
-    const std::optional<QString>& error = state_.view().vm().appLevelError();
-    const bool changed = banner_->isVisibleTo(this) != error.has_value() ||
-                         (error && bannerText_->text() != *error);
-    banner_->setVisible(error.has_value());
-    if (error) {
-        bannerText_->setText(*error);
-        bannerCopy_->setMessage(*error);
-        banner_->setAccessibleName(*error);
-    }
-    if (changed) {
+    if (banner_->follow(state_.view().vm().appLevelError())) {
         updateGeometry();
         place();
     }

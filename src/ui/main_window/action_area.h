@@ -9,8 +9,7 @@ class QStackedWidget;
 namespace vellomar {
 
 class AnimatedValue;
-class ClampedLabel;
-class CopyButton;
+class ErrorBanner;
 class MainWindowState;
 class OverallProgressBar;
 class PressScaleButton;
@@ -48,9 +47,7 @@ private:
     PressScaleButton* mainButton_;
     PressScaleButton* saveDraftButton_;
     OverallProgressBar* bar_;
-    QWidget* banner_;
-    ClampedLabel* bannerText_;
-    CopyButton* bannerCopy_;
+    ErrorBanner* banner_;
     QString saveSymbol_;
     QString previousSaveSymbol_;
     std::unique_ptr<AnimatedValue> saveSymbolSwap_;

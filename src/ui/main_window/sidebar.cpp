@@ -4,11 +4,13 @@
 #include "ui/look/theme.h"
 #include "ui/main_window/action_area.h"
 #include "ui/main_window/cross_fade.h"
+#include "ui/main_window/error_banner.h"
 #include "ui/main_window/platform_rows.h"
 #include "ui/main_window/video_drop_zone_view.h"
 #include "ui/panels/side_menu.h"
 #include "window/content_view.h"
 #include "window/main_window_state.h"
+#include "window/upload_view_model.h"
 #include "window/video_drop_zone.h"
 
 #include <QAbstractButton>
@@ -131,6 +133,13 @@ Sidebar::Sidebar(const UiEnvironment& environment, MainWindowState& state, QWidg
     menuLayout->setContentsMargins(0, 0, 0, 0);
     menu_ = new SideMenu(environment, menuPage);
     menuLayout->addWidget(menu_, 1);
+    // The window's error shows while the menu covers the action area, so a failure in a side panel is seen there.
+    auto* menuBanner = new ErrorBanner(scheduler, QMargins(14, 0, 14, 14), menuPage);
+    menuBanner->setObjectName(QStringLiteral("menu_error_banner"));
+    menuLayout->addWidget(menuBanner);
+    const auto followError = [this, menuBanner] { menuBanner->follow(state_.view().vm().appLevelError()); };
+    connect(&state_, &MainWindowState::changed, menuBanner, followError);
+    followError();
     body_->addWidget(menuPage);
     column->addWidget(body_, 1);
 

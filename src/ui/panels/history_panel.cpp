@@ -6,6 +6,7 @@
 #include "ui/panels/history_list_model.h"
 #include "ui/panels/panel_chrome.h"
 #include "ui/panels/panel_confirmation.h"
+#include "window/content_view.h"
 
 #include <QPushButton>
 #include <QShowEvent>
@@ -84,10 +85,7 @@ void HistoryPanel::listAppeared() {
 void HistoryPanel::confirmClear() {
     PanelConfirmation::ask(this, QStringLiteral("Clear all upload history?"),
                            QStringLiteral("This permanently removes every entry from Upload History and Analytics."),
-                           QStringLiteral("Clear All"), [this] {
-                               // The store reads its table again, so rows a refused delete left are still shown.
-                               environment_.history->deleteAll();
-                           });
+                           QStringLiteral("Clear All"), [this] { environment_.view->clearHistory(); });
 }
 
 }  // namespace vellomar

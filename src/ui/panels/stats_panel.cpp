@@ -8,6 +8,7 @@
 #include "ui/panels/panel_chrome.h"
 #include "ui/panels/panel_confirmation.h"
 #include "ui/panels/statistic_card_view.h"
+#include "window/content_view.h"
 #include "window/statistics_cards.h"
 
 #include <QLabel>
@@ -46,10 +47,7 @@ StatsPanel::StatsPanel(const UiEnvironment& environment, QWidget* parent)
     connect(reset, &QPushButton::clicked, this, [this] {
         PanelConfirmation::ask(this, QStringLiteral("Reset all analytics?"),
                                QStringLiteral("This permanently clears your upload stats and history data."),
-                               QStringLiteral("Reset"), [this] {
-                                   // The store reads its table again: a refused delete keeps showing what remains.
-                                   environment_.history->deleteAll();
-                               });
+                               QStringLiteral("Reset"), [this] { environment_.view->clearHistory(); });
     });
     column->addSpacing(20);
     cardsLayout_ = new QVBoxLayout();

@@ -273,6 +273,33 @@ TEST_F(MainWindowTest, ControlsCarryAccessibleNamesAndRoles) {
     EXPECT_EQ(find(QStringLiteral("menu_button"))->accessibleName(), QStringLiteral("Close menu"));
 }
 
+// The side menu covers the action area: a failure made in a side panel shows under the menu while it is open.
+TEST_F(MainWindowTest, AnErrorShowsUnderTheSideMenuWhileItIsOpen) {
+    QTest::mouseClick(button(QStringLiteral("menu_button")), Qt::LeftButton);
+    processEventsFor(5);
+    QWidget* sidebar = find(QStringLiteral("sidebar"));
+    QWidget* banner = find(QStringLiteral("menu_error_banner"));
+    EXPECT_FALSE(banner->isVisible());
+    const QString message = QStringLiteral("Could not clear the upload history: the upload history database is "
+                                           "read-only (/home/someone/.local/share/Vellomar/upload_analytics.sqlite).");
+    form().setAppLevelError(message);
+    processEventsFor(5);
+    ASSERT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->findChild<ClampedLabel*>(QStringLiteral("error_banner_text"))->text(), message);
+    const QRect shown = inSidebar(banner, sidebar);
+    const QRect donation = inSidebar(find(QStringLiteral("menu_donation")), sidebar);
+    EXPECT_EQ(inSidebar(banner->findChild<QWidget*>(QStringLiteral("error_banner_text")), sidebar).left(), 14);
+    EXPECT_GT(shown.top(), donation.bottom());
+    EXPECT_EQ(sidebar->height() - 1 - shown.bottom(), 14);
+    auto* copy = banner->findChild<CopyButton*>(QStringLiteral("error_banner_copy"));
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), message);
+
+    form().setAppLevelError(std::nullopt);
+    processEventsFor(5);
+    EXPECT_FALSE(banner->isVisible());
+}
+
 TEST_F(MainWindowTest, MenuButtonSwapsTheSidebarBodyForTheMenu) {
     QWidget* body = find(QStringLiteral("sidebar_body"));
     QTest::mouseClick(button(QStringLiteral("menu_button")), Qt::LeftButton);

@@ -30,6 +30,7 @@ struct HistoryPanelTest : ::testing::Test {
     }
 
     UiEnvironment environment() {
+        ui.historyInUse = store.get();
         UiEnvironment result = ui.environment();
         result.history = store.get();
         return result;
@@ -179,6 +180,10 @@ TEST_F(HistoryPanelTest, ClearAllShowsWhatTheStoreStillHolds) {
     answerConfirmation(&panel, QStringLiteral("Clear all upload history?"), true);
     EXPECT_FALSE(panel.showsEmptyState());
     EXPECT_EQ(panel.model()->rowCount(), 2);
+    EXPECT_EQ(ui.form().appLevelError(),
+              QStringLiteral("Could not clear the upload history: the upload history database reported \u201ckept\u201d "
+                             "(%1).")
+                  .arg(ui.folder.filePath(QStringLiteral("upload_analytics.sqlite"))));
 
     executeOnFile(ui.folder.filePath(QStringLiteral("upload_analytics.sqlite")), {"DROP TRIGGER keep"});
     QTest::mouseClick(clear, Qt::LeftButton);

@@ -101,6 +101,7 @@ TEST(StatsPanelTest, EmptyUntilTheThirdPlatformUploadAndResetErasesTheHistory) {
     UiFixture ui;
     UploadAnalyticsStore store(UploadAnalyticsStore::Dependencies{ui.folder.path(), nullptr, nullptr, nullptr,
                                                                   fixedCalendar()});
+    ui.historyInUse = &store;
     UiEnvironment environment = ui.environment();
     environment.history = &store;
     store.record(event({"youtube", "instagram"}));
@@ -133,6 +134,8 @@ TEST(StatsPanelTest, EmptyUntilTheThirdPlatformUploadAndResetErasesTheHistory) {
     QTest::mouseClick(reset, Qt::LeftButton);
     answerConfirmation(&panel, QStringLiteral("Reset all analytics?"), true);
     EXPECT_FALSE(panel.showsEmptyState());
+    EXPECT_TRUE(ui.form().appLevelError().value_or(QString()).startsWith(
+        QStringLiteral("Could not clear the upload history: the upload history database reported")));
 
     executeOnFile(ui.folder.filePath(QStringLiteral("upload_analytics.sqlite")), {"DROP TRIGGER keep"});
     QTest::mouseClick(reset, Qt::LeftButton);
