@@ -1,5 +1,7 @@
 #include "platform/private_temp_copy.h"
 
+#include "platform/file_descriptor.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
@@ -27,22 +29,6 @@ QString systemReason(int error) {
 [[noreturn]] void fail(const QString& what, int error) {
     throw PrivateTempCopy::Failed((what + QStringLiteral(": ") + systemReason(error)).toStdString());
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // The folder belongs to this process: made by mkdtemp, owned by us, 0700, not a link.
 bool isOurPrivateFolder(const QByteArray& path) {
@@ -144,8 +130,8 @@ QString PrivateTempCopy::copy(const QString& sourcePath, const QString& prefix, 
                               std::stop_token stop) {
     const QString name = QFileInfo(sourcePath).fileName();
     // Non-blocking, so that opening a named pipe cannot hang; it is refused below.
-    const Descriptor source(::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (source.get() < 0) {
+    const FileDescriptor source(::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!source.valid()) {
         fail(QStringLiteral("Could not open %1").arg(name), errno);
     }
     struct stat info {};
@@ -163,9 +149,9 @@ QString PrivateTempCopy::copy(const QString& sourcePath, const QString& prefix, 
                            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('.') +
                            extensionOf(sourcePath);
     const QByteArray targetBytes = QFile::encodeName(target);
-    const Descriptor copyFile(
+    const FileDescriptor copyFile(
         ::open(targetBytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (copyFile.get() < 0) {
+    if (!copyFile.valid()) {
         fail(QStringLiteral("Could not create a temporary copy of %1").arg(name), errno);
     }
     try {

@@ -1,5 +1,6 @@
 #include "platform/http/http_client.h"
 
+#include "platform/file_descriptor.h"
 #include "platform/http/connection_pool.h"
 #include "platform/http/libcurl_on_demand.h"
 #include "platform/secret_redaction.h"
@@ -58,7 +59,6 @@ void rememberCredentialsOf(const HttpRequest& request) {
 class BodyReader {
 public:
     explicit BodyReader(const HttpBody& body) : body_(body), total_(body.size()) {}
-    ~BodyReader() { closeFile(); }
 
     std::int64_t total() const { return total_; }
     std::int64_t position() const { return position_; }
@@ -95,7 +95,7 @@ public:
         if (offset < 0 || offset > total_) {
             return false;
         }
-        closeFile();
+        file_.reset();
         segmentIndex_ = 0;
         segmentOffset_ = 0;
         position_ = 0;
@@ -127,9 +127,9 @@ private:
         if (left <= 0) {
             return 0;
         }
-        if (fd_ < 0) {
-            fd_ = ::open(range.path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
-            if (fd_ < 0) {
+        if (!file_.valid()) {
+            file_.reset(::open(range.path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC));
+            if (!file_.valid()) {
                 failure_ = QStringLiteral("Could not open file for upload: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
                 return -1;
             }
@@ -137,7 +137,7 @@ private:
         const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(capacity)));
         ssize_t got;
         do {
-            got = ::pread(fd_, buffer, wanted, static_cast<off_t>(range.offset + segmentOffset_));
+            got = ::pread(file_.get(), buffer, wanted, static_cast<off_t>(range.offset + segmentOffset_));
         } while (got < 0 && errno == EINTR);
         if (got < 0) {
             failure_ = QStringLiteral("Could not read file for upload: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
@@ -151,16 +151,9 @@ private:
     }
 
     void nextSegment() {
-        closeFile();
+        file_.reset();
         ++segmentIndex_;
         segmentOffset_ = 0;
-    }
-
-    void closeFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
     }
 
     const HttpBody& body_;
@@ -168,7 +161,7 @@ private:
     std::size_t segmentIndex_ = 0;
     std::int64_t segmentOffset_ = 0;
     std::int64_t position_ = 0;
-    int fd_ = -1;
+    FileDescriptor file_;  // the file of the current segment, opened at its first read
     QString failure_;
 };
 
