@@ -71,14 +71,6 @@ FolderHolder& holder() {
     return folder;
 }
 
-// Like a path extension: the text after the last "." of the name, none for a
-// name whose only "." leads it.
-QString extensionOf(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.mid(dot + 1) : QString();
-}
-
 bool kernelCopyUnsupported(int error) {
     return error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL;
 }
@@ -126,6 +118,27 @@ QString PrivateTempCopy::folder() {
     return QFile::decodeName(holder().get());
 }
 
+QString PrivateTempCopy::keptExtension(const QString& fileName) {
+    const QString name = fileName.section(QLatin1Char('/'), -1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0) {
+        return {};
+    }
+    const QString extension = name.mid(dot + 1);
+    if (extension.isEmpty() || extension.size() > 10) {
+        return {};
+    }
+    for (QChar c : extension) {
+        const ushort code = c.unicode();
+        const bool asciiLetterOrDigit = (code >= '0' && code <= '9') || (code >= 'a' && code <= 'z') ||
+                                        (code >= 'A' && code <= 'Z');
+        if (!asciiLetterOrDigit) {
+            return {};
+        }
+    }
+    return extension;
+}
+
 QString PrivateTempCopy::copy(const QString& sourcePath, const QString& prefix, std::int64_t maxBytes,
                               std::stop_token stop) {
     const QString name = QFileInfo(sourcePath).fileName();
@@ -147,7 +160,7 @@ QString PrivateTempCopy::copy(const QString& sourcePath, const QString& prefix, 
 
     const QString target = folder() + QLatin1Char('/') + prefix +
                            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('.') +
-                           extensionOf(sourcePath);
+                           keptExtension(name);
     const QByteArray targetBytes = QFile::encodeName(target);
     const FileDescriptor copyFile(
         ::open(targetBytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
