@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -318,9 +317,6 @@ private:
     CURL* easy_;
 };
 
-// Four times libcurl's default: a large body takes a quarter of the reads and sends.
-std::atomic<long> uploadBufferBytes{256L * 1024L};
-
 }  // namespace
 
 bool HttpClient::globalInit() {
@@ -333,8 +329,6 @@ bool HttpClient::globalInit() {
     }();
     return ready;
 }
-
-void HttpClient::setUploadBufferBytes(long bytes) { uploadBufferBytes = bytes; }
 
 void HttpClient::closeIdleConnections() {
     if (globalInit()) {
@@ -411,7 +405,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &onHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_UPLOAD_BUFFERSIZE, uploadBufferBytes.load());
+    curl_easy_setopt(handle, CURLOPT_UPLOAD_BUFFERSIZE, uploadBufferBytes_);
     configureMethod(handle, request, transfer.reader.total());
 
     CURLM* multiHandle = lease.multi();
