@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 using namespace vellomar;
@@ -29,11 +30,10 @@ using namespace vellomar::bench;
 
 namespace {
 
-constexpr long ourBufferBytes = 256 * 1024;
+constexpr long ourBufferBytes = HttpClient::defaultUploadBufferBytes;
 constexpr long libcurlDefaultBufferBytes = 64 * 1024;
 
-Measure ours(NativeYouTubeBackend& backend, const QString& video, std::int64_t size, long bufferBytes) {
-    HttpClient::setUploadBufferBytes(bufferBytes);
+Measure ours(NativeYouTubeBackend& backend, const QString& video, std::int64_t size) {
     resetPeak();
     const auto started = std::chrono::steady_clock::now();
     backend.upload(QUrl::fromLocalFile(video), UploadMetadata());
@@ -69,14 +69,20 @@ int main(int argc, char** argv) {
     keychain.save(TokenExpiry::text(QDateTime::currentDateTimeUtc().addDays(1)), KeychainKey::ytTokenExpiry);
     DeploymentSettings settings;
     settings.googleApiHost = QString::fromStdString(server.base());
-    NativeYouTubeBackend backend(keychain, CancellableWait(), settings, UrlOpener());
+    const auto backendWithBuffer = [&](long bufferBytes) {
+        return std::make_unique<NativeYouTubeBackend>(keychain, CancellableWait(), settings, UrlOpener(),
+                                                      YouTubeBackendOptions(),
+                                                      HttpClient().withUploadBufferBytes(bufferBytes));
+    };
+    const auto ourBackend = backendWithBuffer(ourBufferBytes);
+    const auto defaultBufferBackend = backendWithBuffer(libcurlDefaultBufferBytes);
 
     Rounds ourBuffer;
     Rounds defaultBuffer;
     for (int round = 0; round < rounds; ++round) {
         const auto curl = [&] { return youtube_reference::curl(server.base(), video, size, work.path()); };
-        ourBuffer.measure([&] { return ours(backend, video, size, ourBufferBytes); }, curl);
-        defaultBuffer.measure([&] { return ours(backend, video, size, libcurlDefaultBufferBytes); }, curl);
+        ourBuffer.measure([&] { return ours(*ourBackend, video, size); }, curl);
+        defaultBuffer.measure([&] { return ours(*defaultBufferBackend, video, size); }, curl);
     }
     const std::string path = "YouTube " + std::to_string(size / mebibyte) + " MiB";
     printRow(path + ", buffers 256/64 KiB", ourBuffer);

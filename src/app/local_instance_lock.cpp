@@ -58,15 +58,10 @@ bool sendAll(int socket, const QByteArray& bytes) {
 LocalInstanceLock::LocalInstanceLock(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {}
 
 LocalInstanceLock::~LocalInstanceLock() {
-    for (const auto& [caller, state] : callers_) {
-        ::close(caller);
-    }
-    if (listener_ >= 0) {
-        ::close(listener_);
+    callers_.clear();
+    if (listener_.valid()) {
+        listener_.reset();
         ::unlink(QFile::encodeName(socketPath()).constData());
-    }
-    if (lockFile_ >= 0) {
-        ::close(lockFile_);
     }
 }
 
@@ -80,15 +75,14 @@ LocalInstanceLock::Result LocalInstanceLock::take() {
         return Result::failed;
     }
     const QByteArray path = QFile::encodeName(lockPath());
-    lockFile_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockFile_ < 0) {
+    lockFile_.reset(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!lockFile_.valid()) {
         failure_ = QStringLiteral("Cannot open %1: %2").arg(lockPath(), systemError(errno));
         return Result::failed;
     }
-    if (::flock(lockFile_, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(lockFile_.get(), LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
-        ::close(lockFile_);
-        lockFile_ = -1;
+        lockFile_.reset();
         if (error == EWOULDBLOCK) {
             return Result::taken;
         }
@@ -107,24 +101,27 @@ bool LocalInstanceLock::listen() {
     // Holding the lock, any socket here is a leftover of a process that died.
     ::unlink(address.sun_path);
     // Not blocking: acceptCallers() takes every waiting caller and stops at EAGAIN.
-    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(address.sun_path, 0600) != 0 || ::listen(listener_, 8) != 0) {
+    listener_.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!listener_.valid() ||
+        ::bind(listener_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(address.sun_path, 0600) != 0 || ::listen(listener_.get(), 8) != 0) {
         failure_ = QStringLiteral("Cannot listen on %1: %2").arg(socketPath(), systemError(errno));
         return false;
     }
-    listening_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+    listening_ = new QSocketNotifier(listener_.get(), QSocketNotifier::Read, this);
     connect(listening_, &QSocketNotifier::activated, this, &LocalInstanceLock::acceptCallers);
     return true;
 }
 
 void LocalInstanceLock::acceptCallers() {
     for (;;) {
-        const int caller = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (caller < 0) {
+        FileDescriptor socket(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!socket.valid()) {
             return;  // none left waiting (EAGAIN), or one that gave up meanwhile
         }
+        const int caller = socket.get();
         Caller& state = callers_[caller];
+        state.socket = std::move(socket);
         state.readable = new QSocketNotifier(caller, QSocketNotifier::Read, this);
         connect(state.readable, &QSocketNotifier::activated, this, [this, caller] { readFrom(caller); });
     }
@@ -165,7 +162,6 @@ void LocalInstanceLock::hangUp(int caller) {
     }
     found->second.readable->setEnabled(false);
     found->second.readable->deleteLater();
-    ::close(caller);
     callers_.erase(found);
 }
 
@@ -179,23 +175,23 @@ bool LocalInstanceLock::askHolderToActivate(std::chrono::milliseconds patience) 
         // The holder may still be starting: wait for it to listen.
         do {
             // Not blocking: a full queue at a hung holder must fail the connect, not wait past the deadline.
-            const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-            if (socket >= 0 && ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            const FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+            if (socket.valid() &&
+                ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
                 QByteArray answer;
-                bool open = sendAll(socket, request);
+                bool open = sendAll(socket.get(), request);
                 while (open && answer.size() < reply.size() && !deadline.hasExpired()) {
-                    pollfd readable{socket, POLLIN, 0};
+                    pollfd readable{socket.get(), POLLIN, 0};
                     if (::poll(&readable, 1, static_cast<int>(deadline.remainingTime())) <= 0) {
                         continue;  // interrupted, or the deadline passed
                     }
                     char buffer[16];
-                    const ssize_t got = ::recv(socket, buffer, sizeof buffer, 0);
+                    const ssize_t got = ::recv(socket.get(), buffer, sizeof buffer, 0);
                     open = got > 0 || (got < 0 && errno == EINTR);
                     if (got > 0) {
                         answer.append(buffer, got);
                     }
                 }
-                ::close(socket);
                 if (answer.left(reply.size()) == reply) {
                     return true;
                 }
@@ -203,9 +199,6 @@ bool LocalInstanceLock::askHolderToActivate(std::chrono::milliseconds patience) 
                 break;
             }
             lastError = systemError(errno);
-            if (socket >= 0) {
-                ::close(socket);
-            }
             QThread::msleep(static_cast<unsigned long>(retryPause.count()));
         } while (!deadline.hasExpired());
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_descriptor.h"
+
 #include <QObject>
 #include <QString>
 
@@ -41,6 +43,7 @@ Q_SIGNALS:
 private:
     // A later start that connected, and what it has sent so far.
     struct Caller {
+        FileDescriptor socket;
         QSocketNotifier* readable = nullptr;
         QByteArray received;
     };
@@ -51,9 +54,9 @@ private:
     void hangUp(int caller);
 
     const QString folder_;
-    int lockFile_ = -1;
+    FileDescriptor lockFile_;
     // A plain socket: the program links no network library for this fallback.
-    int listener_ = -1;
+    FileDescriptor listener_;
     QSocketNotifier* listening_ = nullptr;
     std::map<int, Caller> callers_;
     QString failure_;

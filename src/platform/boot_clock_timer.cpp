@@ -12,9 +12,9 @@
 namespace vellomar {
 
 BootClockTimer::BootClockTimer(QObject* parent) : QObject(parent) {
-    fd_ = ::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (fd_ >= 0) {
-        notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    timer_.reset(::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC));
+    if (timer_.valid()) {
+        notifier_ = new QSocketNotifier(timer_.get(), QSocketNotifier::Read, this);
         notifier_->setEnabled(false);
         connect(notifier_, &QSocketNotifier::activated, this, &BootClockTimer::fire);
     } else {
@@ -26,10 +26,8 @@ BootClockTimer::BootClockTimer(QObject* parent) : QObject(parent) {
 }
 
 BootClockTimer::~BootClockTimer() {
-    if (fd_ >= 0) {
-        delete notifier_;
-        ::close(fd_);
-    }
+    // The notifier goes before the descriptor it watches.
+    delete notifier_;
 }
 
 void BootClockTimer::start(std::chrono::nanoseconds delay) {
@@ -43,7 +41,7 @@ void BootClockTimer::start(std::chrono::nanoseconds delay) {
     itimerspec due{};
     due.it_value.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
     due.it_value.tv_nsec = static_cast<long>(ns % 1'000'000'000);
-    ::timerfd_settime(fd_, 0, &due, nullptr);
+    ::timerfd_settime(timer_.get(), 0, &due, nullptr);
     notifier_->setEnabled(true);
 }
 
@@ -54,16 +52,16 @@ void BootClockTimer::stop() {
         return;
     }
     const itimerspec disarm{};
-    ::timerfd_settime(fd_, 0, &disarm, nullptr);
+    ::timerfd_settime(timer_.get(), 0, &disarm, nullptr);
     notifier_->setEnabled(false);
     std::uint64_t expirations = 0;
-    [[maybe_unused]] const auto drained = ::read(fd_, &expirations, sizeof expirations);
+    [[maybe_unused]] const auto drained = ::read(timer_.get(), &expirations, sizeof expirations);
 }
 
 void BootClockTimer::fire() {
     if (!fallback_) {
         std::uint64_t expirations = 0;
-        if (::read(fd_, &expirations, sizeof expirations) != sizeof expirations) {
+        if (::read(timer_.get(), &expirations, sizeof expirations) != sizeof expirations) {
             return;  // disarmed or re-armed since the notifier woke up
         }
         notifier_->setEnabled(false);

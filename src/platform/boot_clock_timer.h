@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_descriptor.h"
+
 #include <QObject>
 
 #include <chrono>
@@ -30,7 +32,7 @@ Q_SIGNALS:
 private:
     void fire();
 
-    int fd_ = -1;
+    FileDescriptor timer_;
     QSocketNotifier* notifier_ = nullptr;
     QTimer* fallback_ = nullptr;  // only when the kernel refuses a boot-time timer
     bool active_ = false;

@@ -1,5 +1,7 @@
 #include "platform/private_temp_copy.h"
 
+#include "platform/file_descriptor.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
@@ -27,22 +29,6 @@ QString systemReason(int error) {
 [[noreturn]] void fail(const QString& what, int error) {
     throw PrivateTempCopy::Failed((what + QStringLiteral(": ") + systemReason(error)).toStdString());
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // The folder belongs to this process: made by mkdtemp, owned by us, 0700, not a link.
 bool isOurPrivateFolder(const QByteArray& path) {
@@ -83,14 +69,6 @@ private:
 FolderHolder& holder() {
     static FolderHolder folder;
     return folder;
-}
-
-// Like a path extension: the text after the last "." of the name, none for a
-// name whose only "." leads it.
-QString extensionOf(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.mid(dot + 1) : QString();
 }
 
 bool kernelCopyUnsupported(int error) {
@@ -140,12 +118,33 @@ QString PrivateTempCopy::folder() {
     return QFile::decodeName(holder().get());
 }
 
+QString PrivateTempCopy::keptExtension(const QString& fileName) {
+    const QString name = fileName.section(QLatin1Char('/'), -1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0) {
+        return {};
+    }
+    const QString extension = name.mid(dot + 1);
+    if (extension.isEmpty() || extension.size() > 10) {
+        return {};
+    }
+    for (QChar c : extension) {
+        const ushort code = c.unicode();
+        const bool asciiLetterOrDigit = (code >= '0' && code <= '9') || (code >= 'a' && code <= 'z') ||
+                                        (code >= 'A' && code <= 'Z');
+        if (!asciiLetterOrDigit) {
+            return {};
+        }
+    }
+    return extension;
+}
+
 QString PrivateTempCopy::copy(const QString& sourcePath, const QString& prefix, std::int64_t maxBytes,
                               std::stop_token stop) {
     const QString name = QFileInfo(sourcePath).fileName();
     // Non-blocking, so that opening a named pipe cannot hang; it is refused below.
-    const Descriptor source(::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (source.get() < 0) {
+    const FileDescriptor source(::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!source.valid()) {
         fail(QStringLiteral("Could not open %1").arg(name), errno);
     }
     struct stat info {};
@@ -161,11 +160,11 @@ QString PrivateTempCopy::copy(const QString& sourcePath, const QString& prefix, 
 
     const QString target = folder() + QLatin1Char('/') + prefix +
                            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('.') +
-                           extensionOf(sourcePath);
+                           keptExtension(name);
     const QByteArray targetBytes = QFile::encodeName(target);
-    const Descriptor copyFile(
+    const FileDescriptor copyFile(
         ::open(targetBytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (copyFile.get() < 0) {
+    if (!copyFile.valid()) {
         fail(QStringLiteral("Could not create a temporary copy of %1").arg(name), errno);
     }
     try {

@@ -9,8 +9,9 @@
 
 namespace vellomar {
 
-// Private temporary copies of the user's files, for uploads that must not see
-// the original change under them. Every copy lies in one folder of this process
+// Private temporary copies of the user's files: for uploads that must not see
+// the original change under them, and for a dropped file the desktop hands
+// over only for the moment of the drop. Every copy lies in one folder of this process
 // under the temporary folder (mode 0700), is created exclusively with mode 0600
 // and is filled by the kernel (copy_file_range), never through a user-space
 // buffer. Safe to call from any thread.
@@ -37,10 +38,10 @@ public:
     static constexpr std::int64_t noLimit = std::numeric_limits<std::int64_t>::max();
 
     // Copies the regular file at `sourcePath` to `prefix` + a new upper-case UUID
-    // + "." + the source's extension (a source without one gives a name ending
-    // in "."), and returns the copy's path. The size limit is checked on the
-    // source before anything is created, and again while copying in case the
-    // source grows. Throws TooLarge or Failed (also when `stop` is requested
+    // + "." + keptExtension() of the source's name (a source without one gives
+    // a name ending in "."), and returns the copy's path. The size limit is
+    // checked on the source before anything is created, and again while copying
+    // in case the source grows. Throws TooLarge or Failed (also when `stop` is requested
     // during the copy); a failed copy leaves no file.
     static QString copy(const QString& sourcePath, const QString& prefix, std::int64_t maxBytes = noLimit,
                         std::stop_token stop = {});
@@ -50,6 +51,10 @@ public:
 
     // This process's private folder, created on first use. Throws Failed.
     static QString folder();
+
+    // The extension a copy keeps, taken from the file name alone: kept only
+    // when it is 1 to 10 ASCII letters or digits, otherwise empty.
+    static QString keptExtension(const QString& fileName);
 
     // Removes the copy at `path` (once one is set) when it goes out of scope.
     struct ScopedRemoval {

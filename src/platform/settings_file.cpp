@@ -1,5 +1,7 @@
 #include "platform/settings_file.h"
 
+#include "platform/file_descriptor.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -58,13 +60,11 @@ SettingsFile SettingsFile::check(const QString& path, const QString& consequence
         return notRegular(path, info.st_mode, consequence);
     }
     // Opened once, without waiting, to learn that it can be read.
-    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0) {
+    const FileDescriptor descriptor(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!descriptor.valid()) {
         return unreadable(path, errno, consequence);
     }
-    const int statted = ::fstat(descriptor, &info);
-    ::close(descriptor);
-    if (statted != 0) {
+    if (::fstat(descriptor.get(), &info) != 0) {
         return unreadable(path, errno, consequence);
     }
     if (!S_ISREG(info.st_mode)) {

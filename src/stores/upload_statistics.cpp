@@ -112,6 +112,156 @@ private:
     QList<int> counts_;
 };
 
+// The start of this week or month as an instant; a start the calendar could not
+// tell counts no event.
+class Since {
+public:
+    explicit Since(const QDateTime& start) : known_(start.isValid()), start_(known_ ? start.toMSecsSinceEpoch() : 0) {}
+    bool includes(const QDateTime& date, qint64 when) const { return known_ && date.isValid() && when >= start_; }
+
+private:
+    bool known_;
+    qint64 start_;
+};
+
+// Everything one pass over the events counts and sums.
+class Tally {
+public:
+    Tally(const QTimeZone& zone, const QDateTime& weekStart, const QDateTime& monthStart)
+        : localHours_(zone), week_(weekStart), month_(monthStart) {}
+
+    void add(const UploadEvent& event) {
+        totalPlatformUploads_ += int(event.platforms.size());
+        const qint64 when = event.date.isValid() ? event.date.toMSecsSinceEpoch() : 0;
+        if (event.date.isValid()) {
+            ++hourCounts_[localHours_.hourOf(when)];
+        }
+
+        const QStringList succeededKeys = succeededPlatforms(event);
+        if (succeededKeys.isEmpty()) {
+            return;
+        }
+        ++successfulEvents_;
+        std::array<bool, platformCount> succeeded{};
+        for (const QString& key : succeededKeys) {
+            const qsizetype index = keys_.indexOf(key);
+            if (index >= 0) {
+                ++succeededCounts_[index];
+                succeeded[index] = true;
+            }
+        }
+        if (week_.includes(event.date, when)) {
+            ++uploadsThisWeek_;
+        }
+        if (month_.includes(event.date, when)) {
+            ++uploadsThisMonth_;
+        }
+        for (int index = 0; index < platformCount; ++index) {
+            if (succeeded[index]) {
+                addTo(totals[index], event);
+            }
+        }
+        if (succeeded[linkedin]) {
+            visibility.count(event.linkedinVisibility);
+        }
+        if (succeeded[youtube]) {
+            tagsMode.count(event.tagsMode);
+            privacy.count(event.youtubePrivacy);
+        }
+    }
+
+    // The counts of events, weeks, months and platforms.
+    void fillCounts(UploadStatistics& statistics) const {
+        statistics.totalPlatformUploads = totalPlatformUploads_;
+        statistics.successfulEvents = successfulEvents_;
+        statistics.uploadsThisWeek = uploadsThisWeek_;
+        statistics.uploadsThisMonth = uploadsThisMonth_;
+        statistics.hasSuccessfulFacebook = totals[facebook].events > 0;
+        statistics.hasSuccessfulInstagram = totals[instagram].events > 0;
+        statistics.hasSuccessfulLinkedIn = totals[linkedin].events > 0;
+        statistics.hasSuccessfulYouTube = totals[youtube].events > 0;
+        for (int index = 0; index < platformCount; ++index) {
+            if (succeededCounts_[index] > 0) {
+                statistics.platformCounts.append({keys_[index], succeededCounts_[index]});
+            }
+        }
+        // Stable: equal counts keep platform order.
+        std::stable_sort(statistics.platformCounts.begin(), statistics.platformCounts.end(),
+                         [](const PlatformCount& a, const PlatformCount& b) { return a.count > b.count; });
+    }
+
+    // The hour most events fall in; a tie goes to the earliest.
+    int peakHour() const {
+        int peak = 0;
+        for (int hour = 1; hour < 24; ++hour) {
+            if (hourCounts_[hour] > hourCounts_[peak]) {
+                peak = hour;
+            }
+        }
+        return peak;
+    }
+
+    std::array<PlatformTotals, platformCount> totals{};
+    Breakdown visibility{{QStringLiteral("PUBLIC"), QStringLiteral("CONNECTIONS"), QStringLiteral("LOGGED_IN")}};
+    Breakdown tagsMode{{QStringLiteral("default_only"), QStringLiteral("mixed"), QStringLiteral("custom_only"),
+                        QStringLiteral("none")}};
+    Breakdown privacy{{QStringLiteral("public"), QStringLiteral("unlisted"), QStringLiteral("private")}};
+
+private:
+    static void addTo(PlatformTotals& t, const UploadEvent& event) {
+        ++t.events;
+        t.titleLength += double(event.titleLength);
+        t.captionLength += double(event.captionLength);
+        t.descriptionLength += double(event.descriptionLength);
+        t.tagCount += double(event.tagCount);
+        t.withCaption += event.hasCaption;
+        t.withCoverPhoto += event.hasCoverPhoto;
+        t.withYouTubeDescription += event.hasYouTubeDescription;
+        t.instagramFeed += event.instagramSharedToFeed;
+        t.facebookFeed += event.facebookPostedToFeed;
+        t.disableResharing += event.linkedinDisableResharing;
+    }
+
+    const QStringList keys_ = platformKeys();
+    LocalHours localHours_;
+    const Since week_;
+    const Since month_;
+    int totalPlatformUploads_ = 0;
+    int successfulEvents_ = 0;
+    int uploadsThisWeek_ = 0;
+    int uploadsThisMonth_ = 0;
+    std::array<int, 24> hourCounts_{};
+    std::array<int, platformCount> succeededCounts_{};
+};
+
+// The per-platform averages and shares, each over that platform's own events.
+void fillPlatformFigures(UploadStatistics& statistics, const std::array<PlatformTotals, platformCount>& totals) {
+    const PlatformTotals& fb = totals[facebook];
+    statistics.facebookAvgTitleLength = fb.mean(fb.titleLength);
+    statistics.facebookCaptionUsedPercent = fb.percent(fb.withCaption);
+    statistics.facebookAvgCaptionLength = fb.mean(fb.captionLength);
+    statistics.facebookCoverPhotoPercent = fb.percent(fb.withCoverPhoto);
+    statistics.facebookFeedPercent = fb.percent(fb.facebookFeed);
+
+    const PlatformTotals& ig = totals[instagram];
+    statistics.captionUsedPercent = ig.percent(ig.withCaption);
+    statistics.instagramAvgCaptionLength = ig.mean(ig.captionLength);
+    statistics.instagramCoverPhotoPercent = ig.percent(ig.withCoverPhoto);
+    statistics.instagramFeedPercent = ig.percent(ig.instagramFeed);
+
+    const PlatformTotals& li = totals[linkedin];
+    statistics.linkedinCaptionUsedPercent = li.percent(li.withCaption);
+    statistics.linkedinAvgCaptionLength = li.mean(li.captionLength);
+    statistics.linkedinCoverPhotoPercent = li.percent(li.withCoverPhoto);
+    statistics.linkedinDisableResharingPercent = li.percent(li.disableResharing);
+
+    const PlatformTotals& yt = totals[youtube];
+    statistics.youtubeAvgTitleLength = yt.mean(yt.titleLength);
+    statistics.youtubeDescUsedPercent = yt.percent(yt.withYouTubeDescription);
+    statistics.averageDescriptionLength = yt.mean(yt.descriptionLength);
+    statistics.averageTagCount = yt.mean(yt.tagCount);
+}
+
 }  // namespace
 
 QStringList succeededPlatforms(const UploadEvent& event) {
@@ -152,124 +302,19 @@ UploadStatistics UploadStatistics::compute(const QList<UploadEvent>& events, con
     const QDateTime now = calendar.now ? calendar.now() : QDateTime::currentDateTimeUtc();
     statistics.weekStart = calendar.startOfWeek(now);
     statistics.monthStart = calendar.startOfMonth(now);
-    const bool weekKnown = statistics.weekStart.isValid();
-    const bool monthKnown = statistics.monthStart.isValid();
-    const qint64 weekStart = weekKnown ? statistics.weekStart.toMSecsSinceEpoch() : 0;
-    const qint64 monthStart = monthKnown ? statistics.monthStart.toMSecsSinceEpoch() : 0;
 
-    const QStringList keys = platformKeys();
-    LocalHours localHours(calendar.timeZone);
-    std::array<int, 24> hourCounts{};
-    std::array<int, platformCount> succeededCounts{};
-    std::array<PlatformTotals, platformCount> totals{};
-    Breakdown visibility({QStringLiteral("PUBLIC"), QStringLiteral("CONNECTIONS"), QStringLiteral("LOGGED_IN")});
-    Breakdown tagsMode({QStringLiteral("default_only"), QStringLiteral("mixed"), QStringLiteral("custom_only"), QStringLiteral("none")});
-    Breakdown privacy({QStringLiteral("public"), QStringLiteral("unlisted"), QStringLiteral("private")});
-
+    Tally tally(calendar.timeZone, statistics.weekStart, statistics.monthStart);
     for (const UploadEvent& event : events) {
-        statistics.totalPlatformUploads += int(event.platforms.size());
-        const qint64 when = event.date.isValid() ? event.date.toMSecsSinceEpoch() : 0;
-        if (event.date.isValid()) {
-            ++hourCounts[localHours.hourOf(when)];
-        }
-
-        const QStringList succeededKeys = succeededPlatforms(event);
-        if (succeededKeys.isEmpty()) {
-            continue;
-        }
-        ++statistics.successfulEvents;
-        std::array<bool, platformCount> succeeded{};
-        for (const QString& key : succeededKeys) {
-            const qsizetype index = keys.indexOf(key);
-            if (index >= 0) {
-                ++succeededCounts[index];
-                succeeded[index] = true;
-            }
-        }
-        if (weekKnown && event.date.isValid() && when >= weekStart) {
-            ++statistics.uploadsThisWeek;
-        }
-        if (monthKnown && event.date.isValid() && when >= monthStart) {
-            ++statistics.uploadsThisMonth;
-        }
-        for (int index = 0; index < platformCount; ++index) {
-            if (!succeeded[index]) {
-                continue;
-            }
-            PlatformTotals& t = totals[index];
-            ++t.events;
-            t.titleLength += double(event.titleLength);
-            t.captionLength += double(event.captionLength);
-            t.descriptionLength += double(event.descriptionLength);
-            t.tagCount += double(event.tagCount);
-            t.withCaption += event.hasCaption;
-            t.withCoverPhoto += event.hasCoverPhoto;
-            t.withYouTubeDescription += event.hasYouTubeDescription;
-            t.instagramFeed += event.instagramSharedToFeed;
-            t.facebookFeed += event.facebookPostedToFeed;
-            t.disableResharing += event.linkedinDisableResharing;
-        }
-        if (succeeded[linkedin]) {
-            visibility.count(event.linkedinVisibility);
-        }
-        if (succeeded[youtube]) {
-            tagsMode.count(event.tagsMode);
-            privacy.count(event.youtubePrivacy);
-        }
+        tally.add(event);
     }
-
-    statistics.hasSuccessfulFacebook = totals[facebook].events > 0;
-    statistics.hasSuccessfulInstagram = totals[instagram].events > 0;
-    statistics.hasSuccessfulLinkedIn = totals[linkedin].events > 0;
-    statistics.hasSuccessfulYouTube = totals[youtube].events > 0;
-
+    tally.fillCounts(statistics);
     if (!events.isEmpty()) {
-        int peak = 0;
-        for (int hour = 1; hour < 24; ++hour) {
-            if (hourCounts[hour] > hourCounts[peak]) {
-                peak = hour;
-            }
-        }
-        statistics.mostCommonUploadHour = hourLabel(peak);
+        statistics.mostCommonUploadHour = hourLabel(tally.peakHour());
     }
-
-    for (int index = 0; index < platformCount; ++index) {
-        if (succeededCounts[index] > 0) {
-            statistics.platformCounts.append({keys[index], succeededCounts[index]});
-        }
-    }
-    // Stable: equal counts keep platform order.
-    std::stable_sort(statistics.platformCounts.begin(), statistics.platformCounts.end(),
-                     [](const PlatformCount& a, const PlatformCount& b) { return a.count > b.count; });
-
-    const PlatformTotals& fb = totals[facebook];
-    statistics.facebookAvgTitleLength = fb.mean(fb.titleLength);
-    statistics.facebookCaptionUsedPercent = fb.percent(fb.withCaption);
-    statistics.facebookAvgCaptionLength = fb.mean(fb.captionLength);
-    statistics.facebookCoverPhotoPercent = fb.percent(fb.withCoverPhoto);
-    statistics.facebookFeedPercent = fb.percent(fb.facebookFeed);
-
-    const PlatformTotals& ig = totals[instagram];
-    statistics.captionUsedPercent = ig.percent(ig.withCaption);
-    statistics.instagramAvgCaptionLength = ig.mean(ig.captionLength);
-    statistics.instagramCoverPhotoPercent = ig.percent(ig.withCoverPhoto);
-    statistics.instagramFeedPercent = ig.percent(ig.instagramFeed);
-
-    const PlatformTotals& li = totals[linkedin];
-    statistics.linkedinCaptionUsedPercent = li.percent(li.withCaption);
-    statistics.linkedinAvgCaptionLength = li.mean(li.captionLength);
-    statistics.linkedinCoverPhotoPercent = li.percent(li.withCoverPhoto);
-    statistics.linkedinDisableResharingPercent = li.percent(li.disableResharing);
-
-    const PlatformTotals& yt = totals[youtube];
-    statistics.youtubeAvgTitleLength = yt.mean(yt.titleLength);
-    statistics.youtubeDescUsedPercent = yt.percent(yt.withYouTubeDescription);
-    statistics.averageDescriptionLength = yt.mean(yt.descriptionLength);
-    statistics.averageTagCount = yt.mean(yt.tagCount);
-
-    statistics.linkedinVisibilityBreakdown = visibility.rows(li.events);
-    statistics.tagsModeBreakdown = tagsMode.rows(yt.events);
-    statistics.youtubePrivacyBreakdown = privacy.rows(yt.events);
+    fillPlatformFigures(statistics, tally.totals);
+    statistics.linkedinVisibilityBreakdown = tally.visibility.rows(tally.totals[linkedin].events);
+    statistics.tagsModeBreakdown = tally.tagsMode.rows(tally.totals[youtube].events);
+    statistics.youtubePrivacyBreakdown = tally.privacy.rows(tally.totals[youtube].events);
     return statistics;
 }
 

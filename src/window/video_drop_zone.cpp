@@ -3,6 +3,7 @@
 #include "core/background_call.h"
 #include "core/observable.h"
 #include "platform/ffmpeg_video_probe.h"
+#include "platform/private_temp_copy.h"
 #include "window/upload_view_model.h"
 
 #include <QFile>
@@ -54,9 +55,6 @@ VideoDropZone::VideoDropZone(UploadViewModel& model, Dependencies dependencies, 
     : QObject(parent), model_(model), dependencies_(std::move(dependencies)) {
     if (!dependencies_.probe) {
         dependencies_.probe = std::make_shared<FfmpegVideoProbe>();
-    }
-    if (!dependencies_.copies) {
-        dependencies_.copies = TemporaryVideoCopy::shared();
     }
     onPickFile_ = [this] { model_.openFilePicker(); };
     connect(&model_, &UploadViewModel::videoURLChanged, this, &VideoDropZone::handleNewSelection);
@@ -144,8 +142,13 @@ bool VideoDropZone::drop(const QList<DroppedFile>& items) {
         return true;
     }
     // A large file takes a while to copy: off the main thread, chosen when done.
-    const auto copied = runInBackground(
-        [copies = dependencies_.copies, path = first.url.toLocalFile()] { return copies->copy(path); });
+    const auto copied = runInBackground([path = first.url.toLocalFile()]() -> std::optional<QString> {
+        try {
+            return PrivateTempCopy::copy(path, QStringLiteral("vellomar-"));
+        } catch (const PrivateTempCopy::Failed&) {
+            return std::nullopt;  // nothing is chosen, and nothing is said
+        }
+    });
     continueOn(this, copied, [this](QFuture<std::optional<QString>> done) {
         if (const std::optional<QString> copy = done.result()) {
             model_.setVideoURL(QUrl::fromLocalFile(*copy));

@@ -3,7 +3,6 @@
 #include "core/color.h"
 #include "platform/video_frame.h"
 #include "platform/video_probe.h"
-#include "window/temporary_video_copy.h"
 
 #include <QList>
 #include <QObject>
@@ -46,8 +45,7 @@ public:
     };
 
     struct Dependencies {
-        std::shared_ptr<const VideoProbe> probe;      // none: FFmpeg
-        std::shared_ptr<TemporaryVideoCopy> copies;  // none: the shared one
+        std::shared_ptr<const VideoProbe> probe;  // none: FFmpeg
     };
 
     explicit VideoDropZone(UploadViewModel& model, QObject* parent = nullptr);
@@ -84,7 +82,9 @@ public:
     // Hover of a drag; ignored while locked.
     void setDraggingOver(bool value);
     // Returns whether the drop is accepted. Only the first item counts; a file
-    // that is not available in place is copied (off the main thread) and the copy is chosen.
+    // that is not available in place is copied (off the main thread) into the
+    // process's private temporary folder as "vellomar-<UUID>.<ext>", and the copy
+    // is chosen. The copy is never deleted by the program.
     bool drop(const QList<DroppedFile>& items);
     // The box is shown again while a video is chosen: checks it again.
     void appear();

@@ -1,7 +1,11 @@
 #include "youtube_fixture.h"
 #include "backends/oauth/token_expiry.h"
+#include "fakes/eventually.h"
 
 #include <future>
+#include <mutex>
+#include <set>
+#include <thread>
 
 using namespace vellomar;
 using namespace vellomar::testing;
@@ -118,14 +122,30 @@ TEST_F(YouTubeTokens, CallersThatFindTheTokenExpiredTogetherShareOneRefresh) {
         return FakeReply::json(renewed);
     });
     storeTokens("ya29.old", "1//refresh", -1s);
-    auto backend = makeBackend();
+    // Each caller reads the clock when it judges the stored expiry.
+    const std::thread::id testThread = std::this_thread::get_id();
+    std::mutex readersMutex;
+    std::set<std::thread::id> clockReaders;
+    const CancellableWait countingWaits([](std::chrono::milliseconds, std::stop_token) {}, [&] {
+        if (std::this_thread::get_id() != testThread) {
+            std::lock_guard lock(readersMutex);
+            clockReaders.insert(std::this_thread::get_id());
+        }
+        return now();
+    });
+    const auto backend = std::make_unique<NativeYouTubeBackend>(keychain, countingWaits, settings, UrlOpener(), options);
 
     std::vector<std::future<bool>> callers;
     for (int i = 0; i < 3; ++i) {
         callers.push_back(std::async(std::launch::async, [&] { return backend->isConfigured(); }));
     }
     EXPECT_TRUE(google.waitForRequests(1, 10s));
-    std::this_thread::sleep_for(50ms);  // lets the other callers reach the renewal in flight
+    // The answer is held until every caller has found the token expired, so the
+    // others reach the renewal in flight.
+    EXPECT_TRUE(eventually([&] {
+        std::lock_guard lock(readersMutex);
+        return clockReaders.size() == callers.size();
+    }));
     answer.set_value();
     for (auto& caller : callers) {
         EXPECT_TRUE(caller.get());

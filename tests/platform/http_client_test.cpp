@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <thread>
@@ -76,6 +77,34 @@ TEST(HttpClient, SendsMixedBytesAndFileRangesInOrderWithProgress) {
     EXPECT_EQ(response.body, "<23456>");
     EXPECT_EQ(lastSent, 7);
     EXPECT_EQ(lastTotal, 7);
+}
+
+TEST(HttpClient, TheUploadBufferIsAnOptionOfOneClientOnly) {
+    LocalServer local;
+    local.server.Put("/put", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(std::to_string(request.body.size()), "text/plain");
+    });
+    // The largest piece of body read at once.
+    const auto largestRead = [&](const HttpClient& client) {
+        HttpRequest request;
+        request.method = "PUT";
+        request.url = local.url("/put");
+        request.body = HttpBody(QByteArray(1024 * 1024, 'b'));
+        std::int64_t previous = 0;
+        std::int64_t largest = 0;
+        request.onUploadProgress = [&](std::int64_t sent, std::int64_t) {
+            largest = std::max(largest, sent - previous);
+            previous = sent;
+        };
+        EXPECT_EQ(client.send(request).body, "1048576");
+        return largest;
+    };
+
+    const HttpClient small = HttpClient().withUploadBufferBytes(64 * 1024);
+    EXPECT_LE(largestRead(small), 64 * 1024);
+    const std::int64_t byDefault = largestRead(HttpClient());
+    EXPECT_GT(byDefault, 64 * 1024) << "another client keeps its own buffer";
+    EXPECT_LE(byDefault, HttpClient::defaultUploadBufferBytes);
 }
 
 TEST(HttpClient, StreamsAMultiGigabyteSparseFileWithoutHoldingIt) {

@@ -60,6 +60,40 @@ TEST(PrivateTempCopy, CopiesIntoAPrivateFolderUnderAFreshName) {
     PrivateTempCopy::remove(copy);  // a second removal is no failure
 }
 
+TEST(PrivateTempCopy, CopiesOfOneFileAreDistinctPrivateFilesInOneFolder) {
+    QTemporaryDir dir;
+    const QByteArray content(3 * 1024 * 1024 + 7, 'v');  // more than one chunk of any copy loop
+    const QString source = writeFile(dir, QStringLiteral("clip.MP4"), content);
+
+    const QString first = PrivateTempCopy::copy(source, QStringLiteral("vellomar-"));
+    const QString second = PrivateTempCopy::copy(source, QStringLiteral("vellomar-"));
+    const PrivateTempCopy::ScopedRemoval removeFirst(first);
+    const PrivateTempCopy::ScopedRemoval removeSecond(second);
+
+    EXPECT_NE(first, second);
+    const QString folder = QFileInfo(first).path();
+    EXPECT_EQ(QFileInfo(second).path(), folder);
+    EXPECT_EQ(QFileInfo(folder).path(), QDir::tempPath());
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(first), 0600u);
+    EXPECT_TRUE(QFileInfo(first).fileName().startsWith(QStringLiteral("vellomar-")));
+    EXPECT_TRUE(first.endsWith(QStringLiteral(".MP4")));
+    QFile copied(first);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), content);
+}
+
+TEST(PrivateTempCopy, KeepsOnlyShortPlainExtensions) {
+    const QList<std::pair<const char*, const char*>> cases = {
+        {"clip.mp4", "mp4"},       {"My.Clip.MOV", "MOV"},       {"noextension", ""}, {"trailing.", ""},
+        {".hidden", ""},           {"a.abcdefghij", "abcdefghij"}, {"a.abcdefghijk", ""}, {"a.m p4", ""},
+        {"a.mp4;rm", ""},          {"a.vidé", ""},                {"dir.x/name", ""},
+    };
+    for (const auto& [name, extension] : cases) {
+        EXPECT_EQ(PrivateTempCopy::keptExtension(QString::fromUtf8(name)), QString::fromUtf8(extension)) << name;
+    }
+}
+
 TEST(PrivateTempCopy, ExtensionRules) {
     QTemporaryDir dir;
     const std::pair<const char*, const char*> cases[] = {

@@ -1,3 +1,4 @@
+#include "platform/private_temp_copy.h"
 #include "window/fake_video_probe.h"
 #include "window/form_fixture.h"
 #include "window/video_drop_zone.h"
@@ -41,9 +42,7 @@ protected:
     FormFixture fixture;
     std::unique_ptr<UploadViewModel> model = fixture.makeModel();
     std::shared_ptr<FakeVideoProbe> probe = std::make_shared<FakeVideoProbe>();
-    QString copiesFolder = fixture.folder.filePath(QStringLiteral("tmp"));
-    bool madeCopiesFolder = QDir().mkpath(copiesFolder);
-    VideoDropZone zone{*model, {probe, std::make_shared<TemporaryVideoCopy>(copiesFolder)}};
+    VideoDropZone zone{*model, {probe}};
 };
 
 struct LimitCase {
@@ -204,13 +203,15 @@ TEST_F(VideoDropZoneTest, AFileNotAvailableInPlaceIsChosenAsAPrivateCopy) {
 
     ASSERT_TRUE(model->videoURL().has_value());
     const QString copy = model->videoURL()->toLocalFile();
+    // The program keeps its copies; the test leaves none behind.
+    const PrivateTempCopy::ScopedRemoval removal(copy);
     EXPECT_TRUE(QFileInfo(copy).fileName().contains(
         QRegularExpression(QStringLiteral("^vellomar-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.mov$"))))
         << copy.toStdString();
     QFile copied(copy);
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), QByteArray("moov-bytes"));
-    EXPECT_EQ(QFileInfo(copy).dir().path().section(QLatin1Char('/'), 0, -2), copiesFolder);
+    EXPECT_EQ(QFileInfo(copy).path(), PrivateTempCopy::folder());
 
     // A pipe handed over for copying is refused; the selection stays.
     const QString fifo = fixture.folder.filePath(QStringLiteral("pipe.mov"));

@@ -3,6 +3,7 @@
 #include "core/errors/linkedin_error.h"
 #include "core/graphemes.h"
 #include "platform/deployment_settings.h"
+#include "platform/file_descriptor.h"
 #include "platform/private_temp_copy.h"
 
 #include <QFile>
@@ -35,25 +36,22 @@ QString chunk(int index, int total) {
 // The copy's descriptor, open for the whole part upload and closed however it ends.
 class OpenFile {
 public:
-    explicit OpenFile(const QString& path) : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
-        if (fd_ < 0) {
+    explicit OpenFile(const QString& path) : file_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
+        if (!file_.valid()) {
             throw std::runtime_error("Could not open the video copy: " + std::string(std::strerror(errno)));
         }
     }
-    ~OpenFile() { ::close(fd_); }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
 
     std::int64_t size() const {
         struct stat info {};
-        if (::fstat(fd_, &info) != 0) {
+        if (::fstat(file_.get(), &info) != 0) {
             throw std::runtime_error("Could not read the video copy: " + std::string(std::strerror(errno)));
         }
         return info.st_size;
     }
 
 private:
-    int fd_;
+    FileDescriptor file_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "backends/loopback/loopback_listener.h"
 
 #include "backends/loopback/query_items.h"
+#include "platform/file_descriptor.h"
 #include "platform/secret_redaction.h"
 
 #include <QStringDecoder>
@@ -32,28 +33,8 @@ const QByteArray okStatus = "HTTP/1.1 200 OK";
 const QByteArray badRequestStatus = "HTTP/1.1 400 Bad Request";
 const QByteArray badRequestBody = "Authorization code missing.";
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
 struct Connection {
-    Descriptor socket;
+    FileDescriptor socket;
     QByteArray received;
     Clock::time_point deadline;
     bool finished = false;
@@ -80,7 +61,7 @@ ReadResult readMore(Connection& connection) {
 }
 
 // One send; a reply the browser can no longer take is of no concern.
-void sendOnce(const Descriptor& socket, const QByteArray& bytes) {
+void sendOnce(const FileDescriptor& socket, const QByteArray& bytes) {
     [[maybe_unused]] const ssize_t sent = ::send(socket.get(), bytes.constData(), bytes.size(), MSG_NOSIGNAL);
 }
 
@@ -140,8 +121,8 @@ int pollTimeout(Clock::duration left) {
 }  // namespace
 
 LoopbackListener::LoopbackListener(LoopbackConfig config) : config_(std::move(config)) {
-    Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (socket.get() < 0) {
+    FileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!socket.valid()) {
         config_.fail(LoopbackFailure::serverFailed);
     }
     const int reuse = 1;
@@ -160,31 +141,21 @@ LoopbackListener::LoopbackListener(LoopbackConfig config) : config_(std::move(co
         config_.fail(LoopbackFailure::serverFailed);
     }
     port_ = ntohs(bound.sin_port);
-    socket_ = socket.release();
+    socket_ = std::move(socket);
 }
 
-LoopbackListener::~LoopbackListener() {
-    closeSocket();
-}
-
-void LoopbackListener::closeSocket() {
-    if (socket_ >= 0) {
-        ::close(std::exchange(socket_, -1));
-    }
-}
+LoopbackListener::~LoopbackListener() = default;
 
 QString LoopbackListener::waitForCallback(const QString& expectedState, const std::stop_token& stop) {
-    struct CloseOnExit {
-        LoopbackListener& listener;
-        ~CloseOnExit() { listener.closeSocket(); }
-    } closeOnExit{*this};
-    if (socket_ < 0) {
+    // Serves one sign-in: the listening socket closes however the wait ends.
+    const FileDescriptor listening = std::move(socket_);
+    if (!listening.valid()) {
         config_.fail(LoopbackFailure::timedOut);
     }
     // Cancelling wakes the poll below through this descriptor; the listening
     // socket is never closed under the waiting thread's feet.
-    const Descriptor wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (wake.get() < 0) {
+    const FileDescriptor wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!wake.valid()) {
         config_.fail(LoopbackFailure::timedOut);
     }
     const std::stop_callback onStop(stop, [fd = wake.get()] {
@@ -217,7 +188,7 @@ QString LoopbackListener::waitForCallback(const QString& expectedState, const st
         watched.push_back({wake.get(), POLLIN, 0});
         const bool accepting = connections.size() < connectionLimit;
         if (accepting) {
-            watched.push_back({socket_, POLLIN, 0});
+            watched.push_back({listening.get(), POLLIN, 0});
         }
         const std::size_t firstConnection = watched.size();
         for (const auto& connection : connections) {
@@ -260,8 +231,8 @@ QString LoopbackListener::waitForCallback(const QString& expectedState, const st
 
         if (accepting && watched[1].revents != 0) {
             while (connections.size() < connectionLimit) {
-                Descriptor accepted(::accept4(socket_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-                if (accepted.get() < 0) {
+                FileDescriptor accepted(::accept4(listening.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+                if (!accepted.valid()) {
                     break;
                 }
                 connections.push_back({std::move(accepted), QByteArray(), Clock::now() + config_.connectionLimit});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/loopback/loopback_config.h"
+#include "platform/file_descriptor.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,10 +40,8 @@ public:
     static QByteArray httpReply(const QByteArray& statusLine, const QByteArray& body);
 
 private:
-    void closeSocket();
-
     LoopbackConfig config_;
-    int socket_ = -1;
+    FileDescriptor socket_;
     std::uint16_t port_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/http/http_client.h"
 
+#include "platform/file_descriptor.h"
 #include "platform/http/connection_pool.h"
 #include "platform/http/libcurl_on_demand.h"
 #include "platform/secret_redaction.h"
@@ -13,7 +14,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -58,7 +58,6 @@ void rememberCredentialsOf(const HttpRequest& request) {
 class BodyReader {
 public:
     explicit BodyReader(const HttpBody& body) : body_(body), total_(body.size()) {}
-    ~BodyReader() { closeFile(); }
 
     std::int64_t total() const { return total_; }
     std::int64_t position() const { return position_; }
@@ -95,7 +94,7 @@ public:
         if (offset < 0 || offset > total_) {
             return false;
         }
-        closeFile();
+        file_.reset();
         segmentIndex_ = 0;
         segmentOffset_ = 0;
         position_ = 0;
@@ -127,9 +126,9 @@ private:
         if (left <= 0) {
             return 0;
         }
-        if (fd_ < 0) {
-            fd_ = ::open(range.path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
-            if (fd_ < 0) {
+        if (!file_.valid()) {
+            file_.reset(::open(range.path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC));
+            if (!file_.valid()) {
                 failure_ = QStringLiteral("Could not open file for upload: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
                 return -1;
             }
@@ -137,7 +136,7 @@ private:
         const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(capacity)));
         ssize_t got;
         do {
-            got = ::pread(fd_, buffer, wanted, static_cast<off_t>(range.offset + segmentOffset_));
+            got = ::pread(file_.get(), buffer, wanted, static_cast<off_t>(range.offset + segmentOffset_));
         } while (got < 0 && errno == EINTR);
         if (got < 0) {
             failure_ = QStringLiteral("Could not read file for upload: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
@@ -151,16 +150,9 @@ private:
     }
 
     void nextSegment() {
-        closeFile();
+        file_.reset();
         ++segmentIndex_;
         segmentOffset_ = 0;
-    }
-
-    void closeFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
     }
 
     const HttpBody& body_;
@@ -168,7 +160,7 @@ private:
     std::size_t segmentIndex_ = 0;
     std::int64_t segmentOffset_ = 0;
     std::int64_t position_ = 0;
-    int fd_ = -1;
+    FileDescriptor file_;  // the file of the current segment, opened at its first read
     QString failure_;
 };
 
@@ -325,8 +317,119 @@ private:
     CURL* easy_;
 };
 
-// Four times libcurl's default: a large body takes a quarter of the reads and sends.
-std::atomic<long> uploadBufferBytes{256L * 1024L};
+[[noreturn]] void throwCancelled() {
+    throw NetworkError(NetworkError::Kind::cancelled, QStringLiteral("The request was cancelled."));
+}
+
+std::unique_ptr<curl_slist, ListDeleter> headerListOf(const HttpRequest& request) {
+    curl_slist* list = nullptr;
+    for (const auto& [name, value] : request.headers) {
+        const QByteArray line = value.isEmpty() ? name + ";" : name + ": " + value;
+        list = curl_slist_append(list, line.constData());
+    }
+    // No "100-continue" round trip before a body.
+    list = curl_slist_append(list, "Expect:");
+    return std::unique_ptr<curl_slist, ListDeleter>(list);
+}
+
+// Where the request goes, and what it may be led to: the address, the headers,
+// the protocols, the redirects and the verification of the server.
+void configureDestination(CURL* handle, const QByteArray& url, curl_slist* headers,
+                          const QByteArray& certificateAuthorities) {
+    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    // A redirect never downgrades an https request to plain http.
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR,
+                     url.toLower().startsWith("https:") ? "https" : "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!certificateAuthorities.isEmpty()) {
+        curl_easy_setopt(handle, CURLOPT_CAINFO, certificateAuthorities.constData());
+        curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
+    }
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+}
+
+// How the bytes move: the shared connections, the time-outs, the buffer and
+// the callbacks that feed the body and collect the answer into `transfer`.
+void configureTransfer(CURL* handle, Transfer& transfer, ConnectionPool& pool, char* errorBuffer,
+                       long uploadBufferBytes) {
+    const HttpRequest& request = transfer.request;
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_SHARE, pool.share());
+    curl_easy_setopt(handle, CURLOPT_MAXAGE_CONN, static_cast<long>(ConnectionPool::maxIdle.count()));
+    curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, &beforeSend);
+    curl_easy_setopt(handle, CURLOPT_PREREQDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(request.connectTimeout));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, milliseconds(request.totalTimeout));
+    curl_easy_setopt(handle, CURLOPT_READFUNCTION, &onRead);
+    curl_easy_setopt(handle, CURLOPT_READDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_SEEKFUNCTION, &onSeek);
+    curl_easy_setopt(handle, CURLOPT_SEEKDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &onWrite);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_UPLOAD_BUFFERSIZE, uploadBufferBytes);
+}
+
+// Drives the transfer to its end on the leased multi handle; returns libcurl's
+// result. Throws NetworkError on cancellation, on an idle time-out and when the
+// multi handle itself fails.
+CURLcode perform(CURLM* multiHandle, CURL* handle, Transfer& transfer) {
+    const HttpRequest& request = transfer.request;
+    const Attachment attached(multiHandle, handle);
+    // Wakes the poll below at once when the caller cancels.
+    std::stop_callback wake(request.stopToken, [multiHandle] { curl_multi_wakeup(multiHandle); });
+    const auto idle = request.idleTimeout;
+    int running = 1;
+    transfer.lastActivity = Clock::now();
+    while (true) {
+        if (request.stopToken.stop_requested()) {
+            throwCancelled();
+        }
+        const CURLMcode performed = curl_multi_perform(multiHandle, &running);
+        if (performed != CURLM_OK) {
+            throw NetworkError(NetworkError::Kind::other, QString::fromUtf8(curl_multi_strerror(performed)));
+        }
+        if (running == 0) {
+            break;
+        }
+        if (idle.count() > 0 && Clock::now() - transfer.lastActivity >= idle) {
+            throw NetworkError(NetworkError::Kind::timedOut,
+                               QStringLiteral("No data moved for %1 ms.").arg(idle.count()));
+        }
+        curl_multi_poll(multiHandle, nullptr, 0, 50, nullptr);
+    }
+    CURLcode result = CURLE_OK;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multiHandle, &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == handle) {
+            result = message->data.result;
+        }
+    }
+    return result;
+}
+
+// The error of a transfer that ended without an answer; our own causes first.
+[[noreturn]] void throwFailure(CURLcode result, CURL* handle, const Transfer& transfer, const char* errorBuffer) {
+    if (transfer.reader.failed()) {
+        throw NetworkError(NetworkError::Kind::other, transfer.reader.failure());
+    }
+    if (transfer.refusedResend) {
+        throw NetworkError(NetworkError::Kind::connectionLost,
+                           QStringLiteral("The connection closed before an answer arrived."));
+    }
+    long osErrno = 0;
+    curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &osErrno);
+    const QString detail =
+        errorBuffer[0] != '\0' ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(result));
+    throw NetworkError(kindFor(result, osErrno), detail);
+}
 
 }  // namespace
 
@@ -340,8 +443,6 @@ bool HttpClient::globalInit() {
     }();
     return ready;
 }
-
-void HttpClient::setUploadBufferBytes(long bytes) { uploadBufferBytes = bytes; }
 
 void HttpClient::closeIdleConnections() {
     if (globalInit()) {
@@ -357,7 +458,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
                                .arg(QString::fromLocal8Bit(libcurl_on_demand::failure())));
     }
     if (request.stopToken.stop_requested()) {
-        throw NetworkError(NetworkError::Kind::cancelled, QStringLiteral("The request was cancelled."));
+        throwCancelled();
     }
     rememberCredentialsOf(request);
 
@@ -371,103 +472,19 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
     }
 
     Transfer transfer(request);
-    const QByteArray method = request.method.toUpper();
-    // The URL and method buffers must outlive the transfer.
+    // The URL, header and error buffers must outlive the transfer.
     const QByteArray url = request.url;
+    const std::unique_ptr<curl_slist, ListDeleter> headers = headerListOf(request);
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
-    std::unique_ptr<curl_slist, ListDeleter> headerList;
-    curl_slist* rawList = nullptr;
-    for (const auto& [name, value] : request.headers) {
-        const QByteArray line = value.isEmpty() ? name + ";" : name + ": " + value;
-        rawList = curl_slist_append(rawList, line.constData());
-    }
-    // No "100-continue" round trip before a body.
-    rawList = curl_slist_append(rawList, "Expect:");
-    headerList.reset(rawList);
-
     CURL* handle = easy.get();
-    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList.get());
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_SHARE, pool.share());
-    curl_easy_setopt(handle, CURLOPT_MAXAGE_CONN, static_cast<long>(ConnectionPool::maxIdle.count()));
-    curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, &beforeSend);
-    curl_easy_setopt(handle, CURLOPT_PREREQDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    // A redirect never downgrades an https request to plain http.
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR,
-                     url.toLower().startsWith("https:") ? "https" : "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!certificateAuthorities_.isEmpty()) {
-        curl_easy_setopt(handle, CURLOPT_CAINFO, certificateAuthorities_.constData());
-        curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
-    }
-    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(request.connectTimeout));
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, milliseconds(request.totalTimeout));
-    curl_easy_setopt(handle, CURLOPT_READFUNCTION, &onRead);
-    curl_easy_setopt(handle, CURLOPT_READDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_SEEKFUNCTION, &onSeek);
-    curl_easy_setopt(handle, CURLOPT_SEEKDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &onWrite);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &onHeader);
-    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_UPLOAD_BUFFERSIZE, uploadBufferBytes.load());
+    configureDestination(handle, url, headers.get(), certificateAuthorities_);
+    configureTransfer(handle, transfer, pool, errorBuffer, uploadBufferBytes_);
     configureMethod(handle, request, transfer.reader.total());
 
-    CURLM* multiHandle = lease.multi();
-    CURLcode result = CURLE_OK;
-    {
-        const Attachment attached(multiHandle, handle);
-        // Wakes the poll below at once when the caller cancels.
-        std::stop_callback wake(request.stopToken, [multiHandle] { curl_multi_wakeup(multiHandle); });
-        const auto idle = request.idleTimeout;
-        int running = 1;
-        transfer.lastActivity = Clock::now();
-        while (true) {
-            if (request.stopToken.stop_requested()) {
-                throw NetworkError(NetworkError::Kind::cancelled, QStringLiteral("The request was cancelled."));
-            }
-            const CURLMcode performed = curl_multi_perform(multiHandle, &running);
-            if (performed != CURLM_OK) {
-                throw NetworkError(NetworkError::Kind::other, QString::fromUtf8(curl_multi_strerror(performed)));
-            }
-            if (running == 0) {
-                break;
-            }
-            if (idle.count() > 0 && Clock::now() - transfer.lastActivity >= idle) {
-                throw NetworkError(NetworkError::Kind::timedOut,
-                                   QStringLiteral("No data moved for %1 ms.").arg(idle.count()));
-            }
-            curl_multi_poll(multiHandle, nullptr, 0, 50, nullptr);
-        }
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multiHandle, &queued)) {
-            if (message->msg == CURLMSG_DONE && message->easy_handle == handle) {
-                result = message->data.result;
-            }
-        }
-    }
-
+    const CURLcode result = perform(lease.multi(), handle, transfer);
     if (result != CURLE_OK) {
-        if (transfer.reader.failed()) {
-            throw NetworkError(NetworkError::Kind::other, transfer.reader.failure());
-        }
-        if (transfer.refusedResend) {
-            throw NetworkError(NetworkError::Kind::connectionLost,
-                               QStringLiteral("The connection closed before an answer arrived."));
-        }
-        long osErrno = 0;
-        curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &osErrno);
-        const QString detail = errorBuffer[0] != '\0' ? QString::fromUtf8(errorBuffer)
-                                                      : QString::fromUtf8(curl_easy_strerror(result));
-        throw NetworkError(kindFor(result, osErrno), detail);
+        throwFailure(result, handle, transfer, errorBuffer);
     }
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &transfer.response.status);
     return std::move(transfer.response);

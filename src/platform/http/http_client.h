@@ -22,9 +22,17 @@ public:
     // does it at the first request, so a run that sends none never loads libcurl.
     static bool globalInit();
 
-    // The buffer request bodies are read into: 256 KiB unless set. The
-    // benchmarks set libcurl's default (64 KiB) to show what the size gives.
-    static void setUploadBufferBytes(long bytes);
+    // The buffer request bodies are read into. Four times libcurl's default: a
+    // large body takes a quarter of the reads and sends.
+    static constexpr long defaultUploadBufferBytes = 256L * 1024L;
+
+    // This client, reading request bodies through a buffer of `bytes` instead.
+    // The benchmarks use libcurl's default (64 KiB) to show what the size gives.
+    HttpClient withUploadBufferBytes(long bytes) const {
+        HttpClient client = *this;
+        client.uploadBufferBytes_ = bytes;
+        return client;
+    }
 
     // Closes the connections kept open for reuse that no request is using now.
     static void closeIdleConnections();
@@ -34,6 +42,7 @@ public:
 
 private:
     QByteArray certificateAuthorities_;
+    long uploadBufferBytes_ = defaultUploadBufferBytes;
 };
 
 }  // namespace vellomar

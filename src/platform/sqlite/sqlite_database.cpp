@@ -1,5 +1,6 @@
 #include "platform/sqlite/sqlite_database.h"
 
+#include "platform/file_descriptor.h"
 #include "platform/sqlite/sqlite_error.h"
 
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace vellomar {
 namespace {
@@ -15,10 +15,8 @@ namespace {
 // SQLite would create the file with the process's default mode; the history
 // and drafts are the user's own, so a new file is made private first.
 void createPrivateFileIfMissing(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::close(fd);
-    }
+    const FileDescriptor created(
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
 }
 
 }  // namespace
