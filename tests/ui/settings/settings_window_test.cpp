@@ -90,7 +90,7 @@ TEST_F(SettingsWindowTest, EveryTabGetsTheHeightItsWrappedTextsNeedAtItsWidth) {
     // Instagram connected: its tab holds the longest wrapped texts.
     keychain.save(QStringLiteral("token"), KeychainKey::igAccessToken);
     keychain.save(QStringLiteral("17841400000000001"), KeychainKey::igBusinessId);
-    settled(checkedInstagram->refreshConfigured());
+    settled(accounts.instagram->refreshConfigured());
     SettingsWindow window(env);
     window.open();
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("settings_tabs"));
