@@ -100,12 +100,6 @@ AppEnvironment::AppEnvironment(Options options) {
     window.notifier = notifications_.get();
     window.filePicker = filePicker_.get();
     window.scheduler = &scheduler;
-    // Looked up when called: the settings window is built after the window's state.
-    window.openSettings = [this] {
-        if (ui_.openSettings) {
-            ui_.openSettings();
-        }
-    };
     window.deployment = &deployment_;
     // Nothing the first frame can do without waits for it: see VellomarApp::start().
     window.prepareLater = true;

@@ -55,8 +55,8 @@ public:
     AppEnvironment(const AppEnvironment&) = delete;
     AppEnvironment& operator=(const AppEnvironment&) = delete;
 
-    // Everything the widgets reach. The application completes openSettings,
-    // showMainWindow and quit once its windows exist.
+    // Everything the widgets reach. The application completes the settings
+    // navigator, showMainWindow and quit once its windows exist.
     UiEnvironment& ui() { return ui_; }
 
     Preferences& preferences() { return *preferences_; }

@@ -48,7 +48,16 @@ VellomarApp::VellomarApp(AppEnvironment::Options options)
     : environment_(std::make_unique<AppEnvironment>(std::move(options))) {
     AppEnvironment& env = *environment_;
     UiEnvironment& ui = env.ui();
-    ui.openSettings = [this] { openSettings(); };
+    // Asking for the settings brings the application forward, then opens them.
+    settingsNavigator_ = std::make_unique<SettingsNavigator>(env.preferences(), [this] {
+        if (settingsWindow_ && settingsWindow_->isVisible()) {
+            bringForward(*settingsWindow_);
+        } else if (mainWindow_->isVisible()) {
+            bringForward(*mainWindow_);
+        }
+    });
+    connect(settingsNavigator_.get(), &SettingsNavigator::openRequested, this, &VellomarApp::openSettings);
+    ui.settings = settingsNavigator_.get();
     ui.showMainWindow = [this] { showMainWindow(); };
     ui.quit = [this] { quitGuard_->requestQuit(); };
 
@@ -60,16 +69,7 @@ VellomarApp::VellomarApp(AppEnvironment::Options options)
     mainWindow_->winId();
     mainWindow_->windowHandle()->installEventFilter(this);
     // The settings window is built when first asked for.
-    SettingsWindow::installOpenShortcut(*mainWindow_, ui.openSettings);
-
-    // Asking for the settings brings the application forward; the main window then opens them.
-    SettingsNavigator::setApplicationActivator([this] {
-        if (settingsWindow_ && settingsWindow_->isVisible()) {
-            bringForward(*settingsWindow_);
-        } else if (mainWindow_->isVisible()) {
-            bringForward(*mainWindow_);
-        }
-    });
+    SettingsWindow::installOpenShortcut(*mainWindow_, *settingsNavigator_);
 
     // Windows close and hide on their own terms: see QuitGuard.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -89,7 +89,6 @@ VellomarApp::VellomarApp(AppEnvironment::Options options)
 }
 
 VellomarApp::~VellomarApp() {
-    SettingsNavigator::setApplicationActivator({});
     // The window tells its filters of its own teardown; nobody may listen by then.
     if (QWindow* handle = mainWindow_->windowHandle()) {
         handle->removeEventFilter(this);

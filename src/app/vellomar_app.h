@@ -14,6 +14,7 @@ class LaunchTask;
 class LauncherEntry;
 class MainWindow;
 class QuitGuard;
+class SettingsNavigator;
 class SettingsWindow;
 class TrayIcon;
 class TrayMenu;
@@ -36,6 +37,7 @@ public:
     AppEnvironment& environment() { return *environment_; }
     MainWindow& mainWindow() { return *mainWindow_; }
 
+    // Opens the settings window, or brings it forward; the answer to the settings navigator.
     void openSettings();
     void showMainWindow();
     // What SIGTERM and SIGINT do: see QuitGuard::quitWithoutAsking().
@@ -55,6 +57,7 @@ private:
     void showBadge(std::optional<int> percent);
 
     std::unique_ptr<AppEnvironment> environment_;
+    std::unique_ptr<SettingsNavigator> settingsNavigator_;
     std::unique_ptr<MainWindow> mainWindow_;
     std::unique_ptr<SettingsWindow> settingsWindow_;
     std::unique_ptr<TrayMenu> trayMenu_;

@@ -1,17 +1,8 @@
 #include "core/settings_navigator.h"
 
-#include "platform/in_process_notifications.h"
 #include "platform/preferences.h"
 
 namespace vellomar {
-namespace {
-
-std::function<void()>& activator() {
-    static std::function<void()> activate;
-    return activate;
-}
-
-}  // namespace
 
 const QStringList& SettingsNavigator::tabNames() {
     static const QStringList names = {generalTab, rawValue(Platform::facebook), rawValue(Platform::instagram),
@@ -24,17 +15,20 @@ QString SettingsNavigator::tabFor(Platform platform) {
     return tabNames().contains(name) ? name : generalTab;
 }
 
+SettingsNavigator::SettingsNavigator(Preferences& preferences, std::function<void()> activate, QObject* parent)
+    : QObject(parent), preferences_(preferences), activate_(std::move(activate)) {}
+
 void SettingsNavigator::open(const QString& tab) {
-    // Written first, so a window that opens on the notification already finds the tab.
-    Preferences::shared().setString(selectedTabKey, tab);
-    if (const auto& activate = activator()) {
-        activate();
-    }
-    InProcessNotifications::shared().post(openNotification);
+    // Written first, so a window that opens on the request already finds the tab.
+    preferences_.setString(selectedTabKey, tab);
+    open();
 }
 
-void SettingsNavigator::setApplicationActivator(std::function<void()> activate) {
-    activator() = std::move(activate);
+void SettingsNavigator::open() {
+    if (activate_) {
+        activate_();
+    }
+    Q_EMIT openRequested();
 }
 
 }  // namespace vellomar

@@ -2,6 +2,7 @@
 
 #include "core/models/platform.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -9,14 +10,17 @@
 
 namespace vellomar {
 
-// Asks for the settings window on a named tab. It records the tab in the
-// preferences, brings the application forward and posts openNotification on
-// InProcessNotifications::shared(); the windows answer it. Main thread only.
-class SettingsNavigator {
-public:
-    SettingsNavigator() = delete;
+class Preferences;
 
-    static inline const QString openNotification = QStringLiteral("VellomarOpenSettings");
+// The one way to ask for the settings window, on a named tab or on the tab it
+// showed last. It records the tab in the preferences, brings the application
+// forward and asks for the window: the composition root answers by opening
+// it, and an open settings window by selecting the recorded tab. The
+// composition root builds one and hands it to everything that asks.
+// Main thread only.
+class SettingsNavigator : public QObject {
+    Q_OBJECT
+public:
     static inline const QString selectedTabKey = QStringLiteral("settingsSelectedTab");
     static inline const QString generalTab = QStringLiteral("general");
 
@@ -24,11 +28,22 @@ public:
     static const QStringList& tabNames();
     static QString tabFor(Platform platform);
 
-    // Any text is stored and posted unchanged; which tab shows is the window's affair.
-    static void open(const QString& tab);
+    // `activate` brings the application to the front; may be empty.
+    explicit SettingsNavigator(Preferences& preferences, std::function<void()> activate = {},
+                               QObject* parent = nullptr);
 
-    // How the application comes to the front, installed by the app layer.
-    static void setApplicationActivator(std::function<void()> activate);
+    // Any text is stored unchanged; which tab shows is the window's affair.
+    void open(const QString& tab);
+    // On the tab stored last (the user's own choice, or the last one asked for).
+    void open();
+
+Q_SIGNALS:
+    // The settings window is wanted, on the stored tab.
+    void openRequested();
+
+private:
+    Preferences& preferences_;
+    std::function<void()> activate_;
 };
 
 }  // namespace vellomar

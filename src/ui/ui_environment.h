@@ -18,6 +18,7 @@ class LinkedInService;
 class PlatformService;
 class Preferences;
 class Scheduler;
+class SettingsNavigator;
 class UpdaterController;
 class UploadAnalyticsStore;
 class YouTubeService;
@@ -41,8 +42,8 @@ struct UiEnvironment {
     UrlOpener openUrl;
     // The wall clock; none means the system clock.
     std::function<QDateTime()> now;
-    // Opens the settings window or brings it forward.
-    std::function<void()> openSettings;
+    // The one way to the settings window, on a tab or on the one shown last.
+    SettingsNavigator* settings = nullptr;
     // Brings the one main window forward.
     std::function<void()> showMainWindow;
     // Ends the application.

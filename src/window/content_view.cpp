@@ -54,7 +54,6 @@ ContentView::ContentView(const Environment& environment, QObject* parent)
       notifier_(environment.notifier ? environment.notifier : &NotificationManager::shared()),
       scheduler_(environment.scheduler ? environment.scheduler : &Scheduler::system()),
       now_(environment.now),
-      openSettings_(environment.openSettings),
       history_(environment.history),
       prepared_(!environment.prepareLater) {
     UploadViewModel::Dependencies dependencies;
@@ -120,12 +119,6 @@ ContentView::~ContentView() {
 }
 
 // --- Stored state ------------------------------------------------------------
-
-void ContentView::openSettings() const {
-    if (openSettings_) {
-        openSettings_();
-    }
-}
 
 void ContentView::setIsUploading(bool value) {
     assign(this, isUploading_, value, &ContentView::isUploadingChanged);

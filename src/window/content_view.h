@@ -66,8 +66,6 @@ public:
         Scheduler* scheduler = nullptr;
         // The wall clock of batch start times, saved drafts and history events; none means the system clock.
         std::function<QDateTime()> now;
-        // Opens the settings window; may be empty.
-        std::function<void()> openSettings;
         // The hosts the history's post links are written for; none means the real ones.
         const DeploymentSettings* deployment = nullptr;
         // The form's preselection from the keychain and the opening of the two
@@ -81,7 +79,6 @@ public:
 
     // --- Stored state -------------------------------------------------------
 
-    void openSettings() const;
     InstagramService& instagram() const { return *instagram_; }
     YouTubeService& youtube() const { return *youtube_; }
     FacebookService& facebook() const { return *facebook_; }
@@ -318,7 +315,6 @@ private:
     const NotificationManager* notifier_;
     Scheduler* scheduler_;
     std::function<QDateTime()> now_;
-    std::function<void()> openSettings_;
     UploadViewModel* vm_;
 
     bool isUploading_ = false;

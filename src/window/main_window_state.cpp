@@ -5,7 +5,6 @@
 #include "core/services/linkedin_service.h"
 #include "core/services/youtube_service.h"
 #include "core/settings_navigator.h"
-#include "platform/in_process_notifications.h"
 #include "window/content_view.h"
 #include "window/row_reorder.h"
 #include "window/scheduler.h"
@@ -22,9 +21,9 @@ const QString savedPanel = QStringLiteral("saved");
 
 }  // namespace
 
-MainWindowState::MainWindowState(ContentView& view, Scheduler& scheduler, std::function<void()> openSettings,
+MainWindowState::MainWindowState(ContentView& view, Scheduler& scheduler, SettingsNavigator& settings,
                                  QObject* parent)
-    : QObject(parent), view_(view), scheduler_(scheduler), openSettings_(std::move(openSettings)) {
+    : QObject(parent), view_(view), scheduler_(scheduler), settings_(settings) {
     const auto watch = [this](auto* source, auto signal) { connect(source, signal, this, &MainWindowState::refresh); };
     for (PlatformService* service : std::initializer_list<PlatformService*>{&view.instagram(), &view.youtube(),
                                                                             &view.facebook(), &view.linkedin()}) {
@@ -51,11 +50,6 @@ MainWindowState::MainWindowState(ContentView& view, Scheduler& scheduler, std::f
     watch(&form, &UploadViewModel::facebookVisibleChanged);
     watch(&form, &UploadViewModel::linkedinVisibleChanged);
     watch(&form, &UploadViewModel::tiktokVisibleChanged);
-    connect(&InProcessNotifications::shared(), &InProcessNotifications::posted, this, [this](const QString& name) {
-        if (name == SettingsNavigator::openNotification && openSettings_) {
-            openSettings_();
-        }
-    });
     lastOverall_ = overallProgress();
     lastTitle_ = windowTitle();
 }
@@ -271,7 +265,7 @@ void MainWindowState::setRowSelected(Platform platform, bool selected) {
         return;
     }
     if (!view_.platformIsConfigured(platform)) {
-        SettingsNavigator::open(SettingsNavigator::tabFor(platform));
+        settings_.open(SettingsNavigator::tabFor(platform));
         return;
     }
     // The batch keeps its own platforms; the selection waits until it ends.

@@ -12,20 +12,19 @@ namespace vellomar {
 
 class ContentView;
 class Scheduler;
+class SettingsNavigator;
 
 // What the main window's frame decides beyond ContentView: the overall
 // progress and the window title, the main button's face and press, the
 // save-draft and menu buttons, writing a row's selection, reordering the rows,
 // cancel-all and the two keyboard shortcuts. The widgets draw from it and
-// forward to it. It also answers the in-process request to open the settings.
-// Main thread only.
+// forward to it. Main thread only.
 class MainWindowState : public QObject {
     Q_OBJECT
 public:
     enum class MainButtonFace { idle, success, failed, partial, cancelled };
 
-    MainWindowState(ContentView& view, Scheduler& scheduler, std::function<void()> openSettings,
-                    QObject* parent = nullptr);
+    MainWindowState(ContentView& view, Scheduler& scheduler, SettingsNavigator& settings, QObject* parent = nullptr);
 
     ContentView& view() const { return view_; }
 
@@ -85,7 +84,7 @@ private:
 
     ContentView& view_;
     Scheduler& scheduler_;
-    std::function<void()> openSettings_;
+    SettingsNavigator& settings_;
     int lastOverall_ = 0;
     QString lastTitle_;
 };

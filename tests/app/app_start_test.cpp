@@ -5,6 +5,7 @@
 #include "app/vellomar_app.h"
 #include "core/fake_backends.h"
 #include "core/keychain/keychain_manager.h"
+#include "core/settings_navigator.h"
 #include "platform/secrets/memory_secret_store.h"
 #include "stores/draft_table.h"
 #include "stores/store_database.h"
@@ -12,12 +13,15 @@
 #include "ui/look/motion.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/platform_card.h"
+#include "ui/settings/settings_window.h"
 #include "window/content_view.h"
 #include "window/upload_view_model.h"
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -168,6 +172,39 @@ TEST_F(AppStartTest, ADeploymentFileThatIsAPipeIsSaidInTheWindowAndHoldsNothingU
     const QString said = banner->accessibleName();
     EXPECT_TRUE(said.contains(pipe)) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("is a named pipe, not a regular file"))) << said.toStdString();
+}
+
+// Every way to the settings asks the one navigator the application composed: the first request
+// builds and opens the window on its tab, a later one switches the open window.
+TEST_F(AppStartTest, ASettingsRequestOpensTheSettingsWindowOnItsTab) {
+    AppEnvironment::Options options;
+    options.secretStore = &keyring;
+    VellomarApp app(options);
+    app.start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.mainWindow()));
+    const auto settingsWindow = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<SettingsWindow*>(widget)) {
+                return window;
+            }
+        }
+        return static_cast<SettingsWindow*>(nullptr);
+    };
+    ASSERT_EQ(settingsWindow(), nullptr);
+
+    SettingsNavigator& settings = *app.environment().ui().settings;
+    settings.open(QStringLiteral("linkedin"));
+    SettingsWindow* window = settingsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->selectedTab(), QStringLiteral("linkedin"));
+
+    settings.open(QStringLiteral("general"));
+    EXPECT_EQ(settingsWindow(), window);
+    EXPECT_EQ(window->selectedTab(), QStringLiteral("general"));
+    window->findChild<QTabWidget*>(QStringLiteral("settings_tabs"))->setCurrentIndex(4);
+    settings.open();
+    EXPECT_EQ(window->selectedTab(), QStringLiteral("youtube"));
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include "core/settings_navigator.h"
-#include "platform/in_process_notifications.h"
 #include "platform/preferences.h"
 
 #include <QTemporaryDir>
@@ -14,16 +13,10 @@ namespace {
 class SettingsNavigatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Preferences::setShared(&preferences);
-        SettingsNavigator::setApplicationActivator([this] { record(QStringLiteral("activate")); });
         QObject::connect(&preferences, &Preferences::valueChanged, &context,
                          [this](const QString& key) { record(QStringLiteral("write ") + key); });
-        QObject::connect(&InProcessNotifications::shared(), &InProcessNotifications::posted, &context,
-                         [this](const QString& name) { record(QStringLiteral("post ") + name); });
-    }
-    void TearDown() override {
-        SettingsNavigator::setApplicationActivator({});
-        Preferences::setShared(nullptr);
+        QObject::connect(&navigator, &SettingsNavigator::openRequested, &context,
+                         [this] { record(QStringLiteral("request")); });
     }
 
     void record(const QString& step) {
@@ -35,23 +28,27 @@ protected:
     Preferences preferences{dir.filePath(QStringLiteral("prefs.ini"))};
     QObject context;
     QStringList steps;
+    SettingsNavigator navigator{preferences, [this] { record(QStringLiteral("activate")); }};
 };
 
 }  // namespace
 
-TEST_F(SettingsNavigatorTest, StoresTheTabBeforeActivatingAndPosting) {
-    SettingsNavigator::open(QStringLiteral("linkedin"));
-    EXPECT_EQ(steps, (QStringList{"write settingsSelectedTab @linkedin", "activate @linkedin",
-                                  "post VellomarOpenSettings @linkedin"}));
+TEST_F(SettingsNavigatorTest, StoresTheTabBeforeActivatingAndRequesting) {
+    navigator.open(QStringLiteral("linkedin"));
+    EXPECT_EQ(steps, (QStringList{"write settingsSelectedTab @linkedin", "activate @linkedin", "request @linkedin"}));
+    // Without a tab, the one stored last stays.
+    steps.clear();
+    navigator.open();
+    EXPECT_EQ(steps, (QStringList{"activate @linkedin", "request @linkedin"}));
 }
 
 TEST_F(SettingsNavigatorTest, AnyTabNameIsStoredUnchangedAndTheLastOneWins) {
-    SettingsNavigator::open(QStringLiteral("youtube"));
-    SettingsNavigator::open(QStringLiteral("No Such Tab"));
+    navigator.open(QStringLiteral("youtube"));
+    navigator.open(QStringLiteral("No Such Tab"));
     EXPECT_EQ(preferences.stringValue(QStringLiteral("settingsSelectedTab")), QStringLiteral("No Such Tab"));
-    SettingsNavigator::open(QStringLiteral("general"));
+    navigator.open(QStringLiteral("general"));
     EXPECT_EQ(preferences.stringValue(QStringLiteral("settingsSelectedTab")), QStringLiteral("general"));
-    EXPECT_EQ(steps.filter(QStringLiteral("post VellomarOpenSettings")).size(), 3);
+    EXPECT_EQ(steps.filter(QStringLiteral("request")).size(), 3);
 }
 
 TEST(SettingsNavigator, EveryPlatformWithAnAccountHasItsOwnTab) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/settings_navigator.h"
 #include "platform/deployment_settings.h"
 #include "ui/controls/keyboard_press.h"
 #include "ui/look/motion.h"
@@ -13,13 +14,15 @@
 
 namespace vellomar::testing {
 
-// The window fixture plus what the widgets reach: a recording browser, no
-// animations, and an environment built from the fixture's services and stores.
+// The window fixture plus what the widgets reach: a recording browser, a
+// settings navigator over the fixture's preferences whose requests are counted,
+// no animations, and an environment built from the fixture's services and stores.
 struct UiFixture : WindowFixture {
     UiFixture() {
         motion::setScale(0);
         // What the main and settings windows install when built.
         controls::pressButtonsWithReturn();
+        QObject::connect(&settings, &SettingsNavigator::openRequested, [this] { ++settingsOpened; });
     }
     ~UiFixture() { motion::setScale(1); }
 
@@ -40,7 +43,7 @@ struct UiFixture : WindowFixture {
             return true;
         };
         result.now = [this] { return clockStart.addMSecs(scheduler.now().count()); };
-        result.openSettings = [this] { ++settingsOpened; };
+        result.settings = &settings;
         result.showMainWindow = [this] { ++mainWindowShown; };
         result.quit = [this] { ++quitRequested; };
         return result;
@@ -48,6 +51,7 @@ struct UiFixture : WindowFixture {
 
     DeploymentSettings deployment;
     QList<QUrl> openedUrls;
+    SettingsNavigator settings{preferences};
     int settingsOpened = 0;
     int mainWindowShown = 0;
     int quitRequested = 0;

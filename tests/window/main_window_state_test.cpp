@@ -1,7 +1,6 @@
 #include "window_fixture.h"
 
 #include "core/settings_navigator.h"
-#include "platform/in_process_notifications.h"
 #include "window/main_window_state.h"
 #include "window/row_reorder.h"
 #include "window/status_chip.h"
@@ -35,9 +34,8 @@ protected:
     void SetUp() override {
         fixture.connectAll();
         fixture.preferences.setBool(QStringLiteral("platformVisible_tiktok"), true);
-        Preferences::setShared(&fixture.preferences);
+        QObject::connect(&settings, &SettingsNavigator::openRequested, [this] { ++settingsOpened; });
     }
-    void TearDown() override { Preferences::setShared(nullptr); }
 
     // Lets the services read the stored accounts.
     void refreshConnections() {
@@ -49,7 +47,7 @@ protected:
 
     MainWindowState& state() {
         if (!state_) {
-            state_ = std::make_unique<MainWindowState>(fixture.window(), fixture.scheduler, [this] { ++settingsOpened; });
+            state_ = std::make_unique<MainWindowState>(fixture.window(), fixture.scheduler, settings);
         }
         return *state_;
     }
@@ -63,6 +61,7 @@ protected:
     }
 
     WindowFixture fixture;
+    SettingsNavigator settings{fixture.preferences};
     std::unique_ptr<MainWindowState> state_;
     int settingsOpened = 0;
 };
@@ -89,7 +88,7 @@ TEST_F(MainWindowStateTest, OverallProgressAndTitle) {
         WindowFixture fresh;
         fresh.connectAll();
         fresh.preferences.setBool(QStringLiteral("platformVisible_tiktok"), true);
-        MainWindowState fresh_state(fresh.window(), fresh.scheduler, {});
+        MainWindowState fresh_state(fresh.window(), fresh.scheduler, settings);
         QList<Platform> selection;
         for (const auto& [platform, progress] : c.selected) {
             selection.append(platform);
@@ -141,7 +140,7 @@ TEST_F(MainWindowStateTest, MainButtonFacesAndTheirDurationsStopAtTheBatchEnd) {
     for (const auto& c : cases) {
         WindowFixture fresh;
         fresh.connectAll();
-        MainWindowState fresh_state(fresh.window(), fresh.scheduler, {});
+        MainWindowState fresh_state(fresh.window(), fresh.scheduler, settings);
         EXPECT_EQ(fresh_state.mainButtonFace(), Face::idle);
         fresh.fillForm({ig, yt});
         EXPECT_EQ(fresh_state.mainButtonText(), QStringLiteral("Upload"));
@@ -180,7 +179,7 @@ TEST_F(MainWindowStateTest, DismissingTheOnlyFailureOrCancellationLeavesTheIdleB
     for (const Outcome outcome : {fail, cancel}) {
         WindowFixture fresh;
         fresh.connectAll();
-        MainWindowState fresh_state(fresh.window(), fresh.scheduler, {});
+        MainWindowState fresh_state(fresh.window(), fresh.scheduler, settings);
         fresh.fillForm({ig, yt});
         fresh_state.pressMainButton();
         fresh.settleStarts();
@@ -400,14 +399,6 @@ TEST_F(MainWindowStateTest, OpenFileShortcutOnlyWithoutAnUpload) {
     const int asked = fixture.picker.requests.size();
     state().openFileShortcut();
     EXPECT_EQ(fixture.picker.requests.size(), asked);
-}
-
-TEST_F(MainWindowStateTest, SettingsRequestOpensTheSettings) {
-    state();
-    InProcessNotifications::shared().post(QStringLiteral("something else"));
-    EXPECT_EQ(settingsOpened, 0);
-    InProcessNotifications::shared().post(SettingsNavigator::openNotification);
-    EXPECT_EQ(settingsOpened, 1);
 }
 
 TEST(StatusChipTest, ChipsFollowConnectionAndProgress) {

@@ -1,7 +1,6 @@
 #include "ui/form/main_panel.h"
 
 #include "core/settings_navigator.h"
-#include "platform/preferences.h"
 #include "ui/controls/plain_label.h"
 #include "ui/form/form_look.h"
 #include "ui/form/upload_form.h"
@@ -80,11 +79,7 @@ QWidget* MainPanel::makeEmptyState() {
     column->addWidget(text);
     column->addWidget(open, 0, Qt::AlignHCenter);
     connect(open, &QPushButton::clicked, this, [this] {
-        // The settings window opens on its General tab.
-        if (environment_.preferences) {
-            environment_.preferences->setString(SettingsNavigator::selectedTabKey, SettingsNavigator::generalTab);
-        }
-        if (environment_.openSettings) environment_.openSettings();
+        if (environment_.settings) environment_.settings->open(SettingsNavigator::generalTab);
     });
     return empty;
 }

@@ -48,11 +48,7 @@ MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent)
     setFixedSize(windowWidth, windowHeight);
     ContentView& view = *environment_.view;
     Scheduler& scheduler = environment_.scheduler ? *environment_.scheduler : Scheduler::system();
-    state_ = std::make_unique<MainWindowState>(view, scheduler, [this] {
-        if (environment_.openSettings) {
-            environment_.openSettings();
-        }
-    });
+    state_ = std::make_unique<MainWindowState>(view, scheduler, *environment_.settings);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -7,9 +7,10 @@
 #include "core/services/facebook_service.h"
 #include "core/services/instagram_service.h"
 #include "ui/controls/plain_label.h"
-#include "ui/settings/account_connection.h"
 #include "ui/settings/busy_spinner.h"
 #include "ui/settings/settings_form.h"
+#include "window/account_connection.h"
+#include "window/scheduler.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -103,7 +104,12 @@ AccountTab::AccountTab(Platform platform, const UiEnvironment& environment, QWid
     : QWidget(parent),
       platform_(platform),
       environment_(environment),
-      connection_(new AccountConnection(platform, environment, this)) {
+      connection_(new AccountConnection(*environment.service(platform),
+                                        {*environment.facebook, *environment.instagram, *environment.linkedin,
+                                         *environment.youtube,
+                                         environment.scheduler ? *environment.scheduler : Scheduler::system(),
+                                         environment.openUrl},
+                                        this)) {
     setObjectName(rawValue(platform) + QStringLiteral("_tab"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

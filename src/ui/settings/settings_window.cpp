@@ -1,7 +1,6 @@
 #include "ui/settings/settings_window.h"
 
 #include "core/settings_navigator.h"
-#include "platform/in_process_notifications.h"
 #include "platform/preferences.h"
 #include "ui/controls/keyboard_press.h"
 #include "ui/look/symbols.h"
@@ -126,11 +125,13 @@ SettingsWindow::SettingsWindow(const UiEnvironment& environment, QWidget* parent
         }
         fitSelectedTab();
     });
-    connect(&InProcessNotifications::shared(), &InProcessNotifications::posted, this, [this](const QString& name) {
-        if (name == SettingsNavigator::openNotification && isVisible()) {
-            selectStoredTab();
-        }
-    });
+    if (environment_.settings) {
+        connect(environment_.settings, &SettingsNavigator::openRequested, this, [this] {
+            if (isVisible()) {
+                selectStoredTab();
+            }
+        });
+    }
     selectStoredTab();
     fitSelectedTab();
 }
@@ -181,14 +182,10 @@ void SettingsWindow::showEvent(QShowEvent* event) {
     fitSelectedTab();
 }
 
-QShortcut* SettingsWindow::installOpenShortcut(QWidget& window, std::function<void()> open) {
+QShortcut* SettingsWindow::installOpenShortcut(QWidget& window, SettingsNavigator& settings) {
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), &window);
     shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, &window, [open = std::move(open)] {
-        if (open) {
-            open();
-        }
-    });
+    QObject::connect(shortcut, &QShortcut::activated, &settings, [&settings] { settings.open(); });
     return shortcut;
 }
 

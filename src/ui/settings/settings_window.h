@@ -9,10 +9,12 @@ class QTabWidget;
 
 namespace vellomar {
 
+class SettingsNavigator;
+
 // The settings window: the General tab and one tab per account, 540 wide and
 // as tall as the selected tab, always dark. It opens on the stored tab and
 // follows the settings navigator's requests while open. The composition root
-// builds one and shows it through open().
+// builds one and shows it when the navigator asks.
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
@@ -25,8 +27,8 @@ public:
     // The tag of the selected tab: "general" or a platform's raw value.
     QString selectedTab() const;
 
-    // Ctrl+, on `window` (the main window) calls `open`, even while a text field has focus.
-    static QShortcut* installOpenShortcut(QWidget& window, std::function<void()> open);
+    // Ctrl+, on `window` (the main window) asks `settings` for the window, even while a text field has focus.
+    static QShortcut* installOpenShortcut(QWidget& window, SettingsNavigator& settings);
 
 protected:
     void showEvent(QShowEvent* event) override;

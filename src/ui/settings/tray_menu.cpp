@@ -4,6 +4,7 @@
 #include "core/services/instagram_service.h"
 #include "core/services/linkedin_service.h"
 #include "core/services/youtube_service.h"
+#include "core/settings_navigator.h"
 #include "core/updater/updater_controller.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
@@ -69,7 +70,7 @@ TrayMenu::TrayMenu(const UiEnvironment& environment, QWidget* parent) : QMenu(pa
     statusEnd_ = addSeparator();
 
     QAction* settings = addAction(QStringLiteral("Settings\u2026"), this, [this] {
-        if (environment_.openSettings) environment_.openSettings();
+        if (environment_.settings) environment_.settings->open();
     });
     settings->setObjectName(QStringLiteral("settings_action"));
     // No application menu carries this command on Linux, so the tray offers it.

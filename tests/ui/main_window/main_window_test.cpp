@@ -1,6 +1,5 @@
 #include "main_window_fixture.h"
 
-#include "platform/in_process_notifications.h"
 #include "ui/controls/styled_text_field.h"
 #include "ui/main_window/copy_button.h"
 #include "ui/main_window/cross_fade.h"
@@ -99,11 +98,6 @@ TEST_F(MainWindowTest, DoubleClickOnUploadDoesNotCancelTheBatchItStarted) {
     // A plain click on the bar cancels.
     QTest::mouseClick(now, Qt::LeftButton, {}, local);
     EXPECT_EQ(view().progressFor(yt), UploadProgress::cancelled());
-}
-
-TEST_F(MainWindowTest, SettingsRequestReachesTheEnvironment) {
-    InProcessNotifications::shared().post(SettingsNavigator::openNotification);
-    EXPECT_EQ(fixture.settingsOpened, 1);
 }
 
 TEST_F(MainWindowTest, StatusChipsReadConnectionAndProgress) {

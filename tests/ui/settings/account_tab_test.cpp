@@ -1,4 +1,3 @@
-#include "core/described_error.h"
 #include "settings_fixture.h"
 #include "ui/settings/settings_form.h"
 
@@ -16,18 +15,8 @@ using Kind = AccountConnection::MessageKind;
 const QList<Platform> accountPlatforms = {Platform::facebook, Platform::instagram, Platform::linkedin,
                                           Platform::youtube};
 
-QString waitingText(Platform platform) {
-    switch (platform) {
-    case Platform::linkedin:
-        return QStringLiteral("Opening browser for LinkedIn sign-in\u2026");
-    case Platform::youtube:
-        return QStringLiteral("Opening browser for Google sign-in\u2026");
-    default:
-        return QStringLiteral("Waiting for authorisation\u2026");
-    }
-}
-
 // One account tab on screen over scripted backends, and the steps a user and the clock take.
+// What the connection decides is tested on its own; here the tab draws it and forwards to it.
 struct AccountTabTest : SettingsFixture, ::testing::Test {
     void SetUp() override {
         ON_CALL(*facebookBackend, oauthURL()).WillByDefault(Return(QUrl(QStringLiteral("https://meta.test/fb"))));
@@ -38,54 +27,12 @@ struct AccountTabTest : SettingsFixture, ::testing::Test {
         tab = std::make_unique<AccountTab>(platform, env);
         tab->resize(540, 600);
         tab->show();
-        settle();
+        accounts.settle();
         return *tab;
     }
     AccountConnection& connection() { return tab->connection(); }
-
-    void setConfigured(Platform platform, bool on) {
-        switch (platform) {
-        case Platform::facebook:
-            ON_CALL(*facebookBackend, isConfigured()).WillByDefault(Return(on));
-            break;
-        case Platform::instagram:
-            for (const KeychainKey key : {KeychainKey::igAccessToken, KeychainKey::igBusinessId}) {
-                on ? keychain.save(QStringLiteral("1784140000000123"), key) : keychain.removeAll({key});
-            }
-            break;
-        case Platform::linkedin:
-            ON_CALL(*linkedinBackend, isConfigured()).WillByDefault(Return(on));
-            break;
-        default:
-            ON_CALL(*youtubeBackend, isConfigured()).WillByDefault(Return(on));
-            break;
-        }
-    }
-
-    void setOutcome(Platform platform, const SignInOutcome& outcome) {
-        switch (platform) {
-        case Platform::facebook:
-            ON_CALL(*facebookBackend, signInOutcome()).WillByDefault(Return(outcome));
-            break;
-        case Platform::instagram:
-            ON_CALL(*instagramBackend, signInOutcome()).WillByDefault(Return(outcome));
-            break;
-        case Platform::linkedin:
-            ON_CALL(*linkedinBackend, signInOutcome()).WillByDefault(Return(outcome));
-            break;
-        default:
-            ON_CALL(*youtubeBackend, signInOutcome()).WillByDefault(Return(outcome));
-            break;
-        }
-    }
-
-    // Reads the account as the tab does, and waits until the tab shows it.
-    void settle() {
-        for (const Platform platform : accountPlatforms) {
-            settled(serviceOf(platform).refreshConfigured());
-        }
-        processEventsFor(10);
-    }
+    void setConfigured(Platform platform, bool on) { accounts.setConfigured(platform, on); }
+    void setOutcome(Platform platform, const SignInOutcome& outcome) { accounts.setOutcome(platform, outcome); }
 
     // Presses Connect and waits until the check runs or the press has ended.
     void pressConnect() {
@@ -97,10 +44,10 @@ struct AccountTabTest : SettingsFixture, ::testing::Test {
     // Lets `count` attempts of the running check happen.
     void runAttempts(int count) {
         for (int i = 0; i < count && connection().checkRunning(); ++i) {
-            const std::size_t pending = scheduler.pendingCount();
             scheduler.advance(AccountConnection::attemptInterval);
+            const std::size_t taken = scheduler.pendingCount();
             ASSERT_TRUE(processEventsUntil(
-                [&] { return !connection().checkRunning() || scheduler.pendingCount() == pending; }));
+                [&] { return !connection().checkRunning() || scheduler.pendingCount() > taken; }));
         }
         processEventsFor(5);
     }
@@ -125,7 +72,9 @@ TEST_F(AccountTabTest, AFreshConnectSucceedsOnlyOnceItsSignInHasStoredTheAccount
         pressConnect();
         setOutcome(platform, SignInOutcome::waitingOne());
         ASSERT_TRUE(connection().checkRunning());
-        EXPECT_EQ(message(), waitingText(platform));
+        // The tab draws the connection's waiting text.
+        EXPECT_FALSE(connection().message().isEmpty());
+        EXPECT_EQ(message(), connection().message());
         EXPECT_EQ(connection().messageKind(), Kind::waiting);
         EXPECT_EQ(messageColour(), settings_look::secondary());  // waiting is neither success nor failure
         EXPECT_FALSE(child<QAbstractButton>(shown, "connect_button")->isEnabled());
@@ -151,41 +100,24 @@ TEST_F(AccountTabTest, AFreshConnectSucceedsOnlyOnceItsSignInHasStoredTheAccount
     EXPECT_EQ(openedUrls.size(), 2);  // Facebook and Instagram open the browser themselves
 }
 
-TEST_F(AccountTabTest, AReconnectWithStillValidCredentialsWaitsForItsOwnSignIn) {
-    struct Case {
-        const char* name;
-        SignInOutcome outcome;
-        int attempts;
-        QString message;
-        Kind kind;
-    };
-    const Case cases[] = {
-        {"sign-in fails", SignInOutcome::failedWith(QStringLiteral("The code was refused.")), 1,
-         QStringLiteral("Authentication failed: The code was refused."), Kind::error},
-        {"sign-in never finishes", SignInOutcome::waitingOne(), AccountConnection::maxAttempts,
-         AccountConnection::timedOutMessage, Kind::error},
-        {"sign-in cancelled elsewhere", SignInOutcome(), AccountConnection::maxAttempts,
-         AccountConnection::timedOutMessage, Kind::error},
-    };
+TEST_F(AccountTabTest, AFailedReconnectOfAStillConnectedAccountShowsItsErrorInRed) {
     for (const Platform platform : accountPlatforms) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(rawValue(platform).toStdString() + ": " + c.name);
-            setConfigured(platform, true);
-            setOutcome(platform, {});
-            open(platform);
-            pressConnect();
-            setOutcome(platform, c.outcome);
-            runAttempts(c.attempts - 1);
-            EXPECT_TRUE(connection().checkRunning());
-            runAttempts(1);
-            EXPECT_FALSE(connection().checkRunning());
-            EXPECT_FALSE(connection().busy());
-            EXPECT_EQ(message(), c.message);
-            EXPECT_EQ(connection().messageKind(), c.kind);
-            EXPECT_EQ(messageColour(), settings_look::red());  // even though the account reads connected
-            // The old credentials still work: the account stays connected, the message red.
-            EXPECT_EQ(text(*tab, "token_status"), QStringLiteral("Token valid"));
-        }
+        SCOPED_TRACE(rawValue(platform).toStdString());
+        setConfigured(platform, true);
+        setOutcome(platform, {});
+        open(platform);
+        pressConnect();
+        setOutcome(platform, SignInOutcome::failedWith(QStringLiteral("The code was refused.")));
+        runAttempts(1);
+        EXPECT_FALSE(connection().checkRunning());
+        EXPECT_FALSE(connection().busy());
+        EXPECT_EQ(message(), QStringLiteral("Authentication failed: The code was refused."));
+        EXPECT_EQ(connection().messageKind(), Kind::error);
+        EXPECT_EQ(messageColour(), settings_look::red());  // even though the account reads connected
+        // The old credentials still work: the account stays connected, the message red.
+        EXPECT_EQ(text(*tab, "token_status"), QStringLiteral("Token valid"));
+        EXPECT_TRUE(child<QAbstractButton>(*tab, "connect_button")->isEnabled());
+        EXPECT_FALSE(shown(*tab, "connect_spinner"));
     }
 }
 
@@ -201,7 +133,7 @@ TEST_F(AccountTabTest, LeavingTheTabEndsTheCheckAndDisconnectEndsItSilently) {
         tab->hide();
         EXPECT_FALSE(connection().checkRunning());
         EXPECT_FALSE(connection().busy());
-        EXPECT_EQ(connection().message(), AccountConnection::timedOutMessage);
+        EXPECT_EQ(connection().message(), QStringLiteral("Timed out \u2014 click Connect to try again."));
         tab->show();
         EXPECT_EQ(message(), QString());  // coming back clears it
 
@@ -213,43 +145,12 @@ TEST_F(AccountTabTest, LeavingTheTabEndsTheCheckAndDisconnectEndsItSilently) {
         EXPECT_FALSE(connection().busy());
         setOutcome(platform, SignInOutcome::storedOne());
         scheduler.advance(AccountConnection::attemptInterval * (AccountConnection::maxAttempts + 1));
-        settle();
+        accounts.settle();
         EXPECT_EQ(message(), QString());
         EXPECT_TRUE(child<QAbstractButton>(*tab, "connect_button")->isEnabled());
         EXPECT_EQ(text(*tab, "token_status"), QStringLiteral("Not connected"));
         EXPECT_FALSE(shown(*tab, "danger_section"));
     }
-}
-
-TEST_F(AccountTabTest, AConnectThatCannotReachTheBrowserSaysSoAtOnce) {
-    env.openUrl = [](const QUrl&) { return false; };
-    ON_CALL(*linkedinBackend, startAuth())
-        .WillByDefault([] { throw DescribedError(QStringLiteral("Could not start local OAuth server.")); });
-    ON_CALL(*youtubeBackend, startAuth())
-        .WillByDefault([] { throw DescribedError(QStringLiteral("Could not start local OAuth server.")); });
-    for (const Platform platform : accountPlatforms) {
-        SCOPED_TRACE(rawValue(platform).toStdString());
-        open(platform);
-        pressConnect();
-        EXPECT_FALSE(connection().checkRunning());
-        EXPECT_FALSE(connection().busy());
-        EXPECT_EQ(message(), platform == Platform::facebook || platform == Platform::instagram
-                                 ? QStringLiteral("Could not open the browser for the sign-in.")
-                                 : QStringLiteral("Authentication failed: Could not start local OAuth server."));
-        EXPECT_EQ(connection().messageKind(), Kind::error);
-    }
-}
-
-TEST_F(AccountTabTest, TheLinkedInSignInErrorEndsTheCheckEarly) {
-    setOutcome(Platform::linkedin, SignInOutcome::waitingOne());
-    open(Platform::linkedin);
-    pressConnect();
-    runAttempts(3);
-    ASSERT_TRUE(connection().checkRunning());
-    ON_CALL(*linkedinBackend, lastAuthError()).WillByDefault(Return(QStringLiteral("No authorisation code.")));
-    runAttempts(1);
-    EXPECT_FALSE(connection().checkRunning());
-    EXPECT_EQ(message(), QStringLiteral("Authentication failed: No authorisation code."));
 }
 
 TEST_F(AccountTabTest, FacebookFindsThePageThroughInstagramWithoutABrowser) {

@@ -35,8 +35,8 @@ struct InstagramTabTest : SettingsFixture, ::testing::Test {
     }
     // The tab's own appearance reads the token; wait until the check has answered.
     void settleInstagram() {
-        settled(checkedInstagram->refreshConfigured());
-        settled(checkedInstagram->refreshTokenInfo());
+        settled(accounts.instagram->refreshConfigured());
+        settled(accounts.instagram->refreshTokenInfo());
         processEventsFor(10);
     }
     std::unique_ptr<AccountTab> tab;
@@ -82,7 +82,7 @@ TEST_F(InstagramTabTest, TheBusinessAccountSectionFollowsTheTokenAndFindsTheAcco
 TEST_F(InstagramTabTest, AnExpiredTokenIsShownAsExpired) {
     keychain.save(QStringLiteral("ig-token"), KeychainKey::igAccessToken);
     keychain.save(QStringLiteral("17841400000004321"), KeychainKey::igBusinessId);
-    refuseToken();
+    accounts.refuseToken();
     open();
     EXPECT_EQ(text(*tab, "token_status"), QStringLiteral("Token expired \u2014 reconnect Instagram"));
     EXPECT_EQ(child<QLabel>(*tab, "token_status")->palette().color(QPalette::WindowText), settings_look::red());
@@ -117,7 +117,7 @@ TEST_F(InstagramTabTest, DisconnectingInstagramKeepsFacebookConnectedAndUploadab
     ASSERT_TRUE(shown(*tab, "danger_section"));
 
     click(*tab, "disconnect_button");
-    ASSERT_TRUE(processEventsUntil([&] { return !checkedInstagram->configured(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !accounts.instagram->configured(); }));
     settleInstagram();
     EXPECT_FALSE(shown(*tab, "danger_section"));
     EXPECT_FALSE(shown(*tab, "business_section"));

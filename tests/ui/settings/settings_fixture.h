@@ -1,10 +1,9 @@
 #pragma once
 
-#include "core/services/instagram_service.h"
-#include "fakes/fake_server.h"
-#include "ui/settings/account_connection.h"
 #include "ui/settings/account_tab.h"
 #include "ui_fixture.h"
+#include "window/account_connection.h"
+#include "window/account_script.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -13,25 +12,15 @@
 
 namespace vellomar::testing {
 
-// The widget fixture with an Instagram service whose token check asks a fake
-// Graph host on 127.0.0.1, and helpers to drive an account tab.
+// The widget fixture with the account script (an Instagram service whose token
+// check asks a fake Graph host on 127.0.0.1), and helpers to drive an account tab.
 struct SettingsFixture : UiFixture {
     SettingsFixture() {
-        graph.reply("GET", "/me", FakeReply::json(R"({"id":"17841400000000001"})"));
-        DeploymentSettings hosts;
-        hosts.instagramGraphHost = QString::fromLatin1(graph.base());
-        hosts.graphApiHost = QString::fromLatin1(graph.base());
         env = environment();
-        checkedInstagram = std::make_unique<InstagramService>(instagramBackend, hosts, keychain, polling);
-        env.instagram = checkedInstagram.get();
+        env.instagram = accounts.instagram.get();
     }
 
-    PlatformService& serviceOf(Platform platform) {
-        return platform == Platform::instagram ? *checkedInstagram : service(platform);
-    }
-
-    // The Graph host refuses the stored token from now on.
-    void refuseToken() { graph.reply("GET", "/me", FakeReply::error(400)); }
+    PlatformService& serviceOf(Platform platform) { return accounts.service(platform); }
 
     template <typename T = QWidget>
     static T* child(const QWidget& parent, const char* name) {
@@ -44,8 +33,7 @@ struct SettingsFixture : UiFixture {
     static bool shown(const QWidget& parent, const char* name) { return child(parent, name)->isVisible(); }
     static void click(const QWidget& parent, const char* name) { child<QAbstractButton>(parent, name)->click(); }
 
-    FakeServer graph;
-    std::unique_ptr<InstagramService> checkedInstagram;
+    AccountScript accounts{*this};
     UiEnvironment env;
 };
 

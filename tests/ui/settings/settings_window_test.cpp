@@ -19,10 +19,6 @@ namespace vellomar::testing {
 namespace {
 
 struct SettingsWindowTest : SettingsFixture, ::testing::Test {
-    // The navigator writes the process-wide preferences: point them at the test's.
-    SettingsWindowTest() { Preferences::setShared(&preferences); }
-    ~SettingsWindowTest() override { Preferences::setShared(nullptr); }
-
     QString stored() { return preferences.stringValue(SettingsNavigator::selectedTabKey).value_or(QString()); }
 };
 
@@ -46,12 +42,12 @@ TEST_F(SettingsWindowTest, OpensOnTheStoredTabAndFollowsRequestsWhileOpen) {
 
     SettingsWindow window(env);
     window.open();
-    SettingsNavigator::open(QStringLiteral("youtube"));
+    settings.open(QStringLiteral("youtube"));
     EXPECT_EQ(window.selectedTab(), QStringLiteral("youtube"));
 
     // Requested while closed: the window opens on it.
     window.close();
-    SettingsNavigator::open(QStringLiteral("instagram"));
+    settings.open(QStringLiteral("instagram"));
     EXPECT_EQ(window.selectedTab(), QStringLiteral("youtube"));
     window.open();
     EXPECT_EQ(window.selectedTab(), QStringLiteral("instagram"));
@@ -90,7 +86,7 @@ TEST_F(SettingsWindowTest, EveryTabGetsTheHeightItsWrappedTextsNeedAtItsWidth) {
     // Instagram connected: its tab holds the longest wrapped texts.
     keychain.save(QStringLiteral("token"), KeychainKey::igAccessToken);
     keychain.save(QStringLiteral("17841400000000001"), KeychainKey::igBusinessId);
-    settled(checkedInstagram->refreshConfigured());
+    settled(accounts.instagram->refreshConfigured());
     SettingsWindow window(env);
     window.open();
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("settings_tabs"));
@@ -111,11 +107,10 @@ TEST_F(SettingsWindowTest, EveryTabGetsTheHeightItsWrappedTextsNeedAtItsWidth) {
 TEST_F(SettingsWindowTest, CtrlCommaOpensSettingsFromTheGivenWindow) {
     QWidget mainWindow;
     mainWindow.show();
-    int opened = 0;
-    SettingsWindow::installOpenShortcut(mainWindow, [&] { ++opened; });
+    SettingsWindow::installOpenShortcut(mainWindow, settings);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
     QTest::keyClick(&mainWindow, Qt::Key_Comma, Qt::ControlModifier);
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(settingsOpened, 1);
 }
 
 TEST_F(SettingsWindowTest, TheVisibilitySwitchesWriteTheirPreferencesHoweverTheyAreWorked) {

@@ -1,4 +1,4 @@
-#include "ui/settings/account_connection.h"
+#include "window/account_connection.h"
 
 #include "core/background_call.h"
 #include "core/described_error.h"
@@ -7,6 +7,8 @@
 #include "core/services/linkedin_service.h"
 #include "core/services/youtube_service.h"
 #include "window/scheduler.h"
+
+#include <optional>
 
 namespace vellomar {
 namespace {
@@ -40,13 +42,12 @@ QString successText(Platform platform) {
 }
 
 const QString authenticationFailed = QStringLiteral("Authentication failed: ");
+const QString timedOut = QStringLiteral("Timed out \u2014 click Connect to try again.");
 
 }  // namespace
 
-AccountConnection::AccountConnection(Platform platform, const UiEnvironment& environment, QObject* parent)
-    : QObject(parent), platform_(platform), environment_(environment), service_(environment.service(platform)) {
-    Q_ASSERT(service_);
-}
+AccountConnection::AccountConnection(PlatformService& service, Collaborators collaborators, QObject* parent)
+    : QObject(parent), platform_(service.platform()), with_(std::move(collaborators)), service_(service) {}
 
 AccountConnection::~AccountConnection() = default;
 
@@ -89,7 +90,7 @@ void AccountConnection::connectAccount() {
 
 void AccountConnection::connectFacebook(int operation) {
     setMessage(QString(), MessageKind::none);
-    auto* facebook = environment_.facebook;
+    FacebookService* facebook = &with_.facebook;
     continueOn(this, facebook->connectFacebook(), [this, operation, facebook](QFuture<std::optional<QUrl>> done) {
         if (!isCurrent(operation)) {
             return;
@@ -112,12 +113,11 @@ void AccountConnection::connectFacebook(int operation) {
 void AccountConnection::connectInstagram(int operation) {
     setMessage(QStringLiteral("Opening browser\u2026"), MessageKind::waiting);
     dropCheck();
-    Scheduler& scheduler = environment_.scheduler ? *environment_.scheduler : Scheduler::system();
-    scheduler.schedule(instagramPause, this, [this, operation] {
+    with_.scheduler.schedule(instagramPause, this, [this, operation] {
         if (!isCurrent(operation)) {
             return;
         }
-        continueOn(this, environment_.instagram->oauthURL(), [this, operation](QFuture<QUrl> done) {
+        continueOn(this, with_.instagram.oauthURL(), [this, operation](QFuture<QUrl> done) {
             if (!isCurrent(operation)) {
                 return;
             }
@@ -132,8 +132,7 @@ void AccountConnection::connectInstagram(int operation) {
 
 void AccountConnection::startAuth(int operation) {
     setMessage(waitingText(platform_), MessageKind::waiting);
-    const QFuture<void> started = platform_ == Platform::linkedin ? environment_.linkedin->startAuth()
-                                                                  : environment_.youtube->startAuth();
+    const QFuture<void> started = platform_ == Platform::linkedin ? with_.linkedin.startAuth() : with_.youtube.startAuth();
     continueOn(this, started, [this, operation](QFuture<void> done) {
         if (!isCurrent(operation)) {
             return;
@@ -142,7 +141,7 @@ void AccountConnection::startAuth(int operation) {
             fail(authenticationFailed + *failure);
             return;
         }
-        continueOn(this, service_->refreshConfigured(), [this, operation](QFuture<void>) {
+        continueOn(this, service_.refreshConfigured(), [this, operation](QFuture<void>) {
             if (isCurrent(operation)) {
                 startCheck();
             }
@@ -153,7 +152,7 @@ void AccountConnection::startAuth(int operation) {
 void AccountConnection::openSignIn(int operation, const QUrl& address) {
     Q_UNUSED(operation);
     // Without a browser page nobody can sign in: say so instead of waiting minutes for nothing.
-    if (!environment_.openUrl || !environment_.openUrl(address)) {
+    if (!with_.openUrl || !with_.openUrl(address)) {
         fail(QStringLiteral("Could not open the browser for the sign-in."));
         return;
     }
@@ -171,8 +170,7 @@ void AccountConnection::startCheck() {
 }
 
 void AccountConnection::scheduleAttempt(QObject* check) {
-    Scheduler& scheduler = environment_.scheduler ? *environment_.scheduler : Scheduler::system();
-    scheduler.schedule(attemptInterval, check, [this, check] { runAttempt(check); });
+    with_.scheduler.schedule(attemptInterval, check, [this, check] { runAttempt(check); });
 }
 
 void AccountConnection::runAttempt(QObject* check) {
@@ -180,10 +178,10 @@ void AccountConnection::runAttempt(QObject* check) {
         return;
     }
     ++attempts_;
-    QFuture<void> refreshed = service_->refreshConfigured();
+    QFuture<void> refreshed = service_.refreshConfigured();
     if (platform_ == Platform::instagram) {
         // The token check runs every attempt, so the business-account section follows the sign-in.
-        auto* instagram = environment_.instagram;
+        InstagramService* instagram = &with_.instagram;
         refreshed = continueOn(check, refreshed, [instagram](QFuture<void>) { return instagram->refreshTokenInfo(); });
     }
     continueOn(check, refreshed, [this, check](QFuture<void>) { judgeAttempt(check); });
@@ -195,13 +193,13 @@ void AccountConnection::judgeAttempt(QObject* check) {
     }
     // Credentials stored before this press prove nothing: only the sign-in it
     // started, finished and stored, makes the account connected now.
-    const SignInOutcome outcome = service_->signInOutcome();
-    if (service_->configured() && outcome.state == SignInOutcome::State::stored) {
+    const SignInOutcome outcome = service_.signInOutcome();
+    if (service_.configured() && outcome.state == SignInOutcome::State::stored) {
         dropCheck();
         setMessage(successText(platform_), MessageKind::success);
         setBusy(false);
         if (platform_ == Platform::instagram) {
-            environment_.facebook->refreshConfigured();
+            with_.facebook.refreshConfigured();
         }
         return;
     }
@@ -209,7 +207,7 @@ void AccountConnection::judgeAttempt(QObject* check) {
     if (outcome.state == SignInOutcome::State::failed) {
         error = outcome.error;
     } else if (platform_ == Platform::linkedin) {
-        error = environment_.linkedin->lastAuthError();
+        error = with_.linkedin.lastAuthError();
     }
     if (error) {
         dropCheck();
@@ -218,7 +216,7 @@ void AccountConnection::judgeAttempt(QObject* check) {
     }
     if (attempts_ >= maxAttempts) {
         dropCheck();
-        fail(timedOutMessage);
+        fail(timedOut);
         return;
     }
     scheduleAttempt(check);
@@ -236,15 +234,15 @@ void AccountConnection::dropCheck() {
 void AccountConnection::disappeared() {
     if (checkRunning()) {
         dropCheck();
-        fail(timedOutMessage);
+        fail(timedOut);
     }
 }
 
 void AccountConnection::appeared() {
     setMessage(QString(), MessageKind::none);
-    service_->refreshConfigured();
+    service_.refreshConfigured();
     if (platform_ == Platform::instagram) {
-        environment_.instagram->refreshTokenInfo();
+        with_.instagram.refreshTokenInfo();
     }
 }
 
@@ -252,12 +250,12 @@ void AccountConnection::disconnectAccount() {
     // The backend's sign-in ends with the disconnect, so there is nothing left to wait for.
     ++operation_;
     dropCheck();
-    const QFuture<void> forgotten = service_->disconnect();
+    const QFuture<void> forgotten = service_.disconnect();
     setMessage(QString(), MessageKind::none);
     setBusy(false);
     if (platform_ == Platform::instagram) {
         // Facebook reads the Instagram token too, once it is gone.
-        FacebookService* facebook = environment_.facebook;
+        FacebookService* facebook = &with_.facebook;
         continueOn(this, forgotten, [facebook](QFuture<void>) { facebook->refreshConfigured(); });
     }
 }
@@ -268,7 +266,7 @@ void AccountConnection::findBusinessAccount() {
     }
     searching_ = true;
     Q_EMIT changed();
-    auto* instagram = environment_.instagram;
+    InstagramService* instagram = &with_.instagram;
     continueOn(this, instagram->setup(), [this, instagram](QFuture<void> done) {
         if (const auto failure = failureOf(done)) {
             searching_ = false;

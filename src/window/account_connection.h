@@ -1,18 +1,22 @@
 #pragma once
 
 #include "core/models/platform.h"
-#include "ui/ui_environment.h"
+#include "platform/url_opener.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <chrono>
-#include <optional>
 
 namespace vellomar {
 
+class FacebookService;
+class InstagramService;
+class LinkedInService;
 class PlatformService;
+class Scheduler;
+class YouTubeService;
 
 // What an account tab shows beyond its service's own state: the busy flag, the
 // message with its kind, and the connection check that watches a browser
@@ -22,16 +26,28 @@ class AccountConnection : public QObject {
 public:
     enum class MessageKind { none, waiting, success, error };
 
+    // What a connection reaches: the services whose sign-ins it starts and
+    // watches, the clock of its check and the browser.
+    struct Collaborators {
+        FacebookService& facebook;
+        InstagramService& instagram;
+        LinkedInService& linkedin;
+        YouTubeService& youtube;
+        Scheduler& scheduler;
+        // Empty, or false from it: no browser could be opened.
+        UrlOpener openUrl;
+    };
+
     static constexpr int maxAttempts = 60;
     static constexpr std::chrono::milliseconds attemptInterval{3000};
     static constexpr std::chrono::milliseconds instagramPause{300};
-    static inline const QString timedOutMessage = QStringLiteral("Timed out \u2014 click Connect to try again.");
 
-    AccountConnection(Platform platform, const UiEnvironment& environment, QObject* parent = nullptr);
+    // The connection of the account `service` holds.
+    AccountConnection(PlatformService& service, Collaborators collaborators, QObject* parent = nullptr);
     ~AccountConnection() override;
 
     Platform platform() const { return platform_; }
-    PlatformService& service() const { return *service_; }
+    PlatformService& service() const { return service_; }
 
     bool busy() const { return busy_; }
     const QString& message() const { return message_; }
@@ -73,8 +89,8 @@ private:
     bool isCurrent(int operation) const { return operation == operation_; }
 
     const Platform platform_;
-    const UiEnvironment environment_;
-    PlatformService* service_;
+    const Collaborators with_;
+    PlatformService& service_;
     bool busy_ = false;
     QString message_;
     MessageKind kind_ = MessageKind::none;
