@@ -77,8 +77,8 @@ class AcceptanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(data.isValid() && media.isValid());
-        // Each run keeps its history and drafts apart; settings share the session's throwaway home.
-        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        // Each run keeps its history, drafts and settings apart: in test mode they live under this home.
+        qputenv("HOME", QFile::encodeName(data.path()));
         motion::setScale(0);
         theme::apply(*qApp);
         ASSERT_TRUE(makeMedia());

@@ -62,7 +62,7 @@ class AppStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(data.isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        qputenv("HOME", QFile::encodeName(data.path()));
         motion::setScale(0);
         // A connected Facebook account; nothing else.
         KeychainManager keychain(keyring);

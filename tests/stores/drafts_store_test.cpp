@@ -43,7 +43,8 @@ Draft draftAt(const QString& date, const QString& title) {
 
 class DraftsStoreTest : public ::testing::Test {
 protected:
-    QString folder() const { return dir.filePath(QStringLiteral("data/Vellomar")); }
+    // Where the data folder lies under a home of `dir` while the tests run in test mode.
+    QString folder() const { return dir.filePath(QStringLiteral(".qttest/share/Vellomar")); }
     QString file() const { return folder() + QStringLiteral("/drafts.sqlite"); }
 
     QTemporaryDir dir;
@@ -52,10 +53,10 @@ protected:
 }  // namespace
 
 TEST_F(DraftsStoreTest, FirstLaunchCreatesPrivateFilesAndTheFullSchemaOnce) {
-    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(dir.path()));
     const QString defaultFolder = StoreDatabase::defaultFolder();
-    qputenv("XDG_DATA_HOME", oldDataHome);
+    qputenv("HOME", oldHome);
     ASSERT_EQ(defaultFolder, folder());
 
     {
