@@ -34,14 +34,11 @@ AppEnvironment::AppEnvironment(Options options) {
     Scheduler& scheduler = options.scheduler ? *options.scheduler : Scheduler::system();
 
     preferences_ = std::make_unique<Preferences>();
-    Preferences::setShared(preferences_.get());
 
-    // Backends and services bind the shared keychain when they are built.
     if (!options.secretStore) {
         ownSecretStore_ = std::make_unique<LibsecretStore>();
     }
     keychain_ = std::make_unique<KeychainManager>(options.secretStore ? *options.secretStore : *ownSecretStore_);
-    KeychainManager::setShared(keychain_.get());
 
     // Read once; every backend, service and link helper gets this copy.
     deployment_ = DeploymentSettings::load(&deploymentWarnings_);
@@ -55,7 +52,6 @@ AppEnvironment::AppEnvironment(Options options) {
     // The window's notifier must exist before the window's state does.
     notificationCenter_ = std::make_unique<DesktopNotificationCenter>();
     notifications_ = std::make_unique<NotificationManager>(*notificationCenter_);
-    NotificationManager::setShared(notifications_.get());
 
     // The history first, then the drafts; both opened when the window's content is prepared.
     UploadAnalyticsStore::Dependencies historyDependencies;
@@ -64,14 +60,12 @@ AppEnvironment::AppEnvironment(Options options) {
     historyDependencies.keychain = keychain_.get();
     historyDependencies.reelLinks = std::make_shared<FacebookReelLinkResolver>(FacebookPermalink(deployment_));
     history_ = std::make_unique<UploadAnalyticsStore>(std::move(historyDependencies), StoreOpening::later);
-    UploadAnalyticsStore::setShared(history_.get());
     drafts_ = std::make_unique<DraftsStore>(StoreDatabase::defaultFolder(), StoreOpening::later);
-    DraftsStore::setShared(drafts_.get());
 
     browser_ = desktopBrowserOpener();
     const CancellableWait& waits = options.waits;
     instagram_ = std::make_unique<InstagramService>(
-        std::make_shared<NativeInstagramBackend>(*keychain_, waits, deployment_, preferences_.get()), deployment_,
+        std::make_shared<NativeInstagramBackend>(*keychain_, waits, deployment_, *preferences_), deployment_,
         *keychain_, options.polling);
     youtube_ = std::make_unique<YouTubeService>(
         std::make_shared<NativeYouTubeBackend>(*keychain_, waits, deployment_, browser_), *keychain_,
@@ -124,23 +118,18 @@ AppEnvironment::AppEnvironment(Options options) {
 }
 
 AppEnvironment::~AppEnvironment() {
-    // The window's state and the services go before the shared instances they bound.
+    // The window's state and the services go before the collaborators they hold.
     view_.reset();
     updater_.reset();
     linkedin_.reset();
     facebook_.reset();
     youtube_.reset();
     instagram_.reset();
-    DraftsStore::setShared(nullptr);
     drafts_.reset();
-    UploadAnalyticsStore::setShared(nullptr);
     history_.reset();
-    NotificationManager::setShared(nullptr);
     notifications_.reset();
     notificationCenter_.reset();
-    KeychainManager::setShared(nullptr);
     keychain_.reset();
-    Preferences::setShared(nullptr);
 }
 
 }  // namespace vellomar

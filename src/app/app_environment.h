@@ -30,9 +30,8 @@ class UploadAnalyticsStore;
 class YouTubeService;
 
 // The composition root: builds every long-lived object of the process once,
-// in the order their sharing needs (an object that binds a shared instance
-// when constructed comes after it), installs the shared instances and
-// releases them in reverse order. Main thread; needs the application object.
+// hands each the collaborators it needs (so those come first) and releases
+// them in reverse order. Main thread; needs the application object.
 class AppEnvironment {
 public:
     // The timing of the process. The defaults are the real ones; an acceptance

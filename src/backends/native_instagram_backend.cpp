@@ -21,7 +21,7 @@ bool isStored(const std::optional<QString>& value) {
 }  // namespace
 
 NativeInstagramBackend::NativeInstagramBackend(KeychainManager& keychain, CancellableWait waits,
-                                               const DeploymentSettings& settings, Preferences* preferences,
+                                               const DeploymentSettings& settings, Preferences& preferences,
                                                HttpClient http)
     : keychain_(keychain),
       endpoints_(MetaEndpoints::from(settings)),
@@ -92,7 +92,7 @@ void NativeInstagramBackend::exchangeCodeForToken(const TaskContext& task, const
 
 void NativeInstagramBackend::refreshTokenIfNeeded(const RequestSender& sender) {
     const InstagramAccount account(endpoints_, sender, keychain_);
-    account.refreshTokenIfNeeded(preferences_ ? *preferences_ : Preferences::shared(), frame_.waits().now());
+    account.refreshTokenIfNeeded(preferences_, frame_.waits().now());
 }
 
 void NativeInstagramBackend::setup() {

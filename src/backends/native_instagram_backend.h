@@ -19,11 +19,9 @@ public:
     // The scopes the Instagram sign-in asks for; the Instagram tab shows them too.
     static inline const QString oauthScopes = QString::fromLatin1(instagramOAuthScopes);
 
-    // Without `preferences`, the token renewal uses Preferences::shared() when it first needs them.
-    explicit NativeInstagramBackend(KeychainManager& keychain = KeychainManager::shared(),
-                                    CancellableWait waits = CancellableWait(),
-                                    const DeploymentSettings& settings = DeploymentSettings(),
-                                    Preferences* preferences = nullptr, HttpClient http = HttpClient());
+    // The preferences keep when the token was last renewed.
+    NativeInstagramBackend(KeychainManager& keychain, CancellableWait waits, const DeploymentSettings& settings,
+                           Preferences& preferences, HttpClient http = HttpClient());
     ~NativeInstagramBackend() override;
 
     void upload(const QUrl& videoURL, const QString& caption, bool shareToFeed,
@@ -46,7 +44,7 @@ private:
 
     KeychainManager& keychain_;
     const MetaEndpoints endpoints_;
-    Preferences* const preferences_;
+    Preferences& preferences_;
     const HttpClient http_;
     BackendFrame frame_;
 };

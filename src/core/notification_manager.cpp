@@ -3,18 +3,8 @@
 #include <QStringList>
 #include <QUuid>
 
-#include <atomic>
-
 namespace vellomar {
 namespace {
-
-class DroppingCenter : public NotificationCenter {
-public:
-    void requestAuthorization(std::function<void(bool)> answer) override { answer(false); }
-    void post(const NotificationRequest&) override {}
-};
-
-std::atomic<NotificationManager*> installed{nullptr};
 
 // A fresh identifier every time, so no notification replaces an earlier one.
 QString identifier(const QString& prefix) {
@@ -36,19 +26,6 @@ QString joinedNames(const QList<Platform>& platforms) {
 }  // namespace
 
 NotificationManager::NotificationManager(NotificationCenter& center) : center_(center) {}
-
-NotificationManager& NotificationManager::shared() {
-    if (NotificationManager* manager = installed.load()) {
-        return *manager;
-    }
-    static DroppingCenter dropping;
-    static NotificationManager fallback(dropping);
-    return fallback;
-}
-
-void NotificationManager::setShared(NotificationManager* manager) {
-    installed.store(manager);
-}
 
 void NotificationManager::notifyUploadComplete(Platform platform, const std::optional<QUrl>& resultURL) const {
     NotificationRequest request;

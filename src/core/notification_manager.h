@@ -17,11 +17,6 @@ class NotificationManager {
 public:
     explicit NotificationManager(NotificationCenter& center);
 
-    // The process-wide notifier. Until the application installs one, it stands
-    // on a centre that drops everything, so no test reaches a real desktop.
-    static NotificationManager& shared();
-    static void setShared(NotificationManager* manager);
-
     void notifyUploadComplete(Platform platform, const std::optional<QUrl>& resultURL) const;
     void notifyUploadFailed(Platform platform, const QString& message) const;
     // Each platform is named once, in the order given.

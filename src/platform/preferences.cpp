@@ -16,8 +16,6 @@
 namespace vellomar {
 namespace {
 
-Preferences* sharedInstance = nullptr;
-
 // Lists are stored with a marker so an empty or one-element list survives the INI format.
 const QString listMarker = QStringLiteral("@List:");
 
@@ -71,17 +69,6 @@ QString Preferences::userFilePath() {
         base = QDir::homePath() + QStringLiteral("/.config");
     }
     return base + QStringLiteral("/Vellomar/Vellomar.ini");
-}
-
-Preferences& Preferences::shared() {
-    if (!sharedInstance) {
-        sharedInstance = new Preferences();
-    }
-    return *sharedInstance;
-}
-
-void Preferences::setShared(Preferences* preferences) {
-    sharedInstance = preferences;
 }
 
 bool Preferences::contains(const QString& key) const {

@@ -39,10 +39,6 @@ public:
     // they can. Changes are still kept for this run.
     QString saveProblem() const;
 
-    // The process-wide instance the composition root installs.
-    static Preferences& shared();
-    static void setShared(Preferences* preferences);
-
     bool contains(const QString& key) const;
     std::optional<bool> boolValue(const QString& key) const;
     std::optional<QString> stringValue(const QString& key) const;

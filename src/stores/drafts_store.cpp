@@ -3,12 +3,6 @@
 #include "stores/draft_table.h"
 
 namespace vellomar {
-namespace {
-
-DraftsStore* sharedInstance = nullptr;
-
-}  // namespace
-
 DraftsStore::DraftsStore(const QString& folder, QObject* parent) : DraftsStore(folder, StoreOpening::now, parent) {}
 
 DraftsStore::DraftsStore(const QString& folder, StoreOpening opening, QObject* parent)
@@ -24,22 +18,7 @@ void DraftsStore::open() {
     }
 }
 
-DraftsStore::~DraftsStore() {
-    if (sharedInstance == this) {
-        sharedInstance = nullptr;
-    }
-}
-
-DraftsStore& DraftsStore::shared() {
-    if (!sharedInstance) {
-        sharedInstance = new DraftsStore(StoreDatabase::defaultFolder());
-    }
-    return *sharedInstance;
-}
-
-void DraftsStore::setShared(DraftsStore* store) {
-    sharedInstance = store;
-}
+DraftsStore::~DraftsStore() = default;
 
 std::optional<qint64> DraftsStore::save(const Draft& draft, QString* failure) {
     open();

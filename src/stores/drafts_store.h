@@ -26,11 +26,6 @@ public:
     // Opens the database and reads the list, unless done already (draftsChanged() follows).
     void open();
 
-    // The instance the composition root installs, after the upload history store.
-    // Without one, the first access opens the database in the user's data location.
-    static DraftsStore& shared();
-    static void setShared(DraftsStore* store);
-
     const QList<Draft>& drafts() const { return drafts_; }
     bool isOnFile() const { return database_.isOnFile(); }
     // What the saved-drafts panel says about the file (it could not be read, or

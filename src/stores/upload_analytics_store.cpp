@@ -11,8 +11,6 @@
 namespace vellomar {
 namespace {
 
-UploadAnalyticsStore* sharedInstance = nullptr;
-
 QList<UploadEvent> readAll(SqliteConnection& connection) {
     return UploadEventTable::records().fetchAll(connection);
 }
@@ -45,21 +43,6 @@ void UploadAnalyticsStore::open() {
 UploadAnalyticsStore::~UploadAnalyticsStore() {
     repairWorker_.request_stop();
     waitForRepairWorker();
-    if (sharedInstance == this) {
-        sharedInstance = nullptr;
-    }
-}
-
-UploadAnalyticsStore& UploadAnalyticsStore::shared() {
-    if (!sharedInstance) {
-        sharedInstance = new UploadAnalyticsStore(
-            {StoreDatabase::defaultFolder(), &Preferences::shared(), &KeychainManager::shared(), nullptr});
-    }
-    return *sharedInstance;
-}
-
-void UploadAnalyticsStore::setShared(UploadAnalyticsStore* store) {
-    sharedInstance = store;
 }
 
 std::optional<QString> UploadAnalyticsStore::record(const UploadEvent& event) {

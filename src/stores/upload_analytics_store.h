@@ -43,11 +43,6 @@ public:
     // Does what the constructor describes, unless done already (eventsChanged() follows).
     void open();
 
-    // The instance the composition root installs, before the drafts store.
-    // Without one, the first access opens the database in the user's data location.
-    static UploadAnalyticsStore& shared();
-    static void setShared(UploadAnalyticsStore* store);
-
     const QList<UploadEvent>& events() const { return events_; }
     bool isOnFile() const { return database_.isOnFile(); }
     // What the history panel says about the file (it could not be read, or a

@@ -7,6 +7,7 @@
 #include "core/services/linkedin_service.h"
 #include "core/services/youtube_service.h"
 #include "platform/preferences.h"
+#include "platform/required.h"
 #include "stores/drafts_store.h"
 #include "stores/upload_analytics_store.h"
 #include "window/duration_label.h"
@@ -49,12 +50,12 @@ ContentView::ContentView(const Environment& environment, QObject* parent)
       youtube_(environment.youtube),
       facebook_(environment.facebook),
       linkedin_(environment.linkedin),
-      preferences_(environment.preferences ? environment.preferences : &Preferences::shared()),
-      drafts_(environment.drafts ? environment.drafts : &DraftsStore::shared()),
-      notifier_(environment.notifier ? environment.notifier : &NotificationManager::shared()),
+      preferences_(&required(environment.preferences, "the window needs the preferences")),
+      drafts_(&required(environment.drafts, "the window needs the drafts store")),
+      notifier_(&required(environment.notifier, "the window needs the notifier")),
       scheduler_(environment.scheduler ? environment.scheduler : &Scheduler::system()),
       now_(environment.now),
-      history_(environment.history),
+      history_(&required(environment.history, "the window needs the history store")),
       prepared_(!environment.prepareLater) {
     UploadViewModel::Dependencies dependencies;
     dependencies.preferences = preferences_;

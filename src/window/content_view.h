@@ -51,7 +51,7 @@ class ContentView : public QObject {
 
 public:
     // What the composition root hands the window.
-    // The four services are required; any other absent collaborator means the shared instance.
+    // The services, preferences, keychain, both stores and the notifier are required.
     struct Environment {
         InstagramService* instagram = nullptr;
         YouTubeService* youtube = nullptr;

@@ -136,7 +136,7 @@ void ContentView::clearHistory() {
 }
 
 UploadAnalyticsStore& ContentView::history() const {
-    return history_ ? *history_ : UploadAnalyticsStore::shared();
+    return *history_;
 }
 
 void ContentView::cancelPlatform(Platform platform) {

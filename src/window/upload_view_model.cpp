@@ -3,6 +3,7 @@
 
 #include "core/observable.h"
 #include "platform/file_bookmark.h"
+#include "platform/required.h"
 #include "stores/upload_analytics_store.h"
 #include "window/file_picker.h"
 #include "window/form_text.h"
@@ -56,11 +57,11 @@ QString nameWithoutExtension(const QUrl& url) {
 
 }  // namespace
 
-UploadViewModel::UploadViewModel(QObject* parent) : UploadViewModel(Dependencies(), parent) {}
-
 UploadViewModel::UploadViewModel(Dependencies dependencies, QObject* parent)
     : QObject(parent), dependencies_(std::move(dependencies)) {
-    Preferences& stored = preferences();
+    required(dependencies_.keychain, "the upload form needs the keychain");
+    required(dependencies_.history, "the upload form needs the history store");
+    Preferences& stored = required(dependencies_.preferences, "the upload form needs the preferences");
     defaultTags_ = stored.stringListValue(defaultTagsKey).value_or(QStringList()).mid(0, maxDefaultTags);
     defaultTagsEnabled_ = stored.boolValue(defaultTagsEnabledKey).value_or(true);
     tags_ = defaultTagsEnabled_ ? defaultTags_.join(tagSeparator) : QString();
@@ -435,8 +436,7 @@ std::optional<QString> UploadViewModel::recordAnalytics(
 }
 
 std::optional<QString> UploadViewModel::recordEvent(const UploadEvent& event) {
-    UploadAnalyticsStore& history = dependencies_.history ? *dependencies_.history : UploadAnalyticsStore::shared();
-    return history.record(event);
+    return dependencies_.history->record(event);
 }
 
 void UploadViewModel::openFilePicker() {
@@ -472,11 +472,11 @@ void UploadViewModel::openCoverPicker() {
 }
 
 Preferences& UploadViewModel::preferences() const {
-    return dependencies_.preferences ? *dependencies_.preferences : Preferences::shared();
+    return *dependencies_.preferences;
 }
 
 const KeychainManager& UploadViewModel::keychain() const {
-    return dependencies_.keychain ? *dependencies_.keychain : KeychainManager::shared();
+    return *dependencies_.keychain;
 }
 
 Scheduler& UploadViewModel::scheduler() const {

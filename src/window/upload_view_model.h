@@ -41,7 +41,7 @@ public:
     static constexpr std::chrono::milliseconds bookmarkRetryInterval{150};
     static constexpr int bookmarkRetries = 5;
 
-    // Every collaborator the model reaches; an absent one means the shared instance.
+    // Every collaborator the model reaches. Preferences, keychain and history are required.
     struct Dependencies {
         Preferences* preferences = nullptr;
         const KeychainManager* keychain = nullptr;
@@ -57,8 +57,7 @@ public:
         bool preselectLater = false;
     };
 
-    // Both read the preferences and the keychain synchronously; the first uses the shared instances.
-    explicit UploadViewModel(QObject* parent = nullptr);
+    // Reads the preferences and the keychain synchronously.
     explicit UploadViewModel(Dependencies dependencies, QObject* parent = nullptr);
     ~UploadViewModel() override;
 

@@ -133,15 +133,14 @@ TEST_F(KeychainManagerTest, RemoveAllGoesOnPastFailures) {
                                                        "me.vellomar.li.person_id"}));
 }
 
-TEST(KeychainManagerShared, WithoutAnInstalledStoreReadsAreAbsentAndWritesFail) {
-    KeychainManager::setShared(nullptr);
-    EXPECT_EQ(KeychainManager::shared().load(KeychainKey::ytRefreshToken), std::nullopt);
-    EXPECT_THROW(KeychainManager::shared().save(QStringLiteral("x"), KeychainKey::ytRefreshToken), KeychainError);
+TEST(KeychainManagerUnavailable, WithoutAReachableStoreReadsAreAbsentAndWritesFail) {
+    UnavailableSecretStore unavailable;
+    const KeychainManager keychain(unavailable);
+    EXPECT_EQ(keychain.load(KeychainKey::ytRefreshToken), std::nullopt);
+    EXPECT_THROW(keychain.save(QStringLiteral("x"), KeychainKey::ytRefreshToken), KeychainError);
 
     MemorySecretStore store;
-    KeychainManager installed(store);
-    KeychainManager::setShared(&installed);
-    KeychainManager::shared().save(QStringLiteral("x"), KeychainKey::ytRefreshToken);
+    const KeychainManager reachable(store);
+    reachable.save(QStringLiteral("x"), KeychainKey::ytRefreshToken);
     EXPECT_EQ(store.itemCount(), 1);
-    KeychainManager::setShared(nullptr);
 }

@@ -76,7 +76,6 @@ protected:
         ASSERT_TRUE(makeClip());
         storeAccounts();
         servePlatforms();
-        NotificationManager::setShared(&notifier);
 
         // Pauses return at once on a clock that stands still: processing waits cost nothing.
         const CancellableWait waits([](std::chrono::milliseconds, std::stop_token) {}, [] { return backendClock; });
@@ -97,7 +96,7 @@ protected:
         PollSettings polling;
         polling.interval = 5ms;
         instagram = std::make_unique<InstagramService>(
-            std::make_shared<NativeInstagramBackend>(keychain, waits, settings, &preferences), settings, keychain,
+            std::make_shared<NativeInstagramBackend>(keychain, waits, settings, preferences), settings, keychain,
             polling);
         youtube = std::make_unique<YouTubeService>(
             std::make_shared<NativeYouTubeBackend>(keychain, waits, settings, UrlOpener()), keychain, polling);
@@ -126,7 +125,6 @@ protected:
 
     void TearDown() override {
         window.reset();
-        NotificationManager::setShared(nullptr);
         platforms.releaseStalls();
     }
 

@@ -49,14 +49,12 @@ struct WindowFixture {
         ON_CALL(*youtubeBackend, upload).WillByDefault(running(Platform::youtube));
         ON_CALL(*facebookBackend, upload).WillByDefault(running(Platform::facebook));
         ON_CALL(*linkedinBackend, upload).WillByDefault(running(Platform::linkedin));
-        NotificationManager::setShared(&notifier);
     }
 
     ~WindowFixture() {
         view.reset();
         // Refreshes still running on the pool read the keychain and backends below.
         QThreadPool::globalInstance()->waitForDone();
-        NotificationManager::setShared(nullptr);
     }
 
     // Connects every account the keychain decides on, so the form preselects all four.

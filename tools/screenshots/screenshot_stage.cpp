@@ -44,13 +44,11 @@ ScreenshotStage::ScreenshotStage(const std::optional<QString>& video) : video_(v
     history_ = std::make_unique<UploadAnalyticsStore>(
         UploadAnalyticsStore::Dependencies{historyFolder, nullptr, nullptr, nullptr, fixedCalendar()});
     fixture_.env.history = history_.get();
-    Preferences::setShared(&fixture_.preferences);
 }
 
 ScreenshotStage::~ScreenshotStage() {
     settingsWindow_.reset();
     mainWindow_.reset();
-    Preferences::setShared(nullptr);
 }
 
 void ScreenshotStage::connectAccounts(bool youtubeToo) {

@@ -1,16 +1,11 @@
 #include "core/keychain/keychain_manager.h"
 
 #include "platform/secret_redaction.h"
-#include "platform/secrets/memory_secret_store.h"
 
 #include <QStringDecoder>
 
-#include <atomic>
-
 namespace vellomar {
 namespace {
-
-std::atomic<KeychainManager*> installed{nullptr};
 
 std::optional<QString> decodeUtf8(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -24,19 +19,6 @@ std::optional<QString> decodeUtf8(const QByteArray& bytes) {
 }  // namespace
 
 KeychainManager::KeychainManager(SecretStore& store, QString service) : store_(store), service_(std::move(service)) {}
-
-KeychainManager& KeychainManager::shared() {
-    if (KeychainManager* manager = installed.load()) {
-        return *manager;
-    }
-    static UnavailableSecretStore unavailable;
-    static KeychainManager fallback(unavailable);
-    return fallback;
-}
-
-void KeychainManager::setShared(KeychainManager* manager) {
-    installed.store(manager);
-}
 
 std::optional<QString> KeychainManager::load(KeychainKey key) const {
     const std::optional<QByteArray> data = store_.read(service_, rawValue(key));

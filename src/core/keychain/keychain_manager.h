@@ -18,11 +18,6 @@ public:
 
     explicit KeychainManager(SecretStore& store, QString service = defaultService);
 
-    // The process-wide store. Until the application installs one, it stands on
-    // a store that is never reachable, so nothing touches a real keyring by accident.
-    static KeychainManager& shared();
-    static void setShared(KeychainManager* manager);
-
     std::optional<QString> load(KeychainKey key) const;
     // Throws KeychainError.
     void save(const QString& value, KeychainKey key) const;

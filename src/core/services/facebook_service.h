@@ -12,7 +12,7 @@ class FacebookService : public BackendService<FacebookBackend> {
 
 public:
     explicit FacebookService(std::shared_ptr<FacebookBackend> backend,
-                             KeychainManager& keychain = KeychainManager::shared(), PollSettings polling = {},
+                             KeychainManager& keychain, PollSettings polling = {},
                              QObject* parent = nullptr);
 
     void upload(const QUrl& videoURL, const QString& caption, const QString& title, bool postToFeed,

@@ -10,7 +10,7 @@ class LinkedInService : public BackendService<LinkedInBackend> {
 
 public:
     explicit LinkedInService(std::shared_ptr<LinkedInBackend> backend,
-                             KeychainManager& keychain = KeychainManager::shared(), PollSettings polling = {},
+                             KeychainManager& keychain, PollSettings polling = {},
                              QObject* parent = nullptr);
 
     void upload(const QUrl& videoURL, const QString& title, const QString& commentary, const QString& visibility,

@@ -11,7 +11,7 @@ class YouTubeService : public BackendService<YouTubeBackend> {
 
 public:
     explicit YouTubeService(std::shared_ptr<YouTubeBackend> backend,
-                            KeychainManager& keychain = KeychainManager::shared(), PollSettings polling = {},
+                            KeychainManager& keychain, PollSettings polling = {},
                             QObject* parent = nullptr);
 
     void upload(const QUrl& videoURL, const UploadMetadata& metadata);

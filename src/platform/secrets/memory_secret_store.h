@@ -45,8 +45,7 @@ private:
     QList<QString> removed_;
 };
 
-// No store reachable: reads are absent and writes fail. What KeychainManager
-// uses until the application installs the desktop's store.
+// No store reachable: reads are absent and writes fail.
 class UnavailableSecretStore : public SecretStore {
 public:
     static constexpr int unavailable = -25291;

@@ -131,7 +131,7 @@ protected:
     MetaWorld world;
     QTemporaryDir folder;
     Preferences preferences{folder.filePath(QStringLiteral("prefs.ini"))};
-    NativeInstagramBackend instagram{world.keychain, world.pauses.waits(), world.settings(), &preferences};
+    NativeInstagramBackend instagram{world.keychain, world.pauses.waits(), world.settings(), preferences};
 };
 
 TEST_F(InstagramSetupTest, SearchesThePagesInOrderForALinkedAccount) {
@@ -212,7 +212,7 @@ TEST_F(InstagramSetupTest, RenewsTheTokenWhenTheLastRenewalIsOverThirtyDaysOld) 
 TEST_F(InstagramSetupTest, ARefusedRenewalChangesNothingAndAFailedWriteStillCounts) {
     RecordingStore store;
     KeychainManager keychain(store);
-    NativeInstagramBackend backend(keychain, world.pauses.waits(), world.settings(), &preferences);
+    NativeInstagramBackend backend(keychain, world.pauses.waits(), world.settings(), preferences);
     keychain.save(QStringLiteral("old"), KeychainKey::igAccessToken);
     world.graph.reply("GET", "/v25.0/me/accounts", FakeReply::json(R"({"data":[{"id":"4"}]})"));
     world.graph.reply("GET", "/v25.0/4", FakeReply::json(R"({"instagram_business_account":{"id":"178"}})"));

@@ -51,7 +51,7 @@ protected:
     Preferences preferences{folder.filePath(QStringLiteral("prefs.ini"))};
     QByteArray videoBytes = QByteArray(4000, 'i');
     QUrl video = world.file(QStringLiteral("reel.mp4"), videoBytes);
-    NativeInstagramBackend backend{world.keychain, world.pauses.waits(), world.settings(), &preferences};
+    NativeInstagramBackend backend{world.keychain, world.pauses.waits(), world.settings(), preferences};
 };
 
 TEST_F(InstagramRunTest, RenewsFirstThenPublishesTheRelayCopy) {

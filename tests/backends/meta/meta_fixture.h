@@ -97,6 +97,7 @@ struct MetaWorld {
     MemorySecretStore store;
     KeychainManager keychain{store};
     QTemporaryDir files;
+    Preferences preferences{files.filePath(QStringLiteral("preferences.ini"))};
     ScriptedPauses pauses;
 
     DeploymentSettings settings() const {

@@ -84,7 +84,7 @@ protected:
 TEST_F(MetaSignInTest, DialogAddressesCarryTheItemsInOrder) {
     world.pauses.hold();
     NativeFacebookBackend facebook(world.keychain, world.pauses.waits(), world.settings());
-    NativeInstagramBackend instagram(world.keychain, world.pauses.waits(), world.settings());
+    NativeInstagramBackend instagram(world.keychain, world.pauses.waits(), world.settings(), world.preferences);
     const QByteArray relay = QUrl::toPercentEncoding(world.relay.base());
     const std::pair<QUrl, QByteArray> cases[] = {
         {*facebook.oauthURL(),
@@ -116,7 +116,7 @@ TEST_F(MetaSignInTest, MissingDeploymentValuesFailAtOnceWithASentence) {
                              "(meta/appSecret in deployment.conf or VELLOMAR_META_APP_SECRET)."));
     settings = world.settings();
     settings.relayToken.clear();
-    NativeInstagramBackend instagram(world.keychain, world.pauses.waits(), settings);
+    NativeInstagramBackend instagram(world.keychain, world.pauses.waits(), settings, world.preferences);
     EXPECT_THROW(instagram.oauthURL(), InstagramError);
     EXPECT_TRUE(world.pauses.durations().empty());
 }
@@ -232,7 +232,7 @@ TEST_F(MetaSignInTest, InstagramSignInStoresBothTokensAndSearchesWithTheShortOne
     world.graph.reply("GET", "/v25.0/me/accounts", FakeReply::json(R"({"data":[{"id":"10","access_token":"P"}]})"));
     world.graph.reply("GET", "/v25.0/10", FakeReply::json(R"({"instagram_business_account":{"id":"178"}})"));
     world.pauses.hold();
-    NativeInstagramBackend instagram(world.keychain, world.pauses.waits(), world.settings());
+    NativeInstagramBackend instagram(world.keychain, world.pauses.waits(), world.settings(), world.preferences);
     completeInBrowser(world.relay, "ig", stateOf(instagram.oauthURL()), QStringLiteral("AQ"));
     world.pauses.release();
 
@@ -246,7 +246,7 @@ TEST_F(MetaSignInTest, InstagramSignInStoresBothTokensAndSearchesWithTheShortOne
 
 TEST_F(MetaSignInTest, ACallbackWithoutACodeEndsTheSignInAtItsNextPoll) {
     NativeFacebookBackend facebook(world.keychain, world.pauses.waits(), world.settings());
-    NativeInstagramBackend instagram(world.keychain, world.pauses.waits(), world.settings());
+    NativeInstagramBackend instagram(world.keychain, world.pauses.waits(), world.settings(), world.preferences);
     const struct {
         const char* platform;
         std::function<QUrl()> start;
@@ -313,7 +313,7 @@ TEST_F(MetaSignInTest, ANewSignInReplacesTheWaitingOne) {
 TEST_F(MetaSignInTest, ADisconnectWhileWaitingEndsTheSignIn) {
     world.pauses.hold();
     {
-        NativeInstagramBackend instagram(world.keychain, world.pauses.waits(), world.settings());
+        NativeInstagramBackend instagram(world.keychain, world.pauses.waits(), world.settings(), world.preferences);
         const QString state = stateOf(instagram.oauthURL());
         ASSERT_TRUE(world.pauses.waitForPauses(1));
         completeInBrowser(world.relay, "ig", state, QStringLiteral("late"));

@@ -23,7 +23,6 @@ struct MainWindowTest : ::testing::Test {
         ON_CALL(*fixture.facebookBackend, isConfigured()).WillByDefault(::testing::Return(true));
         ON_CALL(*fixture.instagramBackend, isConfigured()).WillByDefault(::testing::Return(true));
         ON_CALL(*fixture.linkedinBackend, isConfigured()).WillByDefault(::testing::Return(true));
-        Preferences::setShared(&fixture.preferences);
         fixture.window();
         for (const Platform platform : {Platform::facebook, Platform::instagram, Platform::linkedin}) {
             const QFuture<void> refreshed = fixture.service(platform).refreshConfigured();
@@ -38,7 +37,6 @@ struct MainWindowTest : ::testing::Test {
 
     void TearDown() override {
         window.reset();
-        Preferences::setShared(nullptr);
     }
 
     template <typename T = QWidget>
