@@ -7,6 +7,7 @@
 #include "ui/main_window/platform_rows.h"
 #include "ui/main_window/platform_rows_area.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QMimeData>
@@ -373,6 +374,18 @@ TEST_F(SidebarTest, FailedCardsThatOutgrowTheColumnStayReachable) {
     const auto inView = [viewport](const QWidget* widget, int height) {
         return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), QSize(widget->width(), height)));
     };
+    // A screen reader walking down from the window finds it, shown.
+    const auto readable = [this](QWidget* widget) {
+        QAccessibleInterface* const top = QAccessible::queryAccessibleInterface(window.get());
+        QAccessibleInterface* at = QAccessible::queryAccessibleInterface(widget);
+        if (!at || at->state().invisible) return false;
+        while (at != top) {
+            QAccessibleInterface* up = at->parent();
+            if (!up || up->indexOfChild(at) < 0) return false;
+            at = up;
+        }
+        return true;
+    };
     std::set<Platform> cardsReached, copiesReached;
     button(QStringLiteral("upload_button"))->setFocus(Qt::TabFocusReason);
     for (int step = 0; step < 20 && (cardsReached.size() < 4 || copiesReached.size() < 4); ++step) {
@@ -390,11 +403,18 @@ TEST_F(SidebarTest, FailedCardsThatOutgrowTheColumnStayReachable) {
             EXPECT_TRUE(inView(focused, focused->height())) << owner->objectName().toStdString();
             EXPECT_TRUE(inView(text, text->fontMetrics().height())) << owner->objectName().toStdString();
             EXPECT_EQ(focused->accessibleName(), QStringLiteral("Copy %1 error").arg(displayName(owner->platform())));
+            EXPECT_TRUE(readable(focused) && readable(owner)) << owner->objectName().toStdString();
             copiesReached.insert(owner->platform());
         }
     }
     EXPECT_EQ(cardsReached, (std::set<Platform>{fb, ig, li, yt}));
     EXPECT_EQ(copiesReached, (std::set<Platform>{fb, ig, li, yt}));
+    // The wheel scrolls over the cards.
+    area->verticalScrollBar()->setValue(0);
+    QWheelEvent wheel(QPointF(20, 20), card(ig)->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(card(ig), &wheel);
+    EXPECT_GT(area->verticalScrollBar()->value(), 0);
     // Made after the form, a Copy still comes right after its own card.
     card(ig)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(card(ig), Qt::Key_Tab);
