@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/panels/panel_confirmation.h"
+#include "ui/panels/store_notice.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -47,6 +48,21 @@ inline QStringList texts(const QList<QLabel*>& labels) {
 template <typename Child>
 QList<Child*> direct(const QObject* parent, const QString& name = QString()) {
     return parent->findChildren<Child*>(name, Qt::FindDirectChildrenOnly);
+}
+
+// The store notices a panel shows on its current page. Where one shows in the
+// empty state, the empty state's own line must not.
+inline QStringList shownNotices(const QWidget& panel) {
+    QStringList result;
+    for (const StoreNotice* notice : panel.findChildren<StoreNotice*>()) {
+        if (!notice->isVisibleTo(&panel)) continue;
+        result.append(notice->notice());
+        if (const QWidget* empty = panel.findChild<QWidget*>(QStringLiteral("empty_state"));
+            empty && empty->isAncestorOf(notice)) {
+            EXPECT_FALSE(empty->findChild<QLabel*>(QStringLiteral("empty_line"))->isVisibleTo(&panel));
+        }
+    }
+    return result;
 }
 
 // Answers the open confirmation with its destructive action or Cancel; the
