@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QTest>
 #include <QUrl>
@@ -71,6 +72,15 @@ inline void answerConfirmation(QWidget* owner, const QString& question, bool con
     auto* box = owner->findChild<QMessageBox*>(QString::fromLatin1(PanelConfirmation::objectName));
     ASSERT_NE(box, nullptr) << "no confirmation open";
     EXPECT_EQ(box->text(), question);
+    // Its one sentence on one line, and the action that destroys marked apart from the way out.
+    box->layout()->activate();
+    const auto* sentence = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(sentence, nullptr);
+    EXPECT_GE(sentence->width(), sentence->fontMetrics().horizontalAdvance(sentence->text())) << question.toStdString();
+    const auto face = [box](const char* name) {
+        return box->findChild<QAbstractButton*>(QLatin1String(name))->palette().color(QPalette::Button);
+    };
+    EXPECT_NE(face("confirm_action"), face("confirm_cancel"));
     auto* button = box->findChild<QAbstractButton*>(confirm ? QStringLiteral("confirm_action")
                                                             : QStringLiteral("confirm_cancel"));
     ASSERT_NE(button, nullptr);
