@@ -30,10 +30,11 @@ QMessageBox* ask(QWidget* parent, const QString& question, const QString& explan
     QPushButton* destructive = box->addButton(action, QMessageBox::DestructiveRole);
     destructive->setObjectName(QStringLiteral("confirm_action"));
     // Marked as the one that destroys, as the desktop marks such a button:
-    // white on red (6:1), where red text on the grey face would read at 2.7:1.
+    // white on red. The style lightens and fades the face, so the red is deep
+    // enough for white to read at 5:1 or more; red text on the grey face reads at 2.7:1.
     QPalette marked = destructive->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        marked.setColor(group, QPalette::Button, QColor(0xC0, 0x1C, 0x28));
+        marked.setColor(group, QPalette::Button, QColor(0x8B, 0x0F, 0x1A));
         marked.setColor(group, QPalette::ButtonText, Qt::white);
     }
     destructive->setPalette(marked);
