@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QList>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -48,9 +49,11 @@ inline void operate(QAbstractButton* button, Operation how) {
         ASSERT_TRUE(actions) << button->objectName().toStdString();
         const QString action = how == Operation::accessibleToggle ? QAccessibleActionInterface::toggleAction()
                                                                   : QAccessibleActionInterface::pressAction();
+        const QPointer<QAbstractButton> alive(button);
         actions->doAction(action);
-        // Qt's own Press is an animated click that lands a moment later.
-        EXPECT_TRUE(processEventsUntil([&] { return !button->isDown(); }));
+        // Qt's own Press is an animated click that lands a moment later; a button
+        // its own click removes may be gone by then.
+        EXPECT_TRUE(processEventsUntil([&] { return !alive || !alive->isDown(); }));
         return;
     }
     }

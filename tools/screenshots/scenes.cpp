@@ -52,15 +52,32 @@ void reportUploading(ScreenshotStage& stage, std::initializer_list<std::pair<Pla
     }
 }
 
+// The window's own error when the relay is out of reach.
+QString relayTimeout() {
+    return QStringLiteral("The relay server did not answer in time \u2014 check the relay address in the deployment "
+                          "settings and your connection, then try the upload again.");
+}
+
+// What each platform says when its upload fails.
+QString failureMessage(Platform platform) {
+    switch (platform) {
+    case Platform::facebook:
+        return QStringLiteral("The Page token has expired. Reconnect Facebook in Settings and try again.");
+    case Platform::instagram:
+        return QStringLiteral("Instagram could not fetch the video from the relay: the connection was reset.");
+    case Platform::youtube:
+        return QStringLiteral("The upload stopped at 38%: the network connection was lost.");
+    default:
+        return QStringLiteral("LinkedIn did not answer in time. Check your connection and try again.");
+    }
+}
+
 MainWindow& finished(ScreenshotStage& stage, const QList<Platform>& failing) {
     uploading(stage);
     stage.passTime(std::chrono::seconds(134));
     for (const Platform platform : allFour) {
-        stage.report(platform, failing.contains(platform)
-                                   ? record("error", 0,
-                                            QStringLiteral("The Page token has expired. Reconnect Facebook in "
-                                                           "Settings and try again."))
-                                   : doneRecord(platform));
+        stage.report(platform,
+                     failing.contains(platform) ? record("error", 0, failureMessage(platform)) : doneRecord(platform));
     }
     // The done cards' pops have settled.
     stage.passTime(std::chrono::seconds(1));
@@ -144,8 +161,7 @@ const QList<Scene>& scenes() {
              reportUploading(stage, {{yt, 40}});
              stage.passTime(std::chrono::seconds(1));
              stage.openAdvancedOptions();
-             stage.showError(QStringLiteral("The relay server did not answer in time \u2014 check the relay address in "
-                                            "the deployment settings and your connection, then try the upload again."));
+             stage.showError(relayTimeout());
              return window;
          }},
         {QStringLiteral("main-uploading"),
@@ -164,6 +180,14 @@ const QList<Scene>& scenes() {
          }},
         {QStringLiteral("main-done"), [](ScreenshotStage& stage) -> QWidget& { return finished(stage, {}); }},
         {QStringLiteral("main-failed"), [](ScreenshotStage& stage) -> QWidget& { return finished(stage, {fb}); }},
+        // The network dropped: every platform failed and the window has an error of its
+        // own; the rows scroll between the drop zone and the buttons.
+        {QStringLiteral("main-four-failures-banner"),
+         [](ScreenshotStage& stage) -> QWidget& {
+             MainWindow& window = finished(stage, allFour);
+             stage.showError(relayTimeout());
+             return window;
+         }},
         {QStringLiteral("panel-saved-drafts"),
          [](ScreenshotStage& stage) -> QWidget& {
              stage.connectAccounts(true);

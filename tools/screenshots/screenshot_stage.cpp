@@ -60,7 +60,7 @@ void ScreenshotStage::connectAccounts(bool youtubeToo) {
     ON_CALL(*fixture_.linkedinBackend, isConfigured()).WillByDefault(::testing::Return(true));
     ON_CALL(*fixture_.youtubeBackend, isConfigured()).WillByDefault(::testing::Return(youtubeToo));
     fixture_.window();
-    for (PlatformService* service : {static_cast<PlatformService*>(fixture_.checkedInstagram.get()),
+    for (PlatformService* service : {static_cast<PlatformService*>(fixture_.accounts.instagram.get()),
                                      &fixture_.service(Platform::instagram), &fixture_.service(Platform::youtube),
                                      &fixture_.service(Platform::facebook), &fixture_.service(Platform::linkedin)}) {
         const QFuture<void> refreshed = service->refreshConfigured();

@@ -178,6 +178,8 @@ void PlatformCard::buildMessageRow() {
     copy->setAccessibleName(QStringLiteral("Copy %1 error").arg(displayName(platform_)));
     connect(copy, &QAbstractButton::clicked, this, &PlatformCard::copyError);
     layout->addWidget(copy, 0, Qt::AlignTop);
+    // Made long after the cards: Tab reaches it right after its own card, not after the whole form.
+    QWidget::setTabOrder(this, copy);
     row->setGeometry(0, rowHeight + messageGap, width(), messageRowHeight);
     row->show();
     messageRow_ = row;
@@ -293,9 +295,20 @@ void PlatformCard::paintRow(QPainter& painter, const QRectF& row) const {
         painter.scale(scale, scale);
         painter.translate(-row.center());
     }
-    theme::paintShadow(painter, row, 10, liftShadowBlur, QPointF(0, liftShadowDrop), liftShadowOpacity * lift_.value());
     QPainterPath shape;
     shape.addRoundedRect(row, 10, 10);
+    if (lift_.value() > 0) {
+        // The shadow only around the row, and the row on the sidebar's own
+        // ground: its fills are see-through, and would show the row under it.
+        painter.save();
+        QPainterPath outside;
+        outside.addRect(row.adjusted(-2 * liftShadowBlur, -2 * liftShadowBlur, 2 * liftShadowBlur,
+                                     2 * liftShadowBlur + liftShadowDrop));
+        painter.setClipPath(outside.subtracted(shape), Qt::IntersectClip);
+        theme::paintShadow(painter, row, 10, liftShadowBlur, QPointF(0, liftShadowDrop), liftShadowOpacity * lift_.value());
+        painter.restore();
+        painter.fillPath(shape, theme::hex(QStringLiteral("#2ab4d8")));
+    }
     const QRectF inner = row.adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath border;
     border.addRoundedRect(inner, 9.5, 9.5);

@@ -27,7 +27,8 @@ const motion::Spring dropSpring{std::chrono::milliseconds(300), 0.8};
 // done card and the lifted, dragged one. Clicks pass through it.
 class HostLayer : public QWidget {
 public:
-    HostLayer(const QMap<Platform, PlatformCard*>& cards, QWidget* stage) : QWidget(stage), cards_(cards) {
+    HostLayer(const PlatformRows& rows, const QMap<Platform, PlatformCard*>& cards, QWidget* stage)
+        : QWidget(stage), rows_(rows), cards_(cards) {
         setObjectName(QStringLiteral("platform_rows_overlay"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -37,6 +38,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
+        painter.setClipRect(rows_.hostArea().translated(-pos()));
         QList<PlatformCard*> shown;
         for (PlatformCard* card : cards_) {
             if (card->drawnByHost() && card->isVisible()) shown.append(card);
@@ -51,6 +53,7 @@ protected:
     }
 
 private:
+    const PlatformRows& rows_;
     const QMap<Platform, PlatformCard*>& cards_;
 };
 
@@ -60,7 +63,7 @@ PlatformRows::PlatformRows(MainWindowState& state, Scheduler& scheduler, QWidget
     : QWidget(parent), state_(state), view_(state.view()), scheduler_(scheduler), stage_(stage) {
     setObjectName(QStringLiteral("platform_rows"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    overlay_ = new HostLayer(cards_, stage_);
+    overlay_ = new HostLayer(*this, cards_, stage_);
     stage_->installEventFilter(this);
     connect(&state_, &MainWindowState::changed, this, &PlatformRows::refresh);
     refresh();
@@ -133,6 +136,25 @@ void PlatformRows::followOverlay() {
         overlay_->hide();
     }
     if (needed) overlay_->update();
+}
+
+QRect PlatformRows::hostArea() const {
+    const QRect whole(mapTo(stage_, QPoint(0, 0)), size());
+    QRect shown = whole;
+    for (const QWidget* above = parentWidget(); above && above != stage_; above = above->parentWidget()) {
+        shown &= QRect(above->mapTo(stage_, QPoint(0, 0)), above->size());
+    }
+    // Room for the swell and the lifted shadow only where no row is cut off:
+    // a row scrolled half out never shows over its neighbours in the column.
+    const int top = shown.top() > whole.top() ? shown.top() : shown.top() - hostRoom;
+    const int bottom = shown.bottom() < whole.bottom() ? shown.bottom() : shown.bottom() + hostRoom;
+    return QRect(QPoint(0, top), QPoint(stage_->width() - 1, bottom));
+}
+
+void PlatformRows::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // Scrolled: the hosted rows move with the others.
+    if (overlay_->isVisible()) overlay_->update();
 }
 
 QMap<Platform, double> PlatformRows::rowHeights() const {

@@ -22,7 +22,7 @@ class Scheduler;
 // reorderable by dragging. Rows are placed by hand so the dragged one can
 // follow the pointer and the others can spring to their new slots; every rule
 // comes from MainWindowState. A card that swells or is lifted grows past the
-// rows: it is drawn over `stage` (the sidebar), which has room for it.
+// rows: it is drawn over `stage` (the sidebar), as far as the rows are shown.
 class PlatformRows : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +34,10 @@ public:
     QMap<Platform, double> rowHeights() const;
     // Where the cards that outgrow their place are drawn.
     QWidget* overlay() const { return overlay_; }
+    // The part of the stage, in its coordinates, those cards may cover: the
+    // rows as far as they are shown, with `hostRoom` beyond an end that is not cut.
+    QRect hostArea() const;
+    static constexpr int hostRoom = 8;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -41,6 +45,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void refresh();

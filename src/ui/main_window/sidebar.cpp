@@ -6,6 +6,7 @@
 #include "ui/main_window/cross_fade.h"
 #include "ui/main_window/error_banner.h"
 #include "ui/main_window/platform_rows.h"
+#include "ui/main_window/platform_rows_area.h"
 #include "ui/main_window/video_drop_zone_view.h"
 #include "ui/panels/side_menu.h"
 #include "window/content_view.h"
@@ -111,13 +112,16 @@ Sidebar::Sidebar(const UiEnvironment& environment, MainWindowState& state, QWidg
     zoneRow->setContentsMargins(14, 0, 14, 0);
     zoneRow->addWidget(zoneView);
     body->addLayout(zoneRow);
+    // Rows that outgrow the column still keep their own spacing from the drop zone.
+    body->addSpacing(6);
     body->addStretch(1);
     Scheduler& scheduler = environment.scheduler ? *environment.scheduler : Scheduler::system();
-    // A swelling or dragged row is drawn over the whole column, which has room for it.
+    // A swelling or dragged row is drawn over the column, where the rows show.
     auto* rows = new PlatformRows(state, scheduler, this, normalBody_);
     auto* rowsRow = new QHBoxLayout();
-    rowsRow->setContentsMargins(14, 0, 14, 0);
-    rowsRow->addWidget(rows);
+    // The rows' scroll bar lies in the right inset.
+    rowsRow->setContentsMargins(14, 0, 14 - PlatformRowsArea::barGap - PlatformRowsArea::barWidth, 0);
+    rowsRow->addWidget(new PlatformRowsArea(state, rows, normalBody_));
     body->addLayout(rowsRow);
     auto* actions = new ActionArea(state, scheduler, normalBody_);
     auto* actionsRow = new QHBoxLayout();

@@ -7,6 +7,7 @@
 #include "window/main_window_state.h"
 #include "window/upload_view_model.h"
 #include "window/video_drop_zone.h"
+#include "window/wrap_points.h"
 
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
@@ -14,12 +15,14 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 namespace vellomar {
 
 namespace {
 
 const QString ink = QStringLiteral("#0a2a35");
+constexpr int removeButtonSide = 18;
 
 // A label showing one of our symbols.
 QLabel* symbolLabel(const QString& name, int size, const QColor& tint, QWidget* parent) {
@@ -46,7 +49,7 @@ public:
     SymbolButton(const QString& name, const QColor& tint, bool onDisc, QWidget* parent)
         : QAbstractButton(parent), name_(name), tint_(tint), onDisc_(onDisc) {
         setCursor(Qt::PointingHandCursor);
-        setFixedSize(18, 18);
+        setFixedSize(removeButtonSide, removeButtonSide);
     }
 
 protected:
@@ -67,7 +70,8 @@ private:
     bool onDisc_;
 };
 
-// A file name on up to three lines, broken anywhere and cut in the middle when longer.
+// A file name on up to three lines, wrapped at its separators (anywhere only
+// inside a piece wider than the line) and cut in the middle when longer.
 class FileNameLabel : public QLabel {
 public:
     FileNameLabel(const QString& name, QWidget* parent) : QLabel(parent), name_(name) {
@@ -75,24 +79,49 @@ public:
         setTextFormat(Qt::PlainText);
         setText(name);
         setFont(theme::font(12, QFont::DemiBold));
-        setFixedHeight(fontMetrics().lineSpacing() * 3);
+        setFixedHeight(fontMetrics().lineSpacing() * maxLines);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        option_.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        const QFontMetrics metrics(font());
+        const QString marked = WrapPoints::marked(name_);
+        shown_ = marked;
+        // Shorter by a character at a time until three lines hold it.
+        for (int room = width() * maxLines; room > 0 && linesFor(shown_) > maxLines; room -= metrics.averageCharWidth()) {
+            shown_ = metrics.elidedText(marked, Qt::ElideMiddle, room);
+        }
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setFont(font());
         painter.setPen(theme::hex(ink));
-        const QFontMetrics metrics(font());
-        // Three lines' worth, less a little for the breaks falling mid-glyph.
-        const int room = width() * 3 - metrics.averageCharWidth() * 3;
-        const QString shown = metrics.elidedText(name_, Qt::ElideMiddle, std::max(room, 0));
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, shown);
+        painter.drawText(QRectF(rect()), shown_, option_);
     }
 
 private:
+    static constexpr int maxLines = 3;
+
+    int linesFor(const QString& text) const {
+        QTextLayout layout(text, font());
+        layout.setTextOption(option_);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width());
+            ++lines;
+        }
+        layout.endLayout();
+        return lines;
+    }
+
     QString name_;
+    QString shown_;
+    QTextOption option_;
 };
 
 QImage imageOf(const VideoFrame& frame) {
@@ -312,13 +341,17 @@ QWidget* VideoDropZoneView::buildCardWithThumbnail() {
     column->addWidget(size);
     column->addStretch(1);
     row->addLayout(column, 1);
-    if (!zone_.isLocked()) {
-        auto* corner = new QVBoxLayout();
-        corner->setContentsMargins(8, 0, 8, 8);
+    // The remove button's corner keeps its width while locked, so the name wraps the same way.
+    auto* corner = new QVBoxLayout();
+    corner->setContentsMargins(8, 0, 8, 8);
+    if (zone_.isLocked()) {
+        corner->addSpacing(removeButtonSide);
+        corner->addStrut(removeButtonSide);
+    } else {
         corner->addWidget(removeButton(theme::hex(QStringLiteral("#d4eaf2")), true, page));
-        corner->addStretch(1);
-        row->addLayout(corner);
     }
+    corner->addStretch(1);
+    row->addLayout(corner);
     return page;
 }
 

@@ -67,7 +67,7 @@ QWidget* HistoryPanel::buildCard(int row) {
 void HistoryPanel::followRows() {
     const bool wasEmpty = showsEmptyState();
     const bool empty = model_->rowCount() == 0;
-    PanelChrome::showNotice(environment_.history->notice(), notice_, empty_, QStringLiteral("No uploads yet"));
+    PanelChrome::showNotice(environment_.history->notice(), notice_, empty_);
     pages_->setCurrentWidget(empty ? empty_ : static_cast<QWidget*>(list_));
     if (wasEmpty && !empty && isVisible()) listAppeared();
 }

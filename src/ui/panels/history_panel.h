@@ -5,13 +5,13 @@
 
 #include <QWidget>
 
-class QLabel;
 class QStackedLayout;
 
 namespace vellomar {
 
 class CardListView;
 class HistoryListModel;
+class StoreNotice;
 
 // The upload history, newest batch first, one card per batch, with Clear All.
 // Only the cards in view are built. Each time its list comes on screen it
@@ -41,7 +41,7 @@ private:
     HistoryListModel* model_;
     QStackedLayout* pages_;
     QWidget* empty_;
-    QLabel* notice_ = nullptr;
+    StoreNotice* notice_ = nullptr;
     CardListView* list_;
 };
 

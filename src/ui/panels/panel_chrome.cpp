@@ -2,6 +2,7 @@
 
 #include "ui/controls/plain_label.h"
 #include "ui/look/theme.h"
+#include "ui/panels/store_notice.h"
 #include "ui/panels/symbol_view.h"
 
 #include <QHBoxLayout>
@@ -75,7 +76,7 @@ QPushButton* addHeader(QVBoxLayout* column, const QString& title, const QString&
     return button;
 }
 
-QWidget* header(const QString& title, const QString& action, QPushButton** button, QLabel** notice,
+QWidget* header(const QString& title, const QString& action, QPushButton** button, StoreNotice** notice,
                 QWidget* parent) {
     auto* widget = new QWidget(parent);
     auto* column = new QVBoxLayout(widget);
@@ -105,26 +106,25 @@ QWidget* emptyState(const QString& symbol, const QString& line, QWidget* parent)
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     layout->addWidget(text);
+    layout->addWidget(new StoreNotice(0, state));
     layout->addStretch(1);
     return state;
 }
 
-QLabel* addNotice(QVBoxLayout* column) {
-    QLabel* notice = plainLabel(QString(), theme::font(12, QFont::Medium), theme::hex(QStringLiteral("#EF4444")),
-                                column->parentWidget());
-    notice->setObjectName(QStringLiteral("store_notice"));
-    notice->setWordWrap(true);
-    // Its gap to the rule is its own, so a hidden notice takes no room.
-    notice->setContentsMargins(0, 12, 0, 0);
-    notice->hide();
+StoreNotice* addNotice(QVBoxLayout* column) {
+    auto* notice = new StoreNotice(12, column->parentWidget());
     column->addWidget(notice);
     return notice;
 }
 
-void showNotice(const QString& notice, QLabel* listNotice, QWidget* emptyState, const QString& emptyLine) {
-    listNotice->setText(notice);
-    listNotice->setVisible(!notice.isEmpty());
-    emptyState->findChild<QLabel*>(QStringLiteral("empty_line"))->setText(notice.isEmpty() ? emptyLine : notice);
+void showNotice(const QString& notice, StoreNotice* listNotice, QWidget* emptyState) {
+    listNotice->setNotice(notice);
+    emptyState->findChild<StoreNotice*>()->setNotice(notice);
+    QLabel* line = emptyState->findChild<QLabel*>(QStringLiteral("empty_line"));
+    line->setVisible(notice.isEmpty());
+    // The symbol is what a screen reader meets first: it must not claim an empty store either.
+    auto* symbol = emptyState->findChild<SymbolView*>(QString(), Qt::FindDirectChildrenOnly);
+    symbol->setAccessibleName(notice.isEmpty() ? line->text() : notice);
 }
 
 }  // namespace vellomar::PanelChrome

@@ -5,13 +5,14 @@
 #include <QDateTime>
 #include <QString>
 
-class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
 namespace vellomar {
+
+class StoreNotice;
 
 // The pieces every side panel shares: the scroll view, the header with its
 // one small action button, the rule and the centred empty state.
@@ -29,21 +30,22 @@ QScrollArea* scroller(QWidget* parent, QVBoxLayout** column);
 // Title on the left, the action button on the right, the rule 12 below.
 QPushButton* addHeader(QVBoxLayout* column, const QString& title, const QString& action);
 // The same header as a widget of its own, for a list that scrolls it above
-// its cards, with the notice line of addNotice() under the rule.
-QWidget* header(const QString& title, const QString& action, QPushButton** button, QLabel** notice,
+// its cards, with the notice of addNotice() under the rule.
+QWidget* header(const QString& title, const QString& action, QPushButton** button, StoreNotice** notice,
                 QWidget* parent);
 
 // "MMM d · HH:mm" in the user's time zone and language.
 QString dateText(const QDateTime& date);
 
-// A 44-pixel symbol over a 15-pixel semibold line, centred, inset by 28.
+// A 44-pixel symbol over a 15-pixel semibold line, centred, inset by 28, with
+// a store notice in place of the line while its store has something to say.
 QWidget* emptyState(const QString& symbol, const QString& line, QWidget* parent);
 
-// A line under the header for what the panel's store says about its file; hidden while empty.
-QLabel* addNotice(QVBoxLayout* column);
-// Shows the store's notice: in the list's notice line, and in place of the
-// empty state's own line, which would claim the store is merely empty.
-void showNotice(const QString& notice, QLabel* listNotice, QWidget* emptyState, const QString& emptyLine);
+// The store's notice 12 under the header's rule; hidden while empty.
+StoreNotice* addNotice(QVBoxLayout* column);
+// Shows the store's notice under the list's rule and in the empty state,
+// whose own line would claim the store is merely empty and so gives way.
+void showNotice(const QString& notice, StoreNotice* listNotice, QWidget* emptyState);
 
 }  // namespace PanelChrome
 }  // namespace vellomar

@@ -17,6 +17,7 @@ namespace vellomar {
 namespace {
 
 QColor warningColor() { return theme::hex(QStringLiteral("#FF9500")); }
+constexpr int detailLabelWidth = 76;
 
 }  // namespace
 
@@ -94,17 +95,23 @@ SavedDraftCard::SavedDraftCard(const Draft& draft, const QString& dateText, std:
     auto* rows = new QVBoxLayout(details_);
     rows->setContentsMargins(0, 2, 0, 0);
     rows->setSpacing(4);
-    // 76 wide, or as wide as the widest label where this font needs more, so no label is cut.
-    const QFontMetrics labelMetrics(theme::font(10, QFont::Bold));
-    int labelWidth = 76;
+    // Labels in a frame of exactly 76, so every value starts 6 after it: in
+    // the narrower cut of the face where a label would not fit, and wrapped
+    // where even that is too wide.
+    QFont labelFont = theme::font(10, QFont::Bold);
     for (const SavedDraftCardContent::Detail& detail : content.details) {
-        labelWidth = std::max(labelWidth, labelMetrics.horizontalAdvance(detail.label) + 1);
+        if (QFontMetrics(labelFont).horizontalAdvance(detail.label) > detailLabelWidth) {
+            labelFont.setStretch(QFont::SemiCondensed);
+            break;
+        }
     }
     for (const SavedDraftCardContent::Detail& detail : content.details) {
         auto* row = new QHBoxLayout();
         row->setSpacing(6);
-        QLabel* label = plainLabel(detail.label, theme::font(10, QFont::Bold), muted, details_);
-        label->setFixedWidth(labelWidth);
+        QLabel* label = plainLabel(detail.label, labelFont, muted, details_);
+        label->setObjectName(QStringLiteral("saved_detail_label"));
+        label->setFixedWidth(detailLabelWidth);
+        label->setWordWrap(true);
         row->addWidget(label, 0, Qt::AlignTop);
         auto* value = new ClampedLabel(detail.value, theme::font(10), grey, 3, details_);
         value->setObjectName(QStringLiteral("saved_detail_value"));

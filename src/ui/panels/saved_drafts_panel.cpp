@@ -63,7 +63,7 @@ QWidget* SavedDraftsPanel::buildCard(int row) {
 }
 
 void SavedDraftsPanel::followRows() {
-    PanelChrome::showNotice(environment_.drafts->notice(), notice_, empty_, QStringLiteral("No drafts saved yet"));
+    PanelChrome::showNotice(environment_.drafts->notice(), notice_, empty_);
     pages_->setCurrentWidget(model_->rowCount() == 0 ? empty_ : static_cast<QWidget*>(list_));
 }
 

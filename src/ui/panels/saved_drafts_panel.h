@@ -4,13 +4,13 @@
 
 #include <QWidget>
 
-class QLabel;
 class QStackedLayout;
 
 namespace vellomar {
 
 class CardListView;
 class DraftListModel;
+class StoreNotice;
 
 // The saved drafts, newest first: reopen one into the form, delete one at
 // once, or delete all after a confirmation. It only reads the store; the
@@ -37,7 +37,7 @@ private:
     DraftListModel* model_;
     QStackedLayout* pages_;
     QWidget* empty_;
-    QLabel* notice_ = nullptr;
+    StoreNotice* notice_ = nullptr;
     CardListView* list_;
 };
 

@@ -133,10 +133,11 @@ SideMenu::SideMenu(const UiEnvironment& environment, QWidget* parent) : QWidget(
         connect(donation_, &QAbstractButton::clicked, this, [this, address] {
             if (environment_.openUrl) environment_.openUrl(address);
         });
-        // Its face as wide as the entries, 6 below What's New and 8 above the bottom.
+        // Its face as wide as the entries, 6 below What's New.
         layout->addWidget(new FaceSlot(donation_, this));
-        layout->addSpacing(8);
     }
+    // 8 above the bottom, with or without the donation button.
+    layout->addSpacing(8);
 
     connect(environment_.view, &ContentView::activePanelTagChanged, this, &SideMenu::followActiveTag);
     followActiveTag();

@@ -49,6 +49,7 @@ StatsPanel::StatsPanel(const UiEnvironment& environment, QWidget* parent)
                                QStringLiteral("This permanently clears your upload stats and history data."),
                                QStringLiteral("Reset"), [this] { environment_.view->clearHistory(); });
     });
+    notice_ = PanelChrome::addNotice(column);
     column->addSpacing(20);
     cardsLayout_ = new QVBoxLayout();
     cardsLayout_->setSpacing(20);
@@ -82,6 +83,9 @@ void StatsPanel::refresh() {
     const UploadStatistics& statistics = environment_.history->statistics();
     const bool wasEmpty = showsEmptyState();
     recorded_->setText(StatisticsCards::recordedLine(statistics));
+    // A history that could not be read is no history of fewer than three uploads.
+    PanelChrome::showNotice(environment_.history->notice(), notice_, empty_);
+    recorded_->setVisible(environment_.history->notice().isEmpty());
     QList<StatisticCard> shown;
     if (StatisticsCards::shown(statistics)) shown = StatisticsCards::of(statistics, environment_.history->events());
 

@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace vellomar {
 
 class EntranceSlot;
+class StoreNotice;
 
 // The statistics of the upload history: an empty state until the third
 // platform upload, then cards of figures, with a Reset that erases the history.
@@ -35,6 +36,7 @@ private:
     QStackedLayout* pages_;
     QWidget* empty_;
     QLabel* recorded_;
+    StoreNotice* notice_;
     QScrollArea* list_;
     QVBoxLayout* cardsLayout_;
     QList<EntranceSlot*> cards_;

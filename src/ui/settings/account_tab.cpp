@@ -62,7 +62,7 @@ private:
 QWidget* hbox(QWidget* parent, std::initializer_list<QWidget*> items, bool stretch = true) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 4, 0, 4);
+    layout->setContentsMargins(0, 0, 0, 0);
     for (QWidget* item : items) {
         layout->addWidget(item, 0, Qt::AlignVCenter);
     }
@@ -70,13 +70,6 @@ QWidget* hbox(QWidget* parent, std::initializer_list<QWidget*> items, bool stret
         layout->addStretch(1);
     }
     return row;
-}
-
-QPushButton* borderedButton(const QString& objectName, QWidget* parent) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(objectName);
-    button->setFont(settings_look::bodyFont());
-    return button;
 }
 
 QColor colourOf(AccountConnection::MessageKind kind) {
@@ -126,12 +119,11 @@ AccountTab::AccountTab(Platform platform, const UiEnvironment& environment, QWid
     status_->setWordWrap(true);
     QWidget* statusRow = hbox(nullptr, {statusDot_, status_});
     static_cast<QHBoxLayout*>(statusRow->layout())->setSpacing(8);
-    statusRow->layout()->setContentsMargins(0, 6, 0, 6);
     statusSection->addRow(statusRow);
 
     // Connect
     SettingsSection* connectSection = form->addSection(QStringLiteral("Connect"), QStringLiteral("connect_section"));
-    connectButton_ = borderedButton(QStringLiteral("connect_button"), nullptr);
+    connectButton_ = settings_look::borderedButton(QString(), QStringLiteral("connect_button"));
     connectSpinner_ = new BusySpinner;
     connectSpinner_->setObjectName(QStringLiteral("connect_spinner"));
     connectSection->addRow(hbox(nullptr, {connectButton_, connectSpinner_}));
@@ -154,13 +146,13 @@ AccountTab::AccountTab(Platform platform, const UiEnvironment& environment, QWid
         businessId_->setFont(mono);
         businessId_->setObjectName(QStringLiteral("business_id"));
         businessIdRow_ = businessSection_->addLabelledRow(QStringLiteral("Business Account ID"), businessId_);
-        findBusinessButton_ = borderedButton(QStringLiteral("find_business_button"), nullptr);
-        findBusinessButton_->setText(QStringLiteral("Find Business Account"));
+        findBusinessButton_ = settings_look::borderedButton(QStringLiteral("Find Business Account"),
+                                                            QStringLiteral("find_business_button"));
         findBusinessSpinner_ = new BusySpinner;
         findBusinessSpinner_->setObjectName(QStringLiteral("find_business_spinner"));
         findBusinessRow_ = new QWidget;
         auto* findLayout = new QVBoxLayout(findBusinessRow_);
-        findLayout->setContentsMargins(0, 4, 0, 6);
+        findLayout->setContentsMargins(0, 0, 0, 0);
         findLayout->addWidget(hbox(findBusinessRow_, {findBusinessButton_, findBusinessSpinner_}));
         QLabel* findHint =
             plainLabel(QStringLiteral("Click if the OAuth flow completed but the status still shows red."),
@@ -177,8 +169,8 @@ AccountTab::AccountTab(Platform platform, const UiEnvironment& environment, QWid
 
     // Danger Zone
     dangerSection_ = form->addSection(QStringLiteral("Danger Zone"), QStringLiteral("danger_section"));
-    auto* disconnectButton = borderedButton(QStringLiteral("disconnect_button"), nullptr);
-    disconnectButton->setText(QStringLiteral("Disconnect ") + displayName(platform));
+    QPushButton* disconnectButton = settings_look::borderedButton(QStringLiteral("Disconnect ") + displayName(platform),
+                                                                  QStringLiteral("disconnect_button"));
     QPalette danger = disconnectButton->palette();
     danger.setColor(QPalette::ButtonText, settings_look::red());
     disconnectButton->setPalette(danger);

@@ -37,12 +37,10 @@ GeneralSettingsTab::GeneralSettingsTab(const UiEnvironment& environment, QWidget
     about->addLabelledRow(QStringLiteral("Backend"), value(about_texts::backendText(), QStringLiteral("backend")));
 
     SettingsSection* updates = form->addSection(QStringLiteral("Updates"), QStringLiteral("updates_section"));
-    updateButton_ = new QPushButton(QStringLiteral("Check for Updates\u2026"));
-    updateButton_->setObjectName(QStringLiteral("update_button"));
-    updateButton_->setFont(settings_look::bodyFont());
+    updateButton_ = settings_look::borderedButton(QStringLiteral("Check for Updates\u2026"), QStringLiteral("update_button"));
     auto* updateRow = new QWidget;
     auto* updateLayout = new QHBoxLayout(updateRow);
-    updateLayout->setContentsMargins(0, 4, 0, 4);
+    updateLayout->setContentsMargins(0, 0, 0, 0);
     updateLayout->addWidget(updateButton_);
     updateLayout->addStretch(1);
     updates->addRow(updateRow);
@@ -63,7 +61,6 @@ GeneralSettingsTab::GeneralSettingsTab(const UiEnvironment& environment, QWidget
         QStringLiteral("Hidden platforms are excluded from uploads and their fields are removed from the main window."),
         settings_look::captionFont(), settings_look::secondary());
     explanation->setWordWrap(true);
-    explanation->setContentsMargins(0, 6, 0, 6);
     platforms->addRow(explanation);
     for (const Platform platform : allPlatforms()) {
         auto* toggle = new SettingsSwitch(QStringLiteral("Show ") + displayName(platform));

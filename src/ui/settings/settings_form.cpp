@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vellomar {
@@ -25,6 +26,16 @@ QFont caption2Font() { return theme::font(10); }
 }  // namespace settings_look
 
 namespace {
+
+constexpr int rowInset = 6;
+
+// The style's own button keeps about 3 pixels between its text and its border.
+class BorderedButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override { return QPushButton::sizeHint() + QSize(2 * 8, 2 * 3); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
 
 // The rounded box of a section, with a hairline between each two visible rows.
 class SectionBox : public QWidget {
@@ -57,6 +68,17 @@ protected:
 
 }  // namespace
 
+namespace settings_look {
+
+QPushButton* borderedButton(const QString& text, const QString& objectName) {
+    auto* button = new BorderedButton(text);
+    button->setObjectName(objectName);
+    button->setFont(bodyFont());
+    return button;
+}
+
+}  // namespace settings_look
+
 SettingsSection::SettingsSection(const QString& header, QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -75,13 +97,20 @@ SettingsSection::SettingsSection(const QString& header, QWidget* parent) : QWidg
 void SettingsSection::addRow(QWidget* row) {
     row->setParent(box_);
     row->setMinimumHeight(28);
+    if (QLayout* layout = row->layout()) {
+        const QMargins margins = layout->contentsMargins();
+        layout->setContentsMargins(margins.left(), rowInset, margins.right(), rowInset);
+    } else if (qobject_cast<QLabel*>(row)) {
+        const QMargins margins = row->contentsMargins();
+        row->setContentsMargins(margins.left(), rowInset, margins.right(), rowInset);
+    }
     rows_->addWidget(row);
 }
 
 QWidget* SettingsSection::addLabelledRow(const QString& label, QWidget* value) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 4, 0, 4);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     QLabel* name = plainLabel(label, settings_look::bodyFont(), Qt::white, row);
     name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace vellomar {
@@ -22,6 +23,9 @@ QFont bodyFont();
 QFont captionFont();
 QFont caption2Font();
 
+// A bordered button of the form, its text padded as the platform's regular buttons are.
+QPushButton* borderedButton(const QString& text, const QString& objectName);
+
 }  // namespace settings_look
 
 // One section: its header and the box that holds its rows.
@@ -30,7 +34,8 @@ class SettingsSection : public QWidget {
 public:
     SettingsSection(const QString& header, QWidget* parent = nullptr);
 
-    // Appends a row; a line separates it from the row above.
+    // Appends a row, its content 6 below the line that separates it from the
+    // row above and 6 above the next.
     void addRow(QWidget* row);
     // A row with `label` on the leading side and `value` on the trailing side.
     QWidget* addLabelledRow(const QString& label, QWidget* value);

@@ -127,7 +127,12 @@ void TrayMenu::rebuildStatus() {
         }
         auto* row = new QAction(statusIcon(platform), statusText(platform, progressOf(platform)), this);
         row->setObjectName(QStringLiteral("status_") + rawValue(platform));
-        row->setEnabled(false);
+        // Enabled, so the desktop draws it in its menu's text colour: a disabled
+        // entry is drawn too faint to read. It leads to the window, where the
+        // upload itself is shown.
+        connect(row, &QAction::triggered, this, [this] {
+            if (environment_.showMainWindow) environment_.showMainWindow();
+        });
         insertAction(statusEnd_, row);
         statusRows_.append({platform, row});
     }

@@ -14,8 +14,8 @@ class QAction;
 namespace vellomar {
 
 // The tray icon's menu. Tray menus travel over DBusMenu, which carries only
-// text, icon and enabled state, so each visible platform's upload state is a
-// disabled entry ("Instagram — 42%"), kept current on every change. Its
+// text, icon and enabled state, so each visible platform's upload state is an
+// entry of its own ("Instagram — 42%"), kept current on every change. Its
 // entries show no keys: the desktop's shell holds the keyboard there. The
 // desktop draws such a menu in its own colours, so the menu takes the
 // desktop's palette and tints its symbols with that palette's text.

@@ -4,11 +4,17 @@
 #include "ui/main_window/copy_button.h"
 #include "ui/main_window/overall_progress_bar.h"
 #include "ui/main_window/platform_card.h"
+#include "ui/main_window/platform_rows.h"
+#include "ui/main_window/platform_rows_area.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPointer>
+#include <QScrollBar>
+
+#include <set>
 
 namespace vellomar::testing {
 namespace {
@@ -332,6 +338,121 @@ TEST_F(SidebarTest, FadesEndWhereTheirStatesSay) {
     EXPECT_EQ(copy->copiedLook(), 1.0);
     fixture.scheduler.advance(1500ms);
     EXPECT_EQ(copy->copiedLook(), 0.0);
+}
+
+// Four failures with long messages, TikTok and the window's error outgrow the
+// 800 by 600 column: the rows scroll between the drop zone and the buttons, and
+// every card's message, Copy and dismissal stay within reach.
+TEST_F(SidebarTest, FailedCardsThatOutgrowTheColumnStayReachable) {
+    fixture.preferences.setBool(QStringLiteral("platformVisible_tiktok"), true);
+    const QString message = QStringLiteral("The connection to the upload host was lost before the video was sent. "
+                                           "Check your network and try again.");
+    for (const Platform platform : {fb, ig, li, yt}) {
+        const QString raw = QStringLiteral("raw ") + rawValue(platform);
+        fixture.service(platform).setProgress(UploadProgress::failed(message, raw));
+    }
+    form().setAppLevelError(message + QStringLiteral(" The relay did not answer either."));
+    processEventsFor(20);
+
+    QWidget* sidebar = find(QStringLiteral("sidebar"));
+    auto* area = find<PlatformRowsArea>(QStringLiteral("platform_rows_area"));
+    QWidget* viewport = area->viewport();
+    const auto inSidebar = [sidebar](const QWidget* widget) {
+        return QRect(widget->mapTo(sidebar, QPoint(0, 0)), widget->size());
+    };
+    const QRect shown = inSidebar(viewport);
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0) << "the rows must outgrow the column here";
+    EXPECT_FALSE(shown.intersects(inSidebar(find(QStringLiteral("video_drop_zone")))));
+    EXPECT_FALSE(shown.intersects(inSidebar(find(QStringLiteral("action_area")))));
+    // A card scrolled half out is not drawn over the buttons while it swells.
+    area->verticalScrollBar()->setValue(0);
+    EXPECT_LE(area->rows()->hostArea().bottom(), shown.bottom());
+
+    // Shift+Tab from the Upload button walks back into the rows, Copy, card, Copy…;
+    // whatever takes the focus is scrolled into view with, for a Copy, at least
+    // the first line of its message.
+    const auto inView = [viewport](const QWidget* widget, int height) {
+        return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), QSize(widget->width(), height)));
+    };
+    // A screen reader walking down from the window finds it, shown.
+    const auto readable = [this](QWidget* widget) {
+        QAccessibleInterface* const top = QAccessible::queryAccessibleInterface(window.get());
+        QAccessibleInterface* at = QAccessible::queryAccessibleInterface(widget);
+        if (!at || at->state().invisible) return false;
+        while (at != top) {
+            QAccessibleInterface* up = at->parent();
+            if (!up || up->indexOfChild(at) < 0) return false;
+            at = up;
+        }
+        return true;
+    };
+    std::set<Platform> cardsReached, copiesReached;
+    button(QStringLiteral("upload_button"))->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 20 && (cardsReached.size() < 4 || copiesReached.size() < 4); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        if (auto* shownCard = qobject_cast<PlatformCard*>(focused)) {
+            EXPECT_TRUE(inView(shownCard, PlatformCard::rowHeight)) << shownCard->objectName().toStdString();
+            if (shownCard->face() == Face::failed) cardsReached.insert(shownCard->platform());
+        } else if (focused->objectName() == QStringLiteral("card_copy_button")) {
+            PlatformCard* owner = nullptr;
+            for (QObject* at = focused; at && !owner; at = at->parent()) owner = qobject_cast<PlatformCard*>(at);
+            ASSERT_TRUE(owner);
+            auto* text = owner->findChild<QWidget*>(QStringLiteral("card_error_message"));
+            EXPECT_TRUE(inView(focused, focused->height())) << owner->objectName().toStdString();
+            EXPECT_TRUE(inView(text, text->fontMetrics().height())) << owner->objectName().toStdString();
+            EXPECT_EQ(focused->accessibleName(), QStringLiteral("Copy %1 error").arg(displayName(owner->platform())));
+            EXPECT_TRUE(readable(focused) && readable(owner)) << owner->objectName().toStdString();
+            copiesReached.insert(owner->platform());
+        }
+    }
+    EXPECT_EQ(cardsReached, (std::set<Platform>{fb, ig, li, yt}));
+    EXPECT_EQ(copiesReached, (std::set<Platform>{fb, ig, li, yt}));
+    // The wheel scrolls over the cards.
+    area->verticalScrollBar()->setValue(0);
+    QWheelEvent wheel(QPointF(20, 20), card(ig)->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(card(ig), &wheel);
+    EXPECT_GT(area->verticalScrollBar()->value(), 0);
+    // Made after the form, a Copy still comes right after its own card.
+    card(ig)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(card(ig), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), card(ig)->copyButton());
+
+    // The rows still reorder while scrolled: YouTube's tall card takes TikTok's slot.
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    ASSERT_EQ(view().visiblePlatforms(), (QList<Platform>{fb, ig, li, yt, tt}));
+    dragOneSlotDown(card(yt));
+    drop(card(yt));
+    EXPECT_EQ(view().visiblePlatforms(), (QList<Platform>{fb, ig, li, tt, yt}));
+    EXPECT_EQ(card(yt)->face(), Face::failed);
+    fixture.scheduler.advance(200ms);
+
+    // Copy and dismissal by keys and by a screen reader, wherever the card lies.
+    const struct {
+        Platform platform;
+        bool copy;
+        Operation how;
+    } cases[] = {
+        {fb, true, Operation::space},
+        {yt, true, Operation::accessiblePress},
+        {ig, false, Operation::returnKey},
+        {li, false, Operation::accessiblePress},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(rawValue(c.platform).toStdString() + (c.copy ? " Copy by " : " dismissed by ") + nameOf(c.how));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        operate(c.copy ? card(c.platform)->copyButton() : static_cast<QAbstractButton*>(card(c.platform)), c.how);
+        EXPECT_EQ(card(c.platform)->face(), Face::idle);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(),
+                  c.copy ? QStringLiteral("raw ") + rawValue(c.platform) : QStringLiteral("before"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // With the failures and the window's error gone the rows fit again.
+    form().setAppLevelError(std::nullopt);
+    processEventsFor(20);
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(SidebarTest, MissingVideoErrorIsBoundBothWays) {

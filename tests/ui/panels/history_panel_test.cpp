@@ -161,6 +161,7 @@ TEST_F(HistoryPanelTest, ClearAllShowsWhatTheStoreStillHolds) {
     showPanel(panel);
     EXPECT_TRUE(panel.showsEmptyState());
     EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("empty_line"))->text(), QStringLiteral("No uploads yet"));
+    EXPECT_TRUE(shownNotices(panel).isEmpty());
 
     store->record(event({"youtube"}));
     store->record(event({"instagram"}));
@@ -200,10 +201,10 @@ TEST_F(HistoryPanelTest, AHistoryThatCannotBeReadSaysSoInsteadOfLookingEmpty) {
     HistoryPanel panel(environment());
     showPanel(panel);
     EXPECT_TRUE(panel.showsEmptyState());
-    EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("empty_line"))->text(),
-              QStringLiteral("The upload history could not be read: the upload history database is damaged (%1). "
-                             "Nothing was changed.")
-                  .arg(file));
+    EXPECT_EQ(shownNotices(panel),
+              QStringList{QStringLiteral("The upload history could not be read: the upload history database is "
+                                         "damaged (%1). Nothing was changed.")
+                              .arg(file)});
 }
 
 TEST(HistoryLinks, OnlyHttpsLinksAndTheConfiguredLocalTestHostAreShownAndOpened) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ui/panels/panel_confirmation.h"
+#include "ui/panels/store_notice.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QTest>
 #include <QUrl>
@@ -49,12 +51,36 @@ QList<Child*> direct(const QObject* parent, const QString& name = QString()) {
     return parent->findChildren<Child*>(name, Qt::FindDirectChildrenOnly);
 }
 
+// The store notices a panel shows on its current page. Where one shows in the
+// empty state, the empty state's own line must not.
+inline QStringList shownNotices(const QWidget& panel) {
+    QStringList result;
+    for (const StoreNotice* notice : panel.findChildren<StoreNotice*>()) {
+        if (!notice->isVisibleTo(&panel)) continue;
+        result.append(notice->notice());
+        if (const QWidget* empty = panel.findChild<QWidget*>(QStringLiteral("empty_state"));
+            empty && empty->isAncestorOf(notice)) {
+            EXPECT_FALSE(empty->findChild<QLabel*>(QStringLiteral("empty_line"))->isVisibleTo(&panel));
+        }
+    }
+    return result;
+}
+
 // Answers the open confirmation with its destructive action or Cancel; the
 // main text must be the question.
 inline void answerConfirmation(QWidget* owner, const QString& question, bool confirm) {
     auto* box = owner->findChild<QMessageBox*>(QString::fromLatin1(PanelConfirmation::objectName));
     ASSERT_NE(box, nullptr) << "no confirmation open";
     EXPECT_EQ(box->text(), question);
+    // Its one sentence on one line, and the action that destroys marked apart from the way out.
+    box->layout()->activate();
+    const auto* sentence = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(sentence, nullptr);
+    EXPECT_GE(sentence->width(), sentence->fontMetrics().horizontalAdvance(sentence->text())) << question.toStdString();
+    const auto face = [box](const char* name) {
+        return box->findChild<QAbstractButton*>(QLatin1String(name))->palette().color(QPalette::Button);
+    };
+    EXPECT_NE(face("confirm_action"), face("confirm_cancel"));
     auto* button = box->findChild<QAbstractButton*>(confirm ? QStringLiteral("confirm_action")
                                                             : QStringLiteral("confirm_cancel"));
     ASSERT_NE(button, nullptr);

@@ -9,6 +9,7 @@
 #include "ui/panels/saved_drafts_panel.h"
 #include "ui_fixture.h"
 
+#include <QLayout>
 #include <QPushButton>
 
 namespace vellomar::testing {
@@ -112,6 +113,11 @@ TEST_F(SavedDraftsPanelTest, CardsWarnAboutMovedFilesAndListWhatEachDraftHolds) 
     QTest::mouseClick(fine->findChild<QAbstractButton*>(QStringLiteral("saved_chevron")), Qt::LeftButton);
     EXPECT_EQ(details(fine), (QStringList{"TITLE: —", "CAPTION: Hello", "DESCRIPTION: Long description", "TAGS: a, b",
                                           "COVER PHOTO: None"}));
+    // Every value starts 6 after a label frame of 76, however wide its label.
+    fine->findChild<QWidget*>(QStringLiteral("saved_details"))->layout()->activate();
+    for (const ClampedLabel* value : fine->findChildren<ClampedLabel*>(QStringLiteral("saved_detail_value"))) {
+        EXPECT_EQ(value->x(), 76 + 6) << value->accessibleName().toStdString();
+    }
 }
 
 TEST_F(SavedDraftsPanelTest, EditLoadsTheDraftAndDeleteRemovesOnlyItsCard) {

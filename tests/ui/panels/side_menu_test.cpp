@@ -105,6 +105,10 @@ TEST(SideMenuTest, TheDonationEntryNeedsAnHttpsPageFromTheSettings) {
     {
         SideMenu menu(ui.environment());
         EXPECT_EQ(menu.donationButton(), nullptr);
+        // What's New keeps its 8 above the bottom with nothing under it.
+        menu.resize(267, 500);
+        menu.layout()->activate();
+        EXPECT_EQ(menu.height() - 1 - entry(menu, "whatsnew")->geometry().bottom(), 8);
     }
     for (const char* refused : {"http://donate.example/vellomar", "file:///tmp/page.html", "javascript:alert(1)",
                                 "not a page"}) {

@@ -111,6 +111,7 @@ TEST(StatsPanelTest, EmptyUntilTheThirdPlatformUploadAndResetErasesTheHistory) {
     EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("empty_line"))->text(),
               QStringLiteral("Upload a few times to see your stats"));
     EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("stats_recorded"))->text(), QStringLiteral("2 of 3 uploads recorded"));
+    EXPECT_TRUE(shownNotices(panel).isEmpty());
 
     UploadEvent failed = event({"linkedin"});
     failed.failedPlatforms = {"linkedin"};
@@ -143,6 +144,32 @@ TEST(StatsPanelTest, EmptyUntilTheThirdPlatformUploadAndResetErasesTheHistory) {
     EXPECT_TRUE(store.events().isEmpty());
     EXPECT_TRUE(panel.showsEmptyState());
     EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("stats_recorded"))->text(), QStringLiteral("0 of 3 uploads recorded"));
+}
+
+// What the store says about its file shows as History shows it: in place of
+// the empty state's claims, or over the cards of a history read as it is.
+TEST(StatsPanelTest, AHistoryWithTroubleShowsTheStoresNotice) {
+    const struct {
+        FileTrouble trouble;
+        bool emptyState;
+    } cases[] = {{FileTrouble::damagedFile, true}, {FileTrouble::newerVersion, false}};
+    for (const auto& testCase : cases) {
+        UiFixture ui;
+        const UploadAnalyticsStore::Dependencies dependencies{ui.folder.path(), nullptr, nullptr, nullptr,
+                                                              fixedCalendar()};
+        UploadAnalyticsStore(dependencies).record(event({"youtube", "instagram", "linkedin"}));
+        cause(testCase.trouble, ui.folder.filePath(QStringLiteral("upload_analytics.sqlite")),
+              QStringLiteral("upload_events"));
+        UploadAnalyticsStore store(dependencies);
+        ASSERT_FALSE(store.notice().isEmpty());
+        UiEnvironment environment = ui.environment();
+        environment.history = &store;
+        StatsPanel panel(environment);
+        showPanel(panel);
+        EXPECT_EQ(panel.showsEmptyState(), testCase.emptyState);
+        EXPECT_EQ(shownNotices(panel), QStringList{store.notice()});
+        EXPECT_FALSE(panel.findChild<QLabel*>(QStringLiteral("stats_recorded"))->isVisibleTo(&panel));
+    }
 }
 
 TEST(StatsPanelTest, FiguresCountToTheirNewValuesWhileThePanelIsOpen) {

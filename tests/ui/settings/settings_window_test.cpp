@@ -101,6 +101,12 @@ TEST_F(SettingsWindowTest, EveryTabGetsTheHeightItsWrappedTextsNeedAtItsWidth) {
         };
         EXPECT_TRUE(processEventsUntil(fits)) << window.selectedTab().toStdString() << ": " << page->height()
                                               << " high, needs " << page->heightForWidth(page->width());
+        // Bordered buttons keep room around their text, not the style's 3 pixels.
+        for (const QPushButton* button : page->findChildren<QPushButton*>()) {
+            if (!button->isVisibleTo(page)) continue;
+            EXPECT_GE(button->width() - button->fontMetrics().horizontalAdvance(button->text()), 2 * 10)
+                << button->text().toStdString();
+        }
     }
 }
 

@@ -19,7 +19,8 @@ struct TrayMenuTest : SettingsFixture, ::testing::Test {
             } else if (inSection && action->isSeparator()) {
                 break;
             } else if (inSection) {
-                EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+                // A disabled entry is drawn too faint to read in the desktop's menu.
+                EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
                 rows << action->text();
             }
         }
@@ -75,7 +76,8 @@ TEST_F(TrayMenuTest, ItsCommandsReachTheApplication) {
     action("settings_action")->trigger();
     EXPECT_FALSE(action("update_action")->isEnabled());  // no update feed here
     action("quit_action")->trigger();
-    EXPECT_EQ(mainWindowShown, 1);
+    action("status_youtube")->trigger();  // a status row leads to the window that shows the upload
+    EXPECT_EQ(mainWindowShown, 2);
     EXPECT_EQ(settingsOpened, 1);
     EXPECT_EQ(quitRequested, 1);
 }
