@@ -141,7 +141,7 @@ TEST_F(DraftsStoreTest, SaveUpdatesByIdAndNeverResurrectsADeletedDraft) {
     EXPECT_EQ(store.save(edited), first);
     EXPECT_EQ(store.drafts().size(), 2);
 
-    store.remove(second);
+    EXPECT_EQ(store.remove(second), std::nullopt);
     Draft ghost = draft;
     ghost.id = second;
     EXPECT_EQ(store.save(ghost), std::nullopt);
@@ -157,7 +157,7 @@ TEST_F(DraftsStoreTest, SaveUpdatesByIdAndNeverResurrectsADeletedDraft) {
     EXPECT_GT(store.save(draft).value(), second);
 
     const qsizetype before = changes.count();
-    store.remove(9999);
+    EXPECT_EQ(store.remove(9999), std::nullopt);
     EXPECT_EQ(changes.count(), before + 1);
     EXPECT_EQ(store.drafts().size(), 2);
 }
@@ -174,7 +174,7 @@ TEST_F(DraftsStoreTest, OneUndecodableRowEmptiesTheList) {
         QTemporaryDir scratch;
         {
             DraftsStore store(scratch.path());
-            store.save(draftAt(QStringLiteral("2024-02-01T00:00:00"), QStringLiteral("good")));
+            EXPECT_TRUE(store.save(draftAt(QStringLiteral("2024-02-01T00:00:00"), QStringLiteral("good"))));
         }
         executeOnFile(scratch.filePath(QStringLiteral("drafts.sqlite")), {badRow});
         DraftsStore store(scratch.path());

@@ -33,7 +33,7 @@ public:
     RelayServer& operator=(const RelayServer&) = delete;
 
     // False when the address cannot be bound (bindError() says why), such as when another server holds it.
-    bool bind();
+    [[nodiscard]] bool bind();
     const std::string& bindError() const { return bindError_; }
     int port() const { return port_; }
     const std::string& publicUrl() const { return publicUrl_; }
