@@ -48,6 +48,7 @@ public:
     void setLogger(std::function<void(const std::string&)> log);
 
     std::size_t openConnections() const { return registry_.size(); }
+    std::size_t connectionsAt(ConnectionStage stage) const { return registry_.countAt(stage); }
     std::size_t fastReaders() const { return fastLane_.taken(); }
     const PartMemory& partMemory() const { return partMemory_; }
     RelayStorage& storage() { return storage_; }
