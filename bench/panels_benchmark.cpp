@@ -282,7 +282,10 @@ int main(int argc, char** argv) {
         for (int i = 0; i < recordings; ++i) {
             const UploadEvent batch = syntheticHistory(1).first();
             Stopwatch watch;
-            store.record(batch);
+            if (const std::optional<QString> failure = store.record(batch)) {
+                std::fprintf(stderr, "record failed: %s\n", qPrintable(*failure));
+                return 1;
+            }
             mergeFreedMemory();
             Stopwatch painting;
             settle(window);

@@ -94,7 +94,10 @@ int main(int argc, char** argv) {
     constexpr int records = 10;
     timer.start();
     for (int i = 0; i < records; ++i) {
-        store.record(history[i]);
+        if (const std::optional<QString> failure = store.record(history[i])) {
+            std::fprintf(stderr, "record failed: %s\n", qPrintable(*failure));
+            return 1;
+        }
     }
     std::printf("one record() with its re-read (mean of %d):  %8.2f ms\n", records, milliseconds(timer) / records);
 

@@ -30,7 +30,7 @@ public:
     Result take();
     // A later start: asks the holder to bring its window forward, waiting at
     // most `patience` for it to listen and answer. Blocks; before any window.
-    bool askHolderToActivate(std::chrono::milliseconds patience);
+    [[nodiscard]] bool askHolderToActivate(std::chrono::milliseconds patience);
     // What went wrong, as a sentence.
     const QString& failure() const { return failure_; }
 

@@ -34,9 +34,9 @@ public:
 
     // Inserts a draft without id, or rewrites the row with its id; an id whose
     // row is gone is not saved. The row id, or none with the reason in `failure`.
-    std::optional<qint64> save(const Draft& draft, QString* failure = nullptr);
+    [[nodiscard]] std::optional<qint64> save(const Draft& draft, QString* failure = nullptr);
     // Deleting an id that is not there is not an error. The reason, when the row could not be deleted.
-    std::optional<QString> remove(qint64 id);
+    [[nodiscard]] std::optional<QString> remove(qint64 id);
 
 Q_SIGNALS:
     // Every assignment of the list, also an unchanged one.

@@ -53,7 +53,7 @@ public:
     // Runs `block` in one write transaction. None when it committed, else the
     // reason, such as "the drafts database is read-only (/…/drafts.sqlite)".
     template <typename Block>
-    std::optional<QString> write(Block&& block) {
+    [[nodiscard]] std::optional<QString> write(Block&& block) {
         if (!database_) {
             return cannotOpen_.value_or(names_.database + QStringLiteral(" cannot be opened"));
         }

@@ -52,12 +52,12 @@ public:
     // Stores one finished batch under a new id (any id the event carries is
     // ignored). When that fails the batch is kept, and written before the next
     // one that is recorded in this run; the reason is returned.
-    std::optional<QString> record(const UploadEvent& event);
+    [[nodiscard]] std::optional<QString> record(const UploadEvent& event);
     // Batches recorded in this run that are not in the file yet.
     qsizetype unwrittenCount() const { return unwritten_.size(); }
     // Empties the history and reads the table again, so a clear that failed
     // still shows the rows that remain. The reason, when it failed.
-    std::optional<QString> deleteAll();
+    [[nodiscard]] std::optional<QString> deleteAll();
 
     // Starts rewriting stored "/videos/" Facebook links to reel links in the
     // background and returns at once. Needs a stored Page token; while one run

@@ -169,7 +169,7 @@ public:
                                  const std::optional<QString>& facebookError,
                                  const std::optional<QString>& linkedinError) const;
     // Builds the event and stores it in the upload history; the reason when that failed.
-    std::optional<QString> recordAnalytics(
+    [[nodiscard]] std::optional<QString> recordAnalytics(
         const QList<Platform>& batchPlatforms, const std::optional<QUrl>& youtubeURL,
         const std::optional<QUrl>& instagramURL, const std::optional<QUrl>& facebookURL,
         const std::optional<QUrl>& linkedinURL, const QList<Platform>& failedPlatforms,
@@ -177,7 +177,7 @@ public:
         const std::optional<QString>& youtubeError, const std::optional<QString>& facebookError,
         const std::optional<QString>& linkedinError);
     // Stores an event built earlier in the upload history; the reason when that failed.
-    std::optional<QString> recordEvent(const UploadEvent& event);
+    [[nodiscard]] std::optional<QString> recordEvent(const UploadEvent& event);
 
     // --- File pickers ---
     // Modal; on confirmation assigns the chosen file to videoURL / coverURL.

@@ -178,7 +178,7 @@ TEST(RelayStorage, ExpiresQuietUploadsAndOldFilesAndRemovesCrashLeftovers) {
         std::unique_ptr<RelayStorage::PartWriter> writer;
         const auto opened = storage.openPart(upload.key, upload.uploadId, number, writer);
         if (opened.status != RelayStorage::Status::ok) return opened.status;
-        writer->write("abcd", 4);
+        EXPECT_TRUE(writer->write("abcd", 4));
         std::string ignored;
         return writer->finish(etag ? *etag : ignored).status;
     };

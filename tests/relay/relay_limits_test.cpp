@@ -208,13 +208,16 @@ TEST(RelayLimits, WhenFullClosesStrangersIdleConnectionsFirstAndTheAppsLast) {
     sendingHeaders.send("GET /fb/poll?state=s HTTP/1.1\r\n");
     RawClient idle(port);
     ASSERT_TRUE(vellomar::testing::eventually([&] { return relay.server().openConnections() == 3; }));
-    std::this_thread::sleep_for(50ms);  // lets the relay read what came
+    // The relay has read what came: the stranger's headers have begun.
+    ASSERT_TRUE(vellomar::testing::eventually(
+        [&] { return relay.server().connectionsAt(ConnectionStage::readingHeaders) == 1; }));
 
     RawClient newcomer(port);
     idle.readUntilClosed(2s);
     EXPECT_TRUE(idle.closedByServer());
     newcomer.send("GET /fb/poll?state=s HTTP/1.1\r\n");
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(vellomar::testing::eventually(
+        [&] { return relay.server().connectionsAt(ConnectionStage::readingHeaders) == 2; }));
     RawClient second(port);
     sendingHeaders.readUntilClosed(2s);
     EXPECT_TRUE(sendingHeaders.closedByServer());

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 
 namespace vellomar::testing {
@@ -24,7 +25,10 @@ public:
         // The relay sends files with sendfile, which raises SIGPIPE when the peer has gone; the
         // relay program ignores that signal, and so must any process that hosts the server.
         std::signal(SIGPIPE, SIG_IGN);
-        server_.bind();
+        if (!server_.bind()) {
+            // Without a socket the wait below would never end.
+            throw std::runtime_error("the relay cannot listen: " + server_.bindError());
+        }
         thread_ = std::thread([this] { server_.listen(); });
         while (!server_.isRunning()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -142,7 +142,7 @@ TEST_F(DraftsStoreTest, SaveUpdatesByIdAndNeverResurrectsADeletedDraft) {
     EXPECT_EQ(store.save(edited), first);
     EXPECT_EQ(store.drafts().size(), 2);
 
-    store.remove(second);
+    EXPECT_EQ(store.remove(second), std::nullopt);
     Draft ghost = draft;
     ghost.id = second;
     EXPECT_EQ(store.save(ghost), std::nullopt);
@@ -158,7 +158,7 @@ TEST_F(DraftsStoreTest, SaveUpdatesByIdAndNeverResurrectsADeletedDraft) {
     EXPECT_GT(store.save(draft).value(), second);
 
     const qsizetype before = changes.count();
-    store.remove(9999);
+    EXPECT_EQ(store.remove(9999), std::nullopt);
     EXPECT_EQ(changes.count(), before + 1);
     EXPECT_EQ(store.drafts().size(), 2);
 }
@@ -175,7 +175,7 @@ TEST_F(DraftsStoreTest, OneUndecodableRowEmptiesTheList) {
         QTemporaryDir scratch;
         {
             DraftsStore store(scratch.path());
-            store.save(draftAt(QStringLiteral("2024-02-01T00:00:00"), QStringLiteral("good")));
+            EXPECT_TRUE(store.save(draftAt(QStringLiteral("2024-02-01T00:00:00"), QStringLiteral("good"))));
         }
         executeOnFile(scratch.filePath(QStringLiteral("drafts.sqlite")), {badRow});
         DraftsStore store(scratch.path());

@@ -25,7 +25,7 @@ TEST(StoreOpening, AStoreOpenedLaterTouchesNoFileUntilOpenedOrUsed) {
     Draft kept;
     kept.date = utc(QStringLiteral("2024-05-06T10:00:00"));
     kept.title = QStringLiteral("kept");
-    DraftsStore(folder).save(kept);
+    EXPECT_TRUE(DraftsStore(folder).save(kept));
 
     DraftsStore drafts(folder, StoreOpening::later);
     UploadAnalyticsStore history({folder, nullptr, nullptr, nullptr}, StoreOpening::later);
@@ -39,7 +39,7 @@ TEST(StoreOpening, AStoreOpenedLaterTouchesNoFileUntilOpenedOrUsed) {
     EXPECT_EQ(drafts.drafts().first().title, QStringLiteral("kept"));
 
     // An operation before open() is not lost.
-    history.record(event({QStringLiteral("youtube")}));
+    EXPECT_EQ(history.record(event({QStringLiteral("youtube")})), std::nullopt);
     EXPECT_TRUE(QFile::exists(historyFile));
     EXPECT_EQ(history.events().size(), 1);
     history.open();

@@ -102,8 +102,8 @@ TEST_F(UploadAnalyticsStoreTest, RecordKeepsEveryFieldAndIdsNeverRepeat) {
     full.linkedinError = QStringLiteral("LinkedIn said no (422)");
     full.tiktokAllowDuet = false;
 
-    store->record(full);
-    store->record(event({"instagram"}));
+    EXPECT_EQ(store->record(full), std::nullopt);
+    EXPECT_EQ(store->record(event({"instagram"})), std::nullopt);
     ASSERT_EQ(store->events().size(), 2);
     full.id = 1;
     EXPECT_EQ(store->events()[0], full);
@@ -113,19 +113,19 @@ TEST_F(UploadAnalyticsStoreTest, RecordKeepsEveryFieldAndIdsNeverRepeat) {
     // The list adds the new rows as read back, so it matches a full read of the file.
     EXPECT_EQ(store->events(), open()->events());
 
-    store->deleteAll();
+    EXPECT_EQ(store->deleteAll(), std::nullopt);
     EXPECT_TRUE(store->events().isEmpty());
     EXPECT_EQ(store->statistics().totalPlatformUploads, 0);
-    store->record(event({"youtube"}));
+    EXPECT_EQ(store->record(event({"youtube"})), std::nullopt);
     ASSERT_EQ(store->events().size(), 1);
     EXPECT_EQ(store->events().first().id, 3);
 }
 
 TEST_F(UploadAnalyticsStoreTest, AClearThatFailsStillShowsTheRowsThatRemain) {
     auto store = open();
-    store->record(event({"youtube"}));
+    EXPECT_EQ(store->record(event({"youtube"})), std::nullopt);
     executeOnFile(file(), {"CREATE TRIGGER keep BEFORE DELETE ON upload_events BEGIN SELECT RAISE(ABORT, 'kept'); END"});
-    store->deleteAll();
+    EXPECT_TRUE(store->deleteAll());
     EXPECT_EQ(store->events().size(), 1);
 }
 
@@ -137,7 +137,7 @@ TEST_F(UploadAnalyticsStoreTest, AFileThatCannotBeWrittenOrTrustedSaysSoAndIsLef
     for (const TroubleCase& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(file());
-        open()->record(event({"facebook"}));
+        EXPECT_EQ(open()->record(event({"facebook"})), std::nullopt);
         cause(c.trouble, file(), QStringLiteral("upload_events"));
         const QByteArray before = bytesOf(file());
         storeLegacy({event({"youtube"}).toJson()});
@@ -160,7 +160,7 @@ TEST_F(UploadAnalyticsStoreTest, AFileThatCannotBeWrittenOrTrustedSaysSoAndIsLef
 }
 
 TEST_F(UploadAnalyticsStoreTest, BatchesThatCouldNotBeWrittenGoInWithTheNextWrite) {
-    open()->record(event({"facebook"}));
+    EXPECT_EQ(open()->record(event({"facebook"})), std::nullopt);
     auto store = open();
     {
         const PermissionChecks asAUser;
@@ -251,12 +251,13 @@ TEST_F(UploadAnalyticsStoreTest, RepairRewritesOnlyNumericVideoLinks) {
     };
     {
         auto seed = open();
-        seed->record(withLink(QStringLiteral("https://www.facebook.com/123/videos/123456/")));
-        seed->record(withLink(QStringLiteral("https://www.facebook.com/reel/555")));
-        seed->record(withLink(QStringLiteral("https://www.facebook.com/123/videos/12a4")));
-        seed->record(withLink(QStringLiteral("https://www.facebook.com/123/videos/\u0663\u0664")));  // Arabic-Indic digits
-        seed->record(event({"facebook"}));
-        seed->record(withLink(QStringLiteral("https://www.facebook.com/123/videos/777")));
+        EXPECT_EQ(seed->record(withLink(QStringLiteral("https://www.facebook.com/123/videos/123456/"))), std::nullopt);
+        EXPECT_EQ(seed->record(withLink(QStringLiteral("https://www.facebook.com/reel/555"))), std::nullopt);
+        EXPECT_EQ(seed->record(withLink(QStringLiteral("https://www.facebook.com/123/videos/12a4"))), std::nullopt);
+        EXPECT_EQ(seed->record(withLink(QStringLiteral("https://www.facebook.com/123/videos/\u0663\u0664"))),
+                  std::nullopt);  // Arabic-Indic digits
+        EXPECT_EQ(seed->record(event({"facebook"})), std::nullopt);
+        EXPECT_EQ(seed->record(withLink(QStringLiteral("https://www.facebook.com/123/videos/777"))), std::nullopt);
     }
     links->answers.insert(QStringLiteral("123456"), QStringLiteral("https://www.facebook.com/reel/123456"));
     links->answers.insert(QStringLiteral("777"), QStringLiteral("https://www.facebook.com/123/videos/777"));
@@ -281,7 +282,7 @@ TEST_F(UploadAnalyticsStoreTest, RepairWithoutTokenOrWorkTouchesNothing) {
         auto seed = open();
         UploadEvent e = event({"facebook"});
         e.facebookURL = QStringLiteral("https://www.facebook.com/1/videos/99");
-        seed->record(e);
+        EXPECT_EQ(seed->record(e), std::nullopt);
     }
     auto withoutToken = open();
     EXPECT_FALSE(withoutToken->isRepairRunning());
@@ -305,8 +306,8 @@ TEST_F(UploadAnalyticsStoreTest, ALateRepairNeverHidesANewerList) {
         qsizetype expectedEvents;
     };
     const Case cases[] = {
-        {"a batch recorded", [](UploadAnalyticsStore& s) { s.record(event({"youtube"})); }, 2},
-        {"the history cleared", [](UploadAnalyticsStore& s) { s.deleteAll(); }, 0},
+        {"a batch recorded", [](UploadAnalyticsStore& s) { EXPECT_EQ(s.record(event({"youtube"})), std::nullopt); }, 2},
+        {"the history cleared", [](UploadAnalyticsStore& s) { EXPECT_EQ(s.deleteAll(), std::nullopt); }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,7 +316,7 @@ TEST_F(UploadAnalyticsStoreTest, ALateRepairNeverHidesANewerList) {
             auto seed = open(folder.path());
             UploadEvent e = event({"facebook"});
             e.facebookURL = QStringLiteral("https://www.facebook.com/1/videos/5");
-            seed->record(e);
+            EXPECT_EQ(seed->record(e), std::nullopt);
         }
         links->answers.insert(QStringLiteral("5"), QStringLiteral("https://www.facebook.com/reel/5"));
         keychain.save(QStringLiteral("page-token"), KeychainKey::fbPageToken);

@@ -84,7 +84,7 @@ TEST_F(ContentViewDraftsTest, SaveInsertsThenUpdatesAndSaveAsNewMovesToTheNewRow
 TEST_F(ContentViewDraftsTest, SaveOfAVanishedRowChangesNothing) {
     window().saveDraft(false);
     const std::optional<qint64> id = window().currentDraftID();
-    fixture.drafts.remove(*id);
+    EXPECT_EQ(fixture.drafts.remove(*id), std::nullopt);
     window().setDraftSavedIndicator(false);
     window().saveDraft(false);
     EXPECT_TRUE(drafts().isEmpty());
@@ -166,7 +166,7 @@ TEST_F(ContentViewDraftsTest, LoadResolvesFilesAndKeepsAnUnreachableOnesReferenc
     draft.videoBookmark = FileBookmark::create(video.toLocalFile());
     draft.coverFileName = QStringLiteral("gone.jpg");
     draft.coverBookmark = FileBookmark::create(cover.toLocalFile());
-    fixture.drafts.save(draft);
+    EXPECT_TRUE(fixture.drafts.save(draft));
     QFile::remove(cover.toLocalFile());
 
     window().loadDraft(draft);

@@ -111,9 +111,10 @@ TEST_F(UploadMetadataTest, TagsModeUsesTheDefaultList) {
 
 TEST_F(UploadMetadataTest, RecordingStoresOneEventInTheHistory) {
     model->setTitle(QStringLiteral("Hello"));
-    model->recordAnalytics({Platform::youtube}, QUrl(QStringLiteral("https://youtu.be/x")), std::nullopt,
-                           std::nullopt, std::nullopt, {}, {}, std::nullopt, std::nullopt, std::nullopt,
-                           std::nullopt);
+    EXPECT_EQ(model->recordAnalytics({Platform::youtube}, QUrl(QStringLiteral("https://youtu.be/x")), std::nullopt,
+                                     std::nullopt, std::nullopt, {}, {}, std::nullopt, std::nullopt, std::nullopt,
+                                     std::nullopt),
+              std::nullopt);
 
     ASSERT_EQ(fixture.history.events().size(), 1);
     EXPECT_EQ(fixture.history.events().first().titleLength, 5);

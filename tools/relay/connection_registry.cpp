@@ -60,4 +60,14 @@ std::size_t ConnectionRegistry::size() const {
     return open_.size();
 }
 
+std::size_t ConnectionRegistry::countAt(ConnectionStage stage) const {
+    std::lock_guard lock(mutex_);
+    std::size_t count = 0;
+    for (const auto& [id, weak] : open_) {
+        const auto held = weak.lock();
+        if (held && held->stage() == stage) ++count;
+    }
+    return count;
+}
+
 }  // namespace vellomar

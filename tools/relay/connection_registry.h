@@ -38,6 +38,8 @@ public:
     void remove(std::uint64_t id);
     void closeAll();
     std::size_t size() const;
+    // How many open connections are at this stage now.
+    std::size_t countAt(ConnectionStage stage) const;
 
 private:
     const std::size_t capacity_;

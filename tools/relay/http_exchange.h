@@ -56,7 +56,7 @@ class BodySink {
 public:
     virtual ~BodySink() = default;
     // False stops the reading; finish() is then never called.
-    virtual bool write(const char* data, std::size_t length) = 0;
+    [[nodiscard]] virtual bool write(const char* data, std::size_t length) = 0;
     virtual Reply finish() = 0;
     // The answer after write() returned false.
     virtual Reply refusal() = 0;

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <optional>
+
 namespace vellomar {
 namespace {
 
@@ -52,106 +54,85 @@ bool parseListen(const QString& text, RelayConfig& config) {
     return true;
 }
 
-}  // namespace
-
-RelayCommandLine RelayCommandLine::parse(const QStringList& arguments, const QProcessEnvironment& environment) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(description));
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption listen(QStringLiteral("listen"),
-                                    QStringLiteral("Address to listen on (default 127.0.0.1:8787)."),
-                                    QStringLiteral("HOST:PORT"), QStringLiteral("127.0.0.1:8787"));
-    const QCommandLineOption storage(QStringLiteral("storage"),
-                                     QStringLiteral("Folder for parts and stored files (required)."),
-                                     QStringLiteral("DIR"));
-    const QCommandLineOption publicUrl(QStringLiteral("public-url"),
-                                       QStringLiteral("Address the platforms fetch stored files from, such as "
-                                                      "https://relay.example.com (default http://HOST:PORT)."),
-                                       QStringLiteral("URL"));
-    const QCommandLineOption tokenFile(QStringLiteral("token-file"),
-                                       QStringLiteral("File holding the bearer token (else VELLOMAR_RELAY_TOKEN)."),
-                                       QStringLiteral("FILE"));
-    const QCommandLineOption uploadExpiry(QStringLiteral("upload-expiry"),
-                                          QStringLiteral("Minutes an open upload may go without a part before it is "
-                                                         "dropped (default 60)."),
-                                          QStringLiteral("MINUTES"), QStringLiteral("60"));
-    const QCommandLineOption fileExpiry(QStringLiteral("file-expiry"),
-                                        QStringLiteral("Hours a stored file is kept when the app does not delete it "
-                                                       "(default 24)."),
-                                        QStringLiteral("HOURS"), QStringLiteral("24"));
-    const QCommandLineOption maxConnections(QStringLiteral("max-connections"),
-                                            QStringLiteral("Open connections at most; idle ones are closed first "
-                                                           "(default 1000)."),
-                                            QStringLiteral("COUNT"), QStringLiteral("1000"));
-    parser.addOptions({listen, storage, publicUrl, tokenFile, uploadExpiry, fileExpiry, maxConnections});
-    const QCommandLineOption maxOpenUploads(QStringLiteral("max-open-uploads"),
-                                            QStringLiteral("Uploads open at once; a further start is asked to come "
-                                                           "back later (default 64)."),
-                                            QStringLiteral("COUNT"), QStringLiteral("64"));
-    parser.addOption(maxOpenUploads);
-
-    if (!parser.parse(arguments)) {
-        return failure(parser.errorText());
-    }
-    if (parser.isSet(helpOption)) {
-        RelayCommandLine result;
-        result.outcome = Outcome::help;
-        result.message = parser.helpText();
-        return result;
-    }
-    if (parser.isSet(versionOption)) {
-        RelayCommandLine result;
-        result.outcome = Outcome::version;
-        result.message = QStringLiteral("vellomar-relay ") + QCoreApplication::applicationVersion();
-        return result;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        return failure(QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first()));
+// The options the relay understands, added to `parser` in the order the help lists them.
+struct Options {
+    explicit Options(QCommandLineParser& parser)
+        : help(parser.addHelpOption()),
+          version(parser.addVersionOption()),
+          listen(QStringLiteral("listen"), QStringLiteral("Address to listen on (default 127.0.0.1:8787)."),
+                 QStringLiteral("HOST:PORT"), QStringLiteral("127.0.0.1:8787")),
+          storage(QStringLiteral("storage"), QStringLiteral("Folder for parts and stored files (required)."),
+                  QStringLiteral("DIR")),
+          publicUrl(QStringLiteral("public-url"),
+                    QStringLiteral("Address the platforms fetch stored files from, such as "
+                                   "https://relay.example.com (default http://HOST:PORT)."),
+                    QStringLiteral("URL")),
+          tokenFile(QStringLiteral("token-file"),
+                    QStringLiteral("File holding the bearer token (else VELLOMAR_RELAY_TOKEN)."),
+                    QStringLiteral("FILE")),
+          uploadExpiry(QStringLiteral("upload-expiry"),
+                       QStringLiteral("Minutes an open upload may go without a part before it is "
+                                      "dropped (default 60)."),
+                       QStringLiteral("MINUTES"), QStringLiteral("60")),
+          fileExpiry(QStringLiteral("file-expiry"),
+                     QStringLiteral("Hours a stored file is kept when the app does not delete it "
+                                    "(default 24)."),
+                     QStringLiteral("HOURS"), QStringLiteral("24")),
+          maxConnections(QStringLiteral("max-connections"),
+                         QStringLiteral("Open connections at most; idle ones are closed first "
+                                        "(default 1000)."),
+                         QStringLiteral("COUNT"), QStringLiteral("1000")),
+          maxOpenUploads(QStringLiteral("max-open-uploads"),
+                         QStringLiteral("Uploads open at once; a further start is asked to come "
+                                        "back later (default 64)."),
+                         QStringLiteral("COUNT"), QStringLiteral("64")) {
+        parser.addOptions({listen, storage, publicUrl, tokenFile, uploadExpiry, fileExpiry, maxConnections});
+        parser.addOption(maxOpenUploads);
     }
 
-    RelayCommandLine result;
-    result.outcome = Outcome::run;
-    if (!parseListen(parser.value(listen), result.config)) {
-        return failure(QStringLiteral("--listen wants HOST:PORT, such as 127.0.0.1:8787."));
-    }
-    if (parser.value(storage).isEmpty()) {
-        return failure(QStringLiteral("--storage DIR is required."));
-    }
-    result.config.storage = parser.value(storage).toStdString();
+    const QCommandLineOption help;
+    const QCommandLineOption version;
+    const QCommandLineOption listen;
+    const QCommandLineOption storage;
+    const QCommandLineOption publicUrl;
+    const QCommandLineOption tokenFile;
+    const QCommandLineOption uploadExpiry;
+    const QCommandLineOption fileExpiry;
+    const QCommandLineOption maxConnections;
+    const QCommandLineOption maxOpenUploads;
+};
 
+// The expiry times and caps into `config`; the sentence saying what is wrong, if anything.
+std::optional<QString> readLimits(const QCommandLineParser& parser, const Options& options, RelayConfig& config) {
     const auto positive = [&](const QCommandLineOption& option, int limit) {
         bool ok = false;
         const int value = parser.value(option).toInt(&ok);
         return ok && value >= 1 && value <= limit ? value : 0;
     };
-    const int uploadMinutes = positive(uploadExpiry, 7 * 24 * 60);
-    const int fileHours = positive(fileExpiry, 365 * 24);
-    const int connections = positive(maxConnections, 100000);
-    const int openUploads = positive(maxOpenUploads, 100000);
+    const int uploadMinutes = positive(options.uploadExpiry, 7 * 24 * 60);
+    const int fileHours = positive(options.fileExpiry, 365 * 24);
+    const int connections = positive(options.maxConnections, 100000);
+    const int openUploads = positive(options.maxOpenUploads, 100000);
     if (uploadMinutes == 0 || fileHours == 0 || connections == 0 || openUploads == 0) {
-        return failure(QStringLiteral("--upload-expiry, --file-expiry, --max-connections and --max-open-uploads want "
-                                      "a whole number from 1 (a week, a year, 100000 at most)."));
+        return QStringLiteral("--upload-expiry, --file-expiry, --max-connections and --max-open-uploads want "
+                              "a whole number from 1 (a week, a year, 100000 at most).");
     }
-    result.config.maxOpenUploads = static_cast<std::size_t>(openUploads);
-    result.config.uploadExpiry = std::chrono::minutes(uploadMinutes);
-    result.config.fileExpiry = std::chrono::hours(fileHours);
-    result.config.maxConnections = static_cast<std::size_t>(connections);
+    config.maxOpenUploads = static_cast<std::size_t>(openUploads);
+    config.uploadExpiry = std::chrono::minutes(uploadMinutes);
+    config.fileExpiry = std::chrono::hours(fileHours);
+    config.maxConnections = static_cast<std::size_t>(connections);
+    return std::nullopt;
+}
 
-    if (parser.isSet(publicUrl)) {
-        const QUrl url(parser.value(publicUrl), QUrl::StrictMode);
-        if (!url.isValid() || url.host().isEmpty()
-            || (url.scheme() != QStringLiteral("https") && url.scheme() != QStringLiteral("http"))) {
-            return failure(QStringLiteral("--public-url wants an http or https address."));
-        }
-        result.config.publicUrl = parser.value(publicUrl).toStdString();
-    }
-
+// The bearer token into `result`, from the token file or else the environment; the
+// sentence saying what is wrong, if anything.
+std::optional<QString> readToken(const QCommandLineParser& parser, const Options& options,
+                                 const QProcessEnvironment& environment, RelayCommandLine& result) {
     QString token;
-    if (parser.isSet(tokenFile)) {
-        QFile file(parser.value(tokenFile));
+    if (parser.isSet(options.tokenFile)) {
+        QFile file(parser.value(options.tokenFile));
         if (!file.open(QIODevice::ReadOnly)) {
-            return failure(QStringLiteral("Cannot read the token file %1.").arg(file.fileName()));
+            return QStringLiteral("Cannot read the token file %1.").arg(file.fileName());
         }
         token = QString::fromUtf8(file.readAll()).trimmed();
         if (QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther)) {
@@ -163,14 +144,69 @@ RelayCommandLine RelayCommandLine::parse(const QStringList& arguments, const QPr
         token = environment.value(QStringLiteral("VELLOMAR_RELAY_TOKEN")).trimmed();
     }
     if (token.isEmpty()) {
-        return failure(QStringLiteral("No token: give --token-file FILE or set VELLOMAR_RELAY_TOKEN."));
+        return QStringLiteral("No token: give --token-file FILE or set VELLOMAR_RELAY_TOKEN.");
     }
     if (static_cast<std::size_t>(token.toUtf8().size()) < RelayConfig::minimumTokenLength) {
-        return failure(QStringLiteral("The token is too short: use at least %1 characters, such as the output of "
-                                      "\"openssl rand -hex 32\".")
-                           .arg(RelayConfig::minimumTokenLength));
+        return QStringLiteral("The token is too short: use at least %1 characters, such as the output of "
+                              "\"openssl rand -hex 32\".")
+            .arg(RelayConfig::minimumTokenLength);
     }
     result.config.token = token.toStdString();
+    return std::nullopt;
+}
+
+}  // namespace
+
+RelayCommandLine RelayCommandLine::parse(const QStringList& arguments, const QProcessEnvironment& environment) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(description));
+    const Options options(parser);
+
+    if (!parser.parse(arguments)) {
+        return failure(parser.errorText());
+    }
+    if (parser.isSet(options.help)) {
+        RelayCommandLine result;
+        result.outcome = Outcome::help;
+        result.message = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(options.version)) {
+        RelayCommandLine result;
+        result.outcome = Outcome::version;
+        result.message = QStringLiteral("vellomar-relay ") + QCoreApplication::applicationVersion();
+        return result;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return failure(QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first()));
+    }
+
+    RelayCommandLine result;
+    result.outcome = Outcome::run;
+    if (!parseListen(parser.value(options.listen), result.config)) {
+        return failure(QStringLiteral("--listen wants HOST:PORT, such as 127.0.0.1:8787."));
+    }
+    if (parser.value(options.storage).isEmpty()) {
+        return failure(QStringLiteral("--storage DIR is required."));
+    }
+    result.config.storage = parser.value(options.storage).toStdString();
+
+    if (std::optional<QString> wrong = readLimits(parser, options, result.config)) {
+        return failure(std::move(*wrong));
+    }
+
+    if (parser.isSet(options.publicUrl)) {
+        const QUrl url(parser.value(options.publicUrl), QUrl::StrictMode);
+        if (!url.isValid() || url.host().isEmpty()
+            || (url.scheme() != QStringLiteral("https") && url.scheme() != QStringLiteral("http"))) {
+            return failure(QStringLiteral("--public-url wants an http or https address."));
+        }
+        result.config.publicUrl = parser.value(options.publicUrl).toStdString();
+    }
+
+    if (std::optional<QString> wrong = readToken(parser, options, environment, result)) {
+        return failure(std::move(*wrong));
+    }
     return result;
 }
 

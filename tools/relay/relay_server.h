@@ -33,7 +33,7 @@ public:
     RelayServer& operator=(const RelayServer&) = delete;
 
     // False when the address cannot be bound (bindError() says why), such as when another server holds it.
-    bool bind();
+    [[nodiscard]] bool bind();
     const std::string& bindError() const { return bindError_; }
     int port() const { return port_; }
     const std::string& publicUrl() const { return publicUrl_; }
@@ -48,6 +48,7 @@ public:
     void setLogger(std::function<void(const std::string&)> log);
 
     std::size_t openConnections() const { return registry_.size(); }
+    std::size_t connectionsAt(ConnectionStage stage) const { return registry_.countAt(stage); }
     std::size_t fastReaders() const { return fastLane_.taken(); }
     const PartMemory& partMemory() const { return partMemory_; }
     RelayStorage& storage() { return storage_; }

@@ -29,7 +29,7 @@ public:
     using Clock = std::chrono::system_clock;
 
     enum class Status { ok, unknown, busy, invalid, tooLarge, full, failed };
-    struct Result {
+    struct [[nodiscard]] Result {
         Status status = Status::ok;
         std::string message;
     };
@@ -69,7 +69,7 @@ public:
 
         // Writes the bytes at their place in the file. False when the part outgrows the
         // part size (see tooLarge()) or the write fails.
-        bool write(const char* data, std::size_t length);
+        [[nodiscard]] bool write(const char* data, std::size_t length);
         bool tooLarge() const { return tooLarge_; }
         std::int64_t size() const { return size_; }
         // Records the part; its etag on success.

@@ -192,7 +192,11 @@ void ScreenshotStage::saveDraftAfter(int minutes) {
     settle();
 }
 
-void ScreenshotStage::recordHistory(const UploadEvent& event) { history_->record(event); }
+void ScreenshotStage::recordHistory(const UploadEvent& event) {
+    if (const std::optional<QString> failure = history_->record(event)) {
+        qWarning("the history row was not written: %s", qPrintable(*failure));
+    }
+}
 
 void ScreenshotStage::openPanel(const QString& tag) {
     ContentView& view = fixture_.window();

@@ -35,6 +35,115 @@ std::int64_t sizeOf(const QString& path) {
     return info.st_size;
 }
 
+// Copies the video privately into `copy` and returns the copy's size.
+std::int64_t copyVideo(const QUrl& videoURL, PrivateTempCopy::ScopedRemoval& copy) {
+    try {
+        // The limit is checked on the source, so an oversized video is never copied.
+        copy.path = PrivateTempCopy::copy(videoURL.toLocalFile(), copyPrefix, LinkedInUploadRun::largestFile);
+    } catch (const PrivateTempCopy::TooLarge&) {
+        throw LinkedInError::uploadFailed(tooLargeText);
+    }
+    const std::int64_t fileSize = sizeOf(copy.path);
+    if (fileSize <= 0) {
+        throw LinkedInError::uploadFailed(QStringLiteral("Video file is empty."));
+    }
+    if (fileSize > LinkedInUploadRun::largestFile) {
+        throw LinkedInError::uploadFailed(tooLargeText);
+    }
+    return fileSize;
+}
+
+// The status loop after the upload was finalised: waits for LinkedIn to process the
+// video, confirms the upload again while LinkedIn still waits for it, and posts once
+// the video is available.
+struct PublishWait {
+    const LinkedInRunContext& context;
+    const LinkedInVideoRequests& video;
+    const LinkedInPostRequests& posts;
+    const LinkedInUploadPlan& plan;
+    const QStringList& partIds;
+    const QString& token;
+
+    // The post's link.
+    QString publish(const LinkedInPost& post, std::int64_t fileSize) const {
+        const UploadRun& run = context.run();
+        run.setProgress(92, QStringLiteral("Publishing post\u2026"));
+        const QDateTime loopStart = context.now();
+        const int maxWaiting = UploadTimeouts::linkedInWaitingUploadMaxAttempts(fileSize, 2);
+        const int firstRefinalize = maxWaiting > 44 ? maxWaiting / 3 : 15;
+        int refinalizeCount = 0;
+        int lastRefinalize = -1;
+        bool seenProcessing = false;
+        std::optional<QString> lastPublishError;
+
+        for (int attempt = 0;; ++attempt) {
+            run.throwIfCancelled();
+            context.throwIfUploadBudgetExceeded();
+            const LinkedInVideoStatus status = video.fetchVideoStatus(plan.videoURN, token);
+            const QString& state = status.status;
+            if (state == QStringLiteral("PROCESSING_FAILED")) {
+                throw LinkedInError::uploadFailed(
+                    QStringLiteral("LinkedIn video processing failed: ") +
+                    status.processingFailureReason.value_or(QStringLiteral("unknown reason")));
+            }
+            if (state == QStringLiteral("PROCESSING") || state == QStringLiteral("AVAILABLE")) {
+                seenProcessing = true;
+            }
+
+            bool waitAsProcessing = true;
+            if (state == QStringLiteral("WAITING_UPLOAD") && !seenProcessing) {
+                const bool noRefinalizeYet = lastRefinalize < 0;
+                if (attempt >= firstRefinalize && refinalizeCount < 2 &&
+                    (noRefinalizeYet || attempt >= lastRefinalize + 15)) {
+                    run.setProgress(93, QStringLiteral("Confirming upload\u2026"));
+                    video.finalizeUpload(plan.videoURN, plan.uploadToken, partIds, token);
+                    run.pause(2s);
+                    lastRefinalize = attempt;
+                    ++refinalizeCount;
+                    waitAsProcessing = false;
+                } else if (attempt >= maxWaiting && (noRefinalizeYet || attempt >= lastRefinalize + 45)) {
+                    throw LinkedInError::uploadFailed(
+                        QStringLiteral("LinkedIn did not confirm your upload in time. Try uploading again."));
+                }
+            } else if (state == QStringLiteral("AVAILABLE")) {
+                if (std::optional<QString> link = tryPost(post, lastPublishError)) {
+                    return *link;
+                }
+                waitAsProcessing = false;
+            }
+
+            if (waitAsProcessing) {
+                const int seconds = static_cast<int>(loopStart.msecsTo(context.now()) / 1000);
+                run.setProgress(92 + std::min(seconds / 25, 7), processingMessage);
+                run.pause(2s);
+            }
+
+            if (attempt == LinkedInUploadRun::statusPolls - 1) {
+                const QString ending =
+                    lastPublishError ? QStringLiteral("). Last error: ") + *lastPublishError : QStringLiteral(").");
+                throw LinkedInError::publishFailed(context.budget().timeoutMessage() +
+                                                   QStringLiteral(" (video status: ") + state + ending);
+            }
+        }
+    }
+
+    // The post's link; none after a refusal worth another try, kept in `lastPublishError`.
+    std::optional<QString> tryPost(const LinkedInPost& post, std::optional<QString>& lastPublishError) const {
+        try {
+            return posts.createPost(post, token, context);
+        } catch (const std::exception& error) {
+            // Read as LinkedIn said it; the final record redacts what it quotes.
+            const QString text = describedText(error);
+            if (!LinkedInUploadRun::isRetryablePublishError(text)) {
+                throw;
+            }
+            lastPublishError = text;
+            context.run().pause(2s);
+            return std::nullopt;
+        }
+    }
+};
+
 }  // namespace
 
 bool LinkedInUploadRun::isRetryablePublishError(const QString& text) {
@@ -71,19 +180,7 @@ QString LinkedInUploadRun::execute(const LinkedInUploadRequest& request) const {
 
     // Removed however the run ends, once it exists.
     PrivateTempCopy::ScopedRemoval copy;
-    try {
-        // The limit is checked on the source, so an oversized video is never copied.
-        copy.path = PrivateTempCopy::copy(request.videoURL.toLocalFile(), copyPrefix, largestFile);
-    } catch (const PrivateTempCopy::TooLarge&) {
-        throw LinkedInError::uploadFailed(tooLargeText);
-    }
-    const std::int64_t fileSize = sizeOf(copy.path);
-    if (fileSize <= 0) {
-        throw LinkedInError::uploadFailed(QStringLiteral("Video file is empty."));
-    }
-    if (fileSize > largestFile) {
-        throw LinkedInError::uploadFailed(tooLargeText);
-    }
+    const std::int64_t fileSize = copyVideo(request.videoURL, copy);
     startBudget_(LinkedInUploadBudget::startingAt(context_.now(), fileSize));
 
     run.setProgress(5, QStringLiteral("Initializing upload\u2026"));
@@ -105,75 +202,10 @@ QString LinkedInUploadRun::execute(const LinkedInUploadRequest& request) const {
     video.finalizeUpload(plan.videoURN, plan.uploadToken, partIds, token);
     run.pause(1s);
 
-    // The status loop: wait for LinkedIn to process the video, confirm the
-    // upload again while it still waits for it, and post once it is available.
-    run.setProgress(92, QStringLiteral("Publishing post\u2026"));
-    const QDateTime loopStart = context_.now();
-    const int maxWaiting = UploadTimeouts::linkedInWaitingUploadMaxAttempts(fileSize, 2);
-    const int firstRefinalize = maxWaiting > 44 ? maxWaiting / 3 : 15;
-    int refinalizeCount = 0;
-    int lastRefinalize = -1;
-    bool seenProcessing = false;
-    std::optional<QString> lastPublishError;
     const LinkedInPost post{*personURN,         plan.videoURN,      request.title,
                             request.commentary, request.visibility, request.disableResharing};
-
-    for (int attempt = 0;; ++attempt) {
-        run.throwIfCancelled();
-        context_.throwIfUploadBudgetExceeded();
-        const LinkedInVideoStatus status = video.fetchVideoStatus(plan.videoURN, token);
-        const QString& state = status.status;
-        if (state == QStringLiteral("PROCESSING_FAILED")) {
-            throw LinkedInError::uploadFailed(
-                QStringLiteral("LinkedIn video processing failed: ") +
-                status.processingFailureReason.value_or(QStringLiteral("unknown reason")));
-        }
-        if (state == QStringLiteral("PROCESSING") || state == QStringLiteral("AVAILABLE")) {
-            seenProcessing = true;
-        }
-
-        bool waitAsProcessing = true;
-        if (state == QStringLiteral("WAITING_UPLOAD") && !seenProcessing) {
-            const bool noRefinalizeYet = lastRefinalize < 0;
-            if (attempt >= firstRefinalize && refinalizeCount < 2 && (noRefinalizeYet || attempt >= lastRefinalize + 15)) {
-                run.setProgress(93, QStringLiteral("Confirming upload\u2026"));
-                video.finalizeUpload(plan.videoURN, plan.uploadToken, partIds, token);
-                run.pause(2s);
-                lastRefinalize = attempt;
-                ++refinalizeCount;
-                waitAsProcessing = false;
-            } else if (attempt >= maxWaiting && (noRefinalizeYet || attempt >= lastRefinalize + 45)) {
-                throw LinkedInError::uploadFailed(
-                    QStringLiteral("LinkedIn did not confirm your upload in time. Try uploading again."));
-            }
-        } else if (state == QStringLiteral("AVAILABLE")) {
-            try {
-                return posts.createPost(post, token, context_);
-            } catch (const std::exception& error) {
-                // Read as LinkedIn said it; the final record redacts what it quotes.
-                const QString text = describedText(error);
-                if (!isRetryablePublishError(text)) {
-                    throw;
-                }
-                lastPublishError = text;
-                run.pause(2s);
-                waitAsProcessing = false;
-            }
-        }
-
-        if (waitAsProcessing) {
-            const int seconds = static_cast<int>(loopStart.msecsTo(context_.now()) / 1000);
-            run.setProgress(92 + std::min(seconds / 25, 7), processingMessage);
-            run.pause(2s);
-        }
-
-        if (attempt == statusPolls - 1) {
-            const QString ending =
-                lastPublishError ? QStringLiteral("). Last error: ") + *lastPublishError : QStringLiteral(").");
-            throw LinkedInError::publishFailed(context_.budget().timeoutMessage() + QStringLiteral(" (video status: ") +
-                                               state + ending);
-        }
-    }
+    const PublishWait wait{context_, video, posts, plan, partIds, token};
+    return wait.publish(post, fileSize);
 }
 
 }  // namespace vellomar

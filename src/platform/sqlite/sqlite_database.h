@@ -36,7 +36,7 @@ public:
 
     // SQLite's own quick look at the file's structure: none when it is sound,
     // else what it found first. Throws SqliteError when the file cannot be read at all.
-    std::optional<QString> quickCheck();
+    [[nodiscard]] std::optional<QString> quickCheck();
 
     // Runs block inside one transaction that takes the write lock at once.
     template <typename Block>

@@ -34,8 +34,10 @@ std::unique_ptr<UploadAnalyticsStore> seededHistory(const QString& folder, int c
     }
     {
         StoreDatabase database(folder, UploadEventTable::names(), UploadEventTable::migrator());
-        database.write(
-            [&events](SqliteConnection& connection) { UploadEventTable::records().insertAll(connection, events); });
+        EXPECT_EQ(database.write([&events](SqliteConnection& connection) {
+                      UploadEventTable::records().insertAll(connection, events);
+                  }),
+                  std::nullopt);
     }
     return std::make_unique<UploadAnalyticsStore>(UploadAnalyticsStore::Dependencies{folder, nullptr, nullptr, nullptr});
 }
@@ -81,7 +83,7 @@ TEST(ListModelsTest, HistoryRowsFollowTheStoreByInsertsAndRemoves) {
     for (const QString& title : titles) {
         UploadEvent batch = event({"youtube"});
         batch.videoTitle = title;
-        store.record(batch);
+        EXPECT_EQ(store.record(batch), std::nullopt);
     }
     EXPECT_EQ(spy.changes, (QStringList{"+0..0", "+0..0", "+0..0"}));
     ASSERT_EQ(model.rowCount(), 3);
@@ -91,17 +93,17 @@ TEST(ListModelsTest, HistoryRowsFollowTheStoreByInsertsAndRemoves) {
     // An open card stays with its batch when a new one lands above it.
     model.setExpanded(1, true);
     spy.changes.clear();
-    store.record(event({"instagram"}));
+    EXPECT_EQ(store.record(event({"instagram"})), std::nullopt);
     EXPECT_EQ(spy.changes, QStringList{"+0..0"});
     EXPECT_EQ(model.event(2).videoTitle, QStringLiteral("B"));
     EXPECT_TRUE(model.isExpanded(2));
     EXPECT_FALSE(model.isExpanded(1));
 
     spy.changes.clear();
-    store.deleteAll();
+    EXPECT_EQ(store.deleteAll(), std::nullopt);
     EXPECT_EQ(spy.changes, QStringList{"-0..3"});
     EXPECT_EQ(model.rowCount(), 0);
-    store.record(event({"youtube"}));
+    EXPECT_EQ(store.record(event({"youtube"})), std::nullopt);
     EXPECT_FALSE(model.isExpanded(0));
 }
 
@@ -119,7 +121,7 @@ TEST(ListModelsTest, DraftRowsFollowTheStoreAndKeepTheirStateWhenTheyMove) {
     ASSERT_EQ(model.rowCount(), 4);
     EXPECT_EQ(model.draft(0).title, QStringLiteral("4"));
 
-    ui.drafts.remove(ids.at(2));
+    EXPECT_EQ(ui.drafts.remove(ids.at(2)), std::nullopt);
     EXPECT_EQ(spy.changes, QStringList{"-1..1"});
 
     // Saved again, the oldest draft moves to the top and stays open.
@@ -127,7 +129,7 @@ TEST(ListModelsTest, DraftRowsFollowTheStoreAndKeepTheirStateWhenTheyMove) {
     spy.changes.clear();
     Draft moved = model.draft(2);
     moved.date = QDateTime(QDate(2026, 5, 9), QTime(9, 0), Qt::UTC);
-    ui.drafts.save(moved);
+    EXPECT_TRUE(ui.drafts.save(moved));
     EXPECT_EQ(spy.changes, (QStringList{"-0..2", "+0..2"}));
     EXPECT_EQ(model.draft(0).id, ids.at(0));
     EXPECT_TRUE(model.isExpanded(0));
@@ -248,7 +250,7 @@ TEST(SavedDraftListTest, ADraftWhoseVideoWentIsFlaggedWhenItsCardComesIntoViewAg
             draft.videoFileName = QStringLiteral("harbour.mp4");
             draft.videoBookmark = FileBookmark::create(video);
         }
-        ui.drafts.save(draft);
+        EXPECT_TRUE(ui.drafts.save(draft));
     }
     SavedDraftsPanel panel(ui.environment());
     showPanel(panel, 400);

@@ -80,14 +80,14 @@ TEST_F(HistoryPanelTest, CardsShowEachBatchNewestFirstWithItsLinksAndErrors) {
     allFailed.cancelledPlatforms = {"linkedin"};
     allFailed.youtubeError = QStringLiteral("Quota exceeded");
     allFailed.youtubeURL = QStringLiteral("https://www.youtube.com/watch?v=gone");
-    store->record(allFailed);
+    EXPECT_EQ(store->record(allFailed), std::nullopt);
 
     UploadEvent partial = event({"instagram", "facebook"}, utc(QStringLiteral("2026-05-02T09:30:00")));
     partial.videoTitle = QStringLiteral("Sunset over the harbour");
     partial.failedPlatforms = {"facebook"};
     partial.facebookError = longError();
     partial.instagramURL = QStringLiteral("https://www.instagram.com/reel/abc/");
-    store->record(partial);
+    EXPECT_EQ(store->record(partial), std::nullopt);
 
     UploadEvent legacy = event({"linkedin", "facebook", "tiktok"}, utc(QStringLiteral("2026-05-03T10:00:00")));
     legacy.videoTitle = QStringLiteral("Launch");
@@ -95,7 +95,7 @@ TEST_F(HistoryPanelTest, CardsShowEachBatchNewestFirstWithItsLinksAndErrors) {
     legacy.facebookURL = QStringLiteral("https://www.facebook.com/123/videos/456/");
     legacy.linkedinURL = QStringLiteral("https://www.linkedin.com/feed/update/urn:li:activity:789");
     legacy.linkedinError = QString();  // stored but empty: shown as is, not "Cancelled"
-    store->record(legacy);
+    EXPECT_EQ(store->record(legacy), std::nullopt);
 
     HistoryPanel panel(environment());
     showPanel(panel);
@@ -148,7 +148,7 @@ TEST_F(HistoryPanelTest, CardsShowEachBatchNewestFirstWithItsLinksAndErrors) {
               PanelChrome::dateText(utc(QStringLiteral("2026-05-01T08:00:00"))));
 
     // A fully successful batch cannot expand, and a new batch lands on top without rebuilding the others.
-    store->record(event({"youtube"}));
+    EXPECT_EQ(store->record(event({"youtube"})), std::nullopt);
     ASSERT_EQ(panel.list()->builtCount(), 4);
     EXPECT_EQ(card(panel, 0)->findChild<QAbstractButton*>(QStringLiteral("history_chevron")), nullptr);
     EXPECT_EQ(card(panel, 2), middle);
@@ -163,8 +163,8 @@ TEST_F(HistoryPanelTest, ClearAllShowsWhatTheStoreStillHolds) {
     EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("empty_line"))->text(), QStringLiteral("No uploads yet"));
     EXPECT_TRUE(shownNotices(panel).isEmpty());
 
-    store->record(event({"youtube"}));
-    store->record(event({"instagram"}));
+    EXPECT_EQ(store->record(event({"youtube"})), std::nullopt);
+    EXPECT_EQ(store->record(event({"instagram"})), std::nullopt);
     ASSERT_FALSE(panel.showsEmptyState());
     auto* clear = panel.findChild<QPushButton*>(QStringLiteral("panel_action"));
     ASSERT_EQ(clear->text(), QStringLiteral("Clear All"));
@@ -195,7 +195,7 @@ TEST_F(HistoryPanelTest, ClearAllShowsWhatTheStoreStillHolds) {
 TEST_F(HistoryPanelTest, AHistoryThatCannotBeReadSaysSoInsteadOfLookingEmpty) {
     const QString file = ui.folder.filePath(QStringLiteral("upload_analytics.sqlite"));
     open();
-    store->record(event({"youtube"}));
+    EXPECT_EQ(store->record(event({"youtube"})), std::nullopt);
     cause(FileTrouble::damagedFile, file, QStringLiteral("upload_events"));
     open();
     HistoryPanel panel(environment());

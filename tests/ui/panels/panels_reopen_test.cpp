@@ -29,8 +29,8 @@ TEST_F(PanelsReopenTest, EachPanelOpensAnewAtTheTopWithEveryCardClosed) {
     for (int i = 0; i < 30; ++i) {
         UploadEvent failed = event({"youtube"});
         failed.failedPlatforms = {"youtube"};
-        fixture.history.record(failed);
-        fixture.drafts.save(Draft{});
+        EXPECT_EQ(fixture.history.record(failed), std::nullopt);
+        EXPECT_TRUE(fixture.drafts.save(Draft{}));
     }
 
     HistoryPanel* history = open<HistoryPanel>("history");

@@ -195,7 +195,7 @@ TEST(PanelAccessibilityTest, EveryControlHasANameAndARole) {
     for (int i = 0; i < 3; ++i) ui.history.record(failed);
     Draft draft;
     draft.platforms = {"youtube"};
-    ui.drafts.save(draft);
+    EXPECT_TRUE(ui.drafts.save(draft));
 
     std::vector<std::unique_ptr<QWidget>> views;
     views.push_back(std::make_unique<SideMenu>(ui.environment()));

@@ -52,14 +52,17 @@ QStringList rowTexts(const StatisticCard& card) {
 TEST(StatisticsCardsTest, FiguresAndFormatsOnAFixedClockAndTimeZone) {
     UploadAnalyticsStore store(UploadAnalyticsStore::Dependencies{QString(), nullptr, nullptr, nullptr, fixedCalendar()});
     // 12:xx UTC is 14:xx in Berlin.
-    store.record(youtubeUpload(QStringLiteral("2026-05-12T12:10:00"), 41, 2, QStringLiteral("public")));
-    store.record(youtubeUpload(QStringLiteral("2026-05-04T12:20:00"), 42, 2, QStringLiteral("unlisted")));
-    store.record(youtubeUpload(QStringLiteral("2026-04-20T07:00:00"), 42, 3, QStringLiteral("public")));
+    EXPECT_EQ(store.record(youtubeUpload(QStringLiteral("2026-05-12T12:10:00"), 41, 2, QStringLiteral("public"))),
+              std::nullopt);
+    EXPECT_EQ(store.record(youtubeUpload(QStringLiteral("2026-05-04T12:20:00"), 42, 2, QStringLiteral("unlisted"))),
+              std::nullopt);
+    EXPECT_EQ(store.record(youtubeUpload(QStringLiteral("2026-04-20T07:00:00"), 42, 3, QStringLiteral("public"))),
+              std::nullopt);
     UploadEvent failed = event({"instagram"}, utc(QStringLiteral("2026-05-13T12:30:00")));
     failed.failedPlatforms = {"instagram"};
-    store.record(failed);
+    EXPECT_EQ(store.record(failed), std::nullopt);
     UploadEvent facebook = event({"facebook"}, utc(QStringLiteral("2026-05-14T11:00:00")));
-    store.record(facebook);
+    EXPECT_EQ(store.record(facebook), std::nullopt);
 
     const QList<StatisticCard> cards = StatisticsCards::of(store.statistics(), store.events());
     QStringList titles;
@@ -88,7 +91,7 @@ TEST(StatisticsCardsTest, ThreeFailedBatchesShowNoPlatformCards) {
     for (const char* platform : {"youtube", "instagram", "linkedin"}) {
         UploadEvent e = event({platform}, utc(QStringLiteral("2026-05-13T08:00:00")));
         e.failedPlatforms = {platform};
-        store.record(e);
+        EXPECT_EQ(store.record(e), std::nullopt);
     }
     const QList<StatisticCard> cards = StatisticsCards::of(store.statistics(), store.events());
     ASSERT_EQ(cards.size(), 2);
@@ -104,7 +107,7 @@ TEST(StatsPanelTest, EmptyUntilTheThirdPlatformUploadAndResetErasesTheHistory) {
     ui.historyInUse = &store;
     UiEnvironment environment = ui.environment();
     environment.history = &store;
-    store.record(event({"youtube", "instagram"}));
+    EXPECT_EQ(store.record(event({"youtube", "instagram"})), std::nullopt);
     StatsPanel panel(environment);
     showPanel(panel);
     EXPECT_TRUE(panel.showsEmptyState());
@@ -115,7 +118,7 @@ TEST(StatsPanelTest, EmptyUntilTheThirdPlatformUploadAndResetErasesTheHistory) {
 
     UploadEvent failed = event({"linkedin"});
     failed.failedPlatforms = {"linkedin"};
-    store.record(failed);
+    EXPECT_EQ(store.record(failed), std::nullopt);
     ASSERT_FALSE(panel.showsEmptyState());
     QStringList shown;
     for (const StatisticCardView* card : panel.findChildren<StatisticCardView*>()) {
@@ -178,7 +181,9 @@ TEST(StatsPanelTest, FiguresCountToTheirNewValuesWhileThePanelIsOpen) {
     UiEnvironment environment = ui.environment();
     environment.history = &store;
     for (const qint64 length : {40, 42, 44}) {
-        store.record(youtubeUpload(QStringLiteral("2026-05-12T12:10:00"), length, 2, QStringLiteral("public")));
+        EXPECT_EQ(
+            store.record(youtubeUpload(QStringLiteral("2026-05-12T12:10:00"), length, 2, QStringLiteral("public"))),
+            std::nullopt);
     }
     StatsPanel panel(environment);
     showPanel(panel);
@@ -193,7 +198,8 @@ TEST(StatsPanelTest, FiguresCountToTheirNewValuesWhileThePanelIsOpen) {
     EXPECT_EQ(titles->text(), QStringLiteral("42 chars"));
 
     motion::setScale(1);
-    store.record(youtubeUpload(QStringLiteral("2026-05-13T12:10:00"), 74, 2, QStringLiteral("public")));
+    EXPECT_EQ(store.record(youtubeUpload(QStringLiteral("2026-05-13T12:10:00"), 74, 2, QStringLiteral("public"))),
+              std::nullopt);
     // The same figure counts from the old value to the new one; a reader hears the new one at once.
     ASSERT_EQ(figure(QStringLiteral("Avg. title length")), titles);
     EXPECT_EQ(titles->accessibleName(), QStringLiteral("Avg. title length: 50 chars"));
