@@ -177,14 +177,13 @@ Measure runWindow(const Hosts& hosts, const QString& video, std::int64_t size, c
     DraftsStore drafts(state.path());
     RecordingNotificationCenter center;
     NotificationManager notifier(center);
-    NotificationManager::setShared(&notifier);
 
     PollSettings polling;
     polling.interval = pollInterval;
     const DeploymentSettings& settings = hosts.settings;
     LoopbackConfig loopback = LoopbackConfig::linkedIn();
     loopback.port = 0;
-    InstagramService instagram(std::make_shared<NativeInstagramBackend>(keychain, hosts.waits, settings, &preferences),
+    InstagramService instagram(std::make_shared<NativeInstagramBackend>(keychain, hosts.waits, settings, preferences),
                                settings, keychain, polling);
     YouTubeService youtube(std::make_shared<NativeYouTubeBackend>(keychain, hosts.waits, settings, UrlOpener()),
                            keychain, polling);
@@ -254,7 +253,6 @@ Measure runWindow(const Hosts& hosts, const QString& video, std::int64_t size, c
     measure.ok = measure.ok && window->uploadResults().size() == 4 && youtubeLink &&
                  youtubeLink->toString().endsWith(youtube_reference::receivedId(size));
     window.reset();
-    NotificationManager::setShared(nullptr);
     return measure;
 }
 
