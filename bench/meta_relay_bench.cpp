@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     preferences.setDate(QStringLiteral("ig.token.lastRefreshed"), waits.now());
 
     NativeFacebookBackend facebook(keychain, waits, settings);
-    NativeInstagramBackend instagram(keychain, waits, settings, &preferences);
+    NativeInstagramBackend instagram(keychain, waits, settings, preferences);
     const RelayUploader relay{settings.relayUrl, settings.relayToken};
     const QString facebookFolder = work.filePath(QStringLiteral("facebook"));
     const QString instagramFolder = work.filePath(QStringLiteral("instagram"));
