@@ -94,9 +94,9 @@ TEST_F(InstagramTabTest, AnExpiredTokenIsShownAsExpired) {
 TEST_F(InstagramTabTest, ATokenThatCouldNotBeCheckedOfflineIsAWarningNotExpired) {
     keychain.save(QStringLiteral("ig-token"), KeychainKey::igAccessToken);
     keychain.save(QStringLiteral("17841400000004321"), KeychainKey::igBusinessId);
-    graph.fault("GET", "/me", Fault::dropRequestAfter(0));  // no answer from any host
+    accounts.graph.fault("GET", "/me", Fault::dropRequestAfter(0));  // no answer from any host
     open();
-    EXPECT_EQ(checkedInstagram->tokenInfo().status, TokenStatus::warning);
+    EXPECT_EQ(accounts.instagram->tokenInfo().status, TokenStatus::warning);
     EXPECT_EQ(text(*tab, "token_status"), QStringLiteral("Token could not be checked \u2014 no connection"));
     EXPECT_EQ(child<QLabel>(*tab, "token_status")->palette().color(QPalette::WindowText), settings_look::orange());
     // Still connected: the account's sections stay.
