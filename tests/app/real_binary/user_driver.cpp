@@ -62,7 +62,7 @@ private:
         QString shown;
         for (const QString& name : {QStringLiteral("menu_error_banner"), QStringLiteral("error_banner")}) {
             if (QWidget* banner = named(name)) {
-                shown = banner->findChild<QLabel*>(QStringLiteral("error_banner_text"))->text();
+                shown = banner->findChild<QLabel*>(name + QStringLiteral("_text"))->text();
                 break;
             }
         }
