@@ -176,9 +176,13 @@ void start() {
             [] { return press(QStringLiteral("menu_history")); },
             // Said again whenever it changes: the history is opened after the first frame.
             [said = QString()]() mutable {
-                auto* line = qobject_cast<QLabel*>(named(QStringLiteral("empty_line")));
-                if (line && line->text() != said) {
-                    said = line->text();
+                // A store's notice stands in the empty page when the history cannot be read.
+                auto* line = qobject_cast<QLabel*>(named(QStringLiteral("store_notice_text")));
+                if (!line || !line->isVisible()) {
+                    line = qobject_cast<QLabel*>(named(QStringLiteral("empty_line")));
+                }
+                if (line && line->text().remove(QChar(0x200B)) != said) {
+                    said = line->text().remove(QChar(0x200B));
                     say(QStringLiteral("notice: ") + said);
                 }
                 return false;
