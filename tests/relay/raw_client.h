@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 namespace vellomar::testing {
@@ -93,5 +94,10 @@ private:
     bool connected_ = false;
     bool closed_ = false;
 };
+
+// The status number of a raw answer, 0 when it is not an HTTP/1.1 status line.
+inline int statusOf(const std::string& answer) {
+    return answer.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(answer.c_str() + 9) : 0;
+}
 
 }  // namespace vellomar::testing

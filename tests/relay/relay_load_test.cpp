@@ -21,15 +21,12 @@ using namespace std::chrono_literals;
 using vellomar::testing::eventually;
 using vellomar::testing::RawClient;
 using vellomar::testing::RunningRelay;
+using vellomar::testing::statusOf;
 
 namespace {
 
 const std::string bearer = std::string("Authorization: Bearer ") + RunningRelay::token + "\r\n";
 const httplib::Headers withToken{{"Authorization", std::string("Bearer ") + RunningRelay::token}};
-
-int statusOf(const std::string& answer) {
-    return answer.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(answer.c_str() + 9) : 0;
-}
 
 QJsonObject jsonOf(const std::string& body) { return QJsonDocument::fromJson(QByteArray::fromStdString(body)).object(); }
 

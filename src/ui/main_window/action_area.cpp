@@ -139,7 +139,7 @@ ActionArea::ActionArea(MainWindowState& state, Scheduler& scheduler, QWidget* pa
     stack_->addWidget(buttons_);
     stack_->addWidget(barHolder);
 
-    banner_ = new ErrorBanner(scheduler, QMargins(room.left(), 0, room.right(), 0), this);
+    banner_ = new ErrorBanner(QStringLiteral("error_banner"), scheduler, QMargins(room.left(), 0, room.right(), 0), this);
     // It overlaps the buttons' shadow room, so it lies above it.
     banner_->raise();
 

@@ -8,18 +8,19 @@
 
 namespace vellomar {
 
-ErrorBanner::ErrorBanner(Scheduler& scheduler, const QMargins& margins, QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("error_banner"));
+ErrorBanner::ErrorBanner(const QString& name, Scheduler& scheduler, const QMargins& margins, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(name);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(margins);
     row->setSpacing(4);
     // Outside text: never markup; two lines at most, the second ending in "…" when cut.
     text_ = new ClampedLabel(QString(), theme::font(10), theme::hex(QStringLiteral("#EF4444")), 2, this);
-    text_->setObjectName(QStringLiteral("error_banner_text"));
+    text_->setObjectName(name + QStringLiteral("_text"));
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     row->addWidget(text_, 1, Qt::AlignTop);
     copy_ = new CopyButton(scheduler, this);
-    copy_->setObjectName(QStringLiteral("error_banner_copy"));
+    copy_->setObjectName(name + QStringLiteral("_copy"));
     row->addWidget(copy_, 0, Qt::AlignTop);
     hide();
 }

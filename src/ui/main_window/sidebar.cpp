@@ -138,8 +138,8 @@ Sidebar::Sidebar(const UiEnvironment& environment, MainWindowState& state, QWidg
     menu_ = new SideMenu(environment, menuPage);
     menuLayout->addWidget(menu_, 1);
     // The window's error shows while the menu covers the action area, so a failure in a side panel is seen there.
-    auto* menuBanner = new ErrorBanner(scheduler, QMargins(14, 0, 14, 14), menuPage);
-    menuBanner->setObjectName(QStringLiteral("menu_error_banner"));
+    auto* menuBanner =
+        new ErrorBanner(QStringLiteral("menu_error_banner"), scheduler, QMargins(14, 0, 14, 14), menuPage);
     menuLayout->addWidget(menuBanner);
     const auto followError = [this, menuBanner] { menuBanner->follow(state_.view().vm().appLevelError()); };
     connect(&state_, &MainWindowState::changed, menuBanner, followError);

@@ -62,7 +62,7 @@ private:
         QString shown;
         for (const QString& name : {QStringLiteral("menu_error_banner"), QStringLiteral("error_banner")}) {
             if (QWidget* banner = named(name)) {
-                shown = banner->findChild<QLabel*>(QStringLiteral("error_banner_text"))->text();
+                shown = banner->findChild<QLabel*>(name + QStringLiteral("_text"))->text();
                 break;
             }
         }
@@ -176,9 +176,13 @@ void start() {
             [] { return press(QStringLiteral("menu_history")); },
             // Said again whenever it changes: the history is opened after the first frame.
             [said = QString()]() mutable {
-                auto* line = qobject_cast<QLabel*>(named(QStringLiteral("empty_line")));
-                if (line && line->text() != said) {
-                    said = line->text();
+                // A store's notice stands in the empty page when the history cannot be read.
+                auto* line = qobject_cast<QLabel*>(named(QStringLiteral("store_notice_text")));
+                if (!line || !line->isVisible()) {
+                    line = qobject_cast<QLabel*>(named(QStringLiteral("empty_line")));
+                }
+                if (line && line->text().remove(QChar(0x200B)) != said) {
+                    said = line->text().remove(QChar(0x200B));
                     say(QStringLiteral("notice: ") + said);
                 }
                 return false;

@@ -279,13 +279,12 @@ TEST_F(MainWindowTest, AnErrorShowsUnderTheSideMenuWhileItIsOpen) {
     form().setAppLevelError(message);
     processEventsFor(5);
     ASSERT_TRUE(banner->isVisible());
-    EXPECT_EQ(banner->findChild<ClampedLabel*>(QStringLiteral("error_banner_text"))->text(), message);
-    const QRect shown = inSidebar(banner, sidebar);
-    const QRect donation = inSidebar(find(QStringLiteral("menu_donation")), sidebar);
-    EXPECT_EQ(inSidebar(banner->findChild<QWidget*>(QStringLiteral("error_banner_text")), sidebar).left(), 14);
-    EXPECT_GT(shown.top(), donation.bottom());
-    EXPECT_EQ(sidebar->height() - 1 - shown.bottom(), 14);
-    auto* copy = banner->findChild<CopyButton*>(QStringLiteral("error_banner_copy"));
+    EXPECT_EQ(find<ClampedLabel>(QStringLiteral("menu_error_banner_text"))->text(), message);
+    const QRect text = inSidebar(find(QStringLiteral("menu_error_banner_text")), sidebar);
+    EXPECT_EQ(text.left(), 14);
+    EXPECT_GT(inSidebar(banner, sidebar).top(), inSidebar(find(QStringLiteral("menu_whatsnew")), sidebar).bottom());
+    EXPECT_EQ(sidebar->height() - 1 - text.bottom(), 14);
+    auto* copy = find<CopyButton>(QStringLiteral("menu_error_banner_copy"));
     QTest::mouseClick(copy, Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), message);
 

@@ -411,9 +411,10 @@ TEST_F(SidebarTest, FailedCardsThatOutgrowTheColumnStayReachable) {
     EXPECT_EQ(copiesReached, (std::set<Platform>{fb, ig, li, yt}));
     // The wheel scrolls over the cards.
     area->verticalScrollBar()->setValue(0);
-    QWheelEvent wheel(QPointF(20, 20), card(ig)->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
+    QWheelEvent wheel(card(ig)->mapTo(area->viewport(), QPointF(20, 20)), card(ig)->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(card(ig), &wheel);
+    // At the card's place over the rows' viewport.
+    QApplication::sendEvent(area->viewport(), &wheel);
     EXPECT_GT(area->verticalScrollBar()->value(), 0);
     // Made after the form, a Copy still comes right after its own card.
     card(ig)->setFocus(Qt::TabFocusReason);
