@@ -339,7 +339,7 @@ protected:
         EXPECT_EQ(testing::leaksIn(QStringLiteral("notification"), posted, secrets), QStringList());
         EXPECT_EQ(testing::leaksIn(QStringLiteral("window"), watch.shown(), secrets), QStringList());
 
-        const QString folder = data.filePath(QStringLiteral("Vellomar"));
+        const QString folder = StoreDatabase::defaultFolder();
         for (const QString& file : {UploadEventTable::fileName, DraftTable::fileName}) {
             const QString path = QDir(folder).filePath(file);
             ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();

@@ -16,8 +16,10 @@ using namespace vellomar;
 TEST(NativeBackends, EachStandsOnItsPlatformsFrame) {
     MemorySecretStore store;
     KeychainManager keychain(store);
+    QTemporaryDir folder;
+    Preferences preferences(folder.filePath(QStringLiteral("prefs.ini")));
     NativeFacebookBackend facebook(keychain);
-    NativeInstagramBackend instagram(keychain);
+    NativeInstagramBackend instagram(keychain, CancellableWait(), DeploymentSettings(), preferences);
     NativeLinkedInBackend linkedIn(keychain, CancellableWait(), DeploymentSettings());
     NativeYouTubeBackend youTube(keychain, CancellableWait(), DeploymentSettings());
     const std::pair<std::function<void()>, std::function<BackendProgress()>> backends[] = {
@@ -67,7 +69,7 @@ TEST(NativeBackends, AnUploadWithTheKeyringLockedSaysSoInsteadOfAskingForASignIn
         keychain.save(QStringLiteral("1234567890"), key);
     }
     NativeFacebookBackend facebook(keychain, CancellableWait(), settings);
-    NativeInstagramBackend instagram(keychain, CancellableWait(), settings, &preferences);
+    NativeInstagramBackend instagram(keychain, CancellableWait(), settings, preferences);
     NativeLinkedInBackend linkedIn(keychain, CancellableWait(), settings);
     NativeYouTubeBackend youTube(keychain, CancellableWait(), settings);
     const QUrl video = QUrl::fromLocalFile(folder.filePath(QStringLiteral("v.mp4")));

@@ -30,7 +30,9 @@ TEST_F(PanelsReopenTest, EachPanelOpensAnewAtTheTopWithEveryCardClosed) {
         UploadEvent failed = event({"youtube"});
         failed.failedPlatforms = {"youtube"};
         EXPECT_EQ(fixture.history.record(failed), std::nullopt);
-        EXPECT_TRUE(fixture.drafts.save(Draft{}));
+        Draft draft;
+        draft.date = fixture.clockStart.addSecs(i);
+        EXPECT_TRUE(fixture.drafts.save(draft));
     }
 
     HistoryPanel* history = open<HistoryPanel>("history");

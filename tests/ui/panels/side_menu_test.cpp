@@ -194,6 +194,7 @@ TEST(PanelAccessibilityTest, EveryControlHasANameAndARole) {
     failed.instagramURL = QStringLiteral("https://www.instagram.com/reel/1/");
     for (int i = 0; i < 3; ++i) ui.history.record(failed);
     Draft draft;
+    draft.date = failed.date;
     draft.platforms = {"youtube"};
     EXPECT_TRUE(ui.drafts.save(draft));
 
