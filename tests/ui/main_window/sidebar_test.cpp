@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSpontaneKeyEvent>
 
 #include <set>
 
@@ -411,10 +412,11 @@ TEST_F(SidebarTest, FailedCardsThatOutgrowTheColumnStayReachable) {
     EXPECT_EQ(copiesReached, (std::set<Platform>{fb, ig, li, yt}));
     // The wheel scrolls over the cards.
     area->verticalScrollBar()->setValue(0);
-    QWheelEvent wheel(card(ig)->mapTo(area->viewport(), QPointF(20, 20)), card(ig)->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
+    QWheelEvent wheel(QPointF(20, 20), card(ig)->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    // At the card's place over the rows' viewport.
-    QApplication::sendEvent(area->viewport(), &wheel);
+    // As the window system delivers it: only a spontaneous wheel travels up from the card it lands on.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(card(ig), &wheel);
     EXPECT_GT(area->verticalScrollBar()->value(), 0);
     // Made after the form, a Copy still comes right after its own card.
     card(ig)->setFocus(Qt::TabFocusReason);
