@@ -368,9 +368,8 @@ TEST(BackendFrame, TheSignInOutcomeIsThatOfTheCurrentSignInOnly) {
         cancelled = true;
     });
     frame.cancelSignIn();
-    while (!cancelled) {
-        std::this_thread::sleep_for(1ms);
-    }
-    std::this_thread::sleep_for(20ms);
+    // Joining the task means whatever it was going to report has been written.
+    frame.shutdown();
+    EXPECT_TRUE(cancelled);
     EXPECT_EQ(frame.signInOutcome(), SignInOutcome());
 }
