@@ -10,7 +10,8 @@
 namespace vellomar {
 namespace {
 
-int pipeEnds[2] = {-1, -1};
+// The end the handler writes to, as a plain number: the handler may not touch objects.
+volatile std::sig_atomic_t signalEnd = -1;
 volatile std::sig_atomic_t signalled = 0;
 
 extern "C" void onSignal(int number) {
@@ -26,20 +27,24 @@ extern "C" void onSignal(int number) {
     }
     signalled = 1;
     const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(pipeEnds[0], &byte, 1);
+    [[maybe_unused]] const ssize_t written = ::write(signalEnd, &byte, 1);
 }
 
 }  // namespace
 
 QuitOnSignal::QuitOnSignal(std::function<void()> quit, QObject* parent) : QObject(parent), quit_(std::move(quit)) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pipeEnds) != 0) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0) {
         return;
     }
+    signalEnd_.reset(ends[0]);
+    readEnd_.reset(ends[1]);
+    signalEnd = signalEnd_.get();
     signalled = 0;
-    notifier_ = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
+    notifier_ = new QSocketNotifier(readEnd_.get(), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
         char buffer[16];
-        while (::read(pipeEnds[1], buffer, sizeof buffer) > 0) {
+        while (::read(readEnd_.get(), buffer, sizeof buffer) > 0) {
         }
         notifier_->setEnabled(false);
         quit_();
@@ -53,17 +58,15 @@ QuitOnSignal::QuitOnSignal(std::function<void()> quit, QObject* parent) : QObjec
 }
 
 QuitOnSignal::~QuitOnSignal() {
-    if (pipeEnds[0] < 0) {
+    if (!signalEnd_.valid()) {
         return;
     }
     // Default handling again before the pipe goes away.
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
+    signalEnd = -1;
     delete notifier_;
     notifier_ = nullptr;
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
-    pipeEnds[0] = pipeEnds[1] = -1;
 }
 
 }  // namespace vellomar

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_descriptor.h"
+
 #include <QObject>
 
 #include <functional>
@@ -18,6 +20,8 @@ public:
     ~QuitOnSignal() override;
 
 private:
+    FileDescriptor signalEnd_;
+    FileDescriptor readEnd_;
     QSocketNotifier* notifier_ = nullptr;
     std::function<void()> quit_;
 };
