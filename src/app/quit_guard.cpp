@@ -3,6 +3,7 @@
 #include "core/services/platform_service.h"
 #include "ui/panels/panel_confirmation.h"
 #include "window/content_view.h"
+#include "window/quit_question.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -33,25 +34,10 @@ QuitGuard::~QuitGuard() {
 QMessageBox* QuitGuard::question() const { return question_.data(); }
 
 QList<Platform> QuitGuard::runningPlatforms() const {
-    QList<Platform> running;
-    for (const Platform platform : allPlatforms()) {
+    return QuitQuestion::runningPlatforms([this](Platform platform) {
         const PlatformService* service = environment_.service(platform);
-        if (service && service->progress().isUploading()) {
-            running.append(platform);
-        }
-    }
-    return running;
-}
-
-QString QuitGuard::explanation(const QList<Platform>& running) {
-    QStringList names;
-    for (const Platform platform : running) {
-        names.append(displayName(platform));
-    }
-    const QString last = names.isEmpty() ? QString() : names.takeLast();
-    const QString listed = names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
-    return running.size() == 1 ? listed + QStringLiteral(" is still uploading. Quitting now cancels this upload.")
-                               : listed + QStringLiteral(" are still uploading. Quitting now cancels these uploads.");
+        return service ? service->progress() : UploadProgress::idle();
+    });
 }
 
 void QuitGuard::requestQuit() {
@@ -69,9 +55,9 @@ void QuitGuard::requestQuit() {
         question_->activateWindow();
         return;
     }
-    question_ = PanelConfirmation::ask(&mainWindow_, QStringLiteral("Uploads are still running"), explanation(running),
-                                       QStringLiteral("Quit and Cancel"), [this] { cancelUploadsAndQuit(); },
-                                       QStringLiteral("Keep Uploading"));
+    question_ = PanelConfirmation::ask(&mainWindow_, QStringLiteral("Uploads are still running"),
+                                       QuitQuestion::explanation(running), QStringLiteral("Quit and Cancel"),
+                                       [this] { cancelUploadsAndQuit(); }, QStringLiteral("Keep Uploading"));
     question_->setObjectName(QStringLiteral("quit_question"));
 }
 

@@ -36,8 +36,6 @@ public:
     void quitWithoutAsking();
     // The platforms uploading now, in the tray's order.
     QList<Platform> runningPlatforms() const;
-    // "YouTube is still uploading. …", naming every platform in `running`.
-    static QString explanation(const QList<Platform>& running);
     // The question on screen, if any.
     QMessageBox* question() const;
 

@@ -133,13 +133,5 @@ TEST_F(QuitGuardTest, WithATrayClosingHidesAndTheTraysQuitBringsTheWindowBackToA
     EXPECT_EQ(quits, 0);
 }
 
-TEST(QuitGuardText, NamesEveryRunningPlatform) {
-    EXPECT_EQ(QuitGuard::explanation({yt}),
-              QStringLiteral("YouTube is still uploading. Quitting now cancels this upload."));
-    EXPECT_EQ(QuitGuard::explanation({fb, ig, Platform::linkedin, yt}),
-              QStringLiteral("Facebook, Instagram, LinkedIn and YouTube are still uploading. Quitting now cancels "
-                             "these uploads."));
-}
-
 }  // namespace
 }  // namespace vellomar::testing

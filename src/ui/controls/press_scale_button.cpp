@@ -9,15 +9,11 @@
 
 namespace vellomar {
 
-PressScaleButton::PressScaleButton(QWidget* parent) : QAbstractButton(parent) {
+PressScaleButton::PressScaleButton(QWidget* parent) : QAbstractButton(parent), press_(this) {
     setCursor(Qt::PointingHandCursor);
     // Reachable by Tab, but a click leaves the keyboard focus where it was: the
     // form keeps its field while the user presses Upload or save.
     setFocusPolicy(Qt::TabFocus);
-    connect(&pressAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        press_ = value.toDouble();
-        update();
-    });
     connect(this, &QAbstractButton::pressed, this, [this] { animatePress(true); });
     connect(this, &QAbstractButton::released, this, [this] { animatePress(false); });
 }
@@ -41,7 +37,7 @@ void PressScaleButton::setCornerRadius(double radius) {
 
 void PressScaleButton::animatePress(bool pressed) {
     const motion::Spring spring{std::chrono::milliseconds(200), 0.7};
-    motion::animate(pressAnimation_, press_, pressed ? 1.0 : 0.0, motion::duration(spring), motion::springCurve(spring));
+    press_.moveTo(pressed ? 1.0 : 0.0, spring);
 }
 
 void PressScaleButton::paintEvent(QPaintEvent*) {
@@ -49,10 +45,11 @@ void PressScaleButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF face = QRectF(rect()).marginsRemoved(shadowMargins());
     // Released: black 20 %, radius 8, 4 down; pressed: black 8 %, radius 3, 1 down.
-    const double shadowOpacity = 0.20 + (0.08 - 0.20) * press_;
-    const double radius = 8 + (3 - 8) * press_;
-    const double offset = 4 + (1 - 4) * press_;
-    const double scale = 1.0 + (0.97 - 1.0) * press_;
+    const double press = press_.value();
+    const double shadowOpacity = 0.20 + (0.08 - 0.20) * press;
+    const double radius = 8 + (3 - 8) * press;
+    const double offset = 4 + (1 - 4) * press;
+    const double scale = 1.0 + (0.97 - 1.0) * press;
 
     painter.translate(face.center());
     painter.scale(scale, scale);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/look/animated_value.h"
+
 #include <QAbstractButton>
-#include <QVariantAnimation>
 
 #include <functional>
 
@@ -28,7 +29,7 @@ public:
     static QMargins shadowMargins() { return {8, 6, 8, 12}; }
 
     // 0 released, 1 pressed; animated with a spring.
-    double pressAmount() const { return press_; }
+    double pressAmount() const { return press_.value(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,8 +39,7 @@ private:
 
     FacePainter facePainter_;
     double cornerRadius_ = 8;
-    double press_ = 0;
-    QVariantAnimation pressAnimation_;
+    AnimatedValue press_;
 };
 
 // A place in a layout for a PressScaleButton's face. The button, a sibling of

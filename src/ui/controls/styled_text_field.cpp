@@ -1,7 +1,6 @@
 #include "ui/controls/styled_text_field.h"
 
 #include "ui/controls/form_focus.h"
-#include "ui/look/motion.h"
 #include "ui/look/theme.h"
 #include "window/content_view.h"
 
@@ -12,7 +11,7 @@
 namespace vellomar {
 
 StyledTextField::StyledTextField(ContentView& view, FormField field, const QString& placeholder, QWidget* parent)
-    : QLineEdit(parent), view_(view), field_(field) {
+    : QLineEdit(parent), view_(view), field_(field), border_(this, targetBorderColor()) {
     setPlaceholderText(placeholder);
     setFrame(false);
     setTextMargins(12, 9, 12, 9);
@@ -25,12 +24,6 @@ StyledTextField::StyledTextField(ContentView& view, FormField field, const QStri
     // A field without a placeholder is named by the row that places it.
     if (!placeholder.isEmpty()) setAccessibleName(placeholder);
 
-    borderColor_ = targetBorderColor();
-    borderAnimation_.setEasingCurve(QEasingCurve::InOutQuad);
-    connect(&borderAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        borderColor_ = value.value<QColor>();
-        update();
-    });
     connect(&view_, &ContentView::focusedFieldChanged, this, &StyledTextField::followFocusState);
     connect(this, &QLineEdit::returnPressed, this, [this] {
         if (onAdvance_) onAdvance_();
@@ -43,7 +36,7 @@ void StyledTextField::setError(bool value) {
     animateBorder();
 }
 
-QColor StyledTextField::borderColor() const { return borderColor_; }
+QColor StyledTextField::borderColor() const { return border_.value(); }
 
 QColor StyledTextField::targetBorderColor() const {
     if (view_.focusedField() == field_) return theme::amber();
@@ -59,18 +52,7 @@ void StyledTextField::followFocusState() {
 }
 
 void StyledTextField::animateBorder() {
-    const QColor target = targetBorderColor();
-    borderAnimation_.stop();
-    const int duration = motion::duration(std::chrono::milliseconds(150));
-    if (duration <= 0) {
-        borderColor_ = target;
-        update();
-        return;
-    }
-    borderAnimation_.setStartValue(borderColor_);
-    borderAnimation_.setEndValue(target);
-    borderAnimation_.setDuration(duration);
-    borderAnimation_.start();
+    border_.moveTo(targetBorderColor(), std::chrono::milliseconds(150));
 }
 
 void StyledTextField::focusInEvent(QFocusEvent* event) {
@@ -139,7 +121,7 @@ void StyledTextField::paintEvent(QPaintEvent* event) {
         painter.fillPath(shape, theme::hex(QStringLiteral("#0a2a35"), 0.2));
         QPainterPath border;
         border.addRoundedRect(outer.adjusted(0.5, 0.5, -0.5, -0.5), 5.5, 5.5);
-        painter.setPen(QPen(borderColor_, 1));
+        painter.setPen(QPen(border_.value(), 1));
         painter.drawPath(border);
     }
     QLineEdit::paintEvent(event);

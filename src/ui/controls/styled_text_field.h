@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ui/look/animated_color.h"
 #include "window/form_field.h"
 
 #include <QColor>
 #include <QLineEdit>
-#include <QVariantAnimation>
 
 #include <functional>
 
@@ -46,8 +46,7 @@ private:
     FormField field_;
     bool isError_ = false;
     std::function<void()> onAdvance_;
-    QVariantAnimation borderAnimation_;
-    QColor borderColor_;
+    AnimatedColor border_;
 };
 
 }  // namespace vellomar

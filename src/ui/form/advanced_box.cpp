@@ -24,16 +24,12 @@ const motion::Spring boxSpring{std::chrono::milliseconds(300), 0.8};
 }  // namespace
 
 AdvancedHeader::AdvancedHeader(const QString& badge, const QColor& badgeColour, QWidget* parent)
-    : QAbstractButton(parent), badge_(badge), badgeColour_(badgeColour) {
+    : QAbstractButton(parent), badge_(badge), badgeColour_(badgeColour), angle_(this) {
     setText(QStringLiteral("Advanced"));
     setAccessibleName(badge + QStringLiteral(" Advanced"));
     setFont(theme::font(12, QFont::Medium));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
-    connect(&turn_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        angle_ = value.toDouble();
-        update();
-    });
 }
 
 QSize AdvancedHeader::sizeHint() const {
@@ -42,7 +38,7 @@ QSize AdvancedHeader::sizeHint() const {
 }
 
 void AdvancedHeader::setOpen(bool open) {
-    motion::animate(turn_, angle_, open ? 90.0 : 0.0, motion::duration(boxSpring), motion::springCurve(boxSpring));
+    angle_.moveTo(open ? 90.0 : 0.0, boxSpring);
 }
 
 void AdvancedHeader::paintEvent(QPaintEvent*) {
@@ -58,7 +54,7 @@ void AdvancedHeader::paintEvent(QPaintEvent*) {
     painter.drawText(words, Qt::AlignLeft | Qt::AlignVCenter, text());
     const QRectF chevron(face.right() - 10, face.center().y() - 5, 10, 10);
     painter.translate(chevron.center());
-    painter.rotate(angle_);
+    painter.rotate(angle_.value());
     painter.translate(-chevron.center());
     symbols::paint(painter, chevron, QStringLiteral("chevron.right"), form_look::labelInk());
 }

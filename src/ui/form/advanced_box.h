@@ -1,19 +1,16 @@
 #pragma once
 
+#include "ui/look/animated_value.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QPointer>
-#include <QVariantAnimation>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
 class QVBoxLayout;
-
-namespace vellomar {
-class AnimatedValue;
-}
 
 namespace vellomar {
 
@@ -26,7 +23,7 @@ public:
     QSize sizeHint() const override;
     void setOpen(bool open);
     // Degrees the chevron is turned: 0 closed, 90 open.
-    double chevronAngle() const { return angle_; }
+    double chevronAngle() const { return angle_.value(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,8 +31,7 @@ protected:
 private:
     QString badge_;
     QColor badgeColour_;
-    double angle_ = 0;
-    QVariantAnimation turn_;
+    AnimatedValue angle_;
 };
 
 // A platform's collapsible box of options. Its controls exist only while it is

@@ -1,7 +1,6 @@
 #include "ui/form/cover_photo_button.h"
 
 #include "ui/controls/form_focus.h"
-#include "ui/look/motion.h"
 #include "ui/look/theme.h"
 #include "window/content_view.h"
 #include "window/upload_view_model.h"
@@ -13,7 +12,8 @@
 
 namespace vellomar {
 
-CoverPhotoButton::CoverPhotoButton(ContentView& view, QWidget* parent) : QAbstractButton(parent), view_(view) {
+CoverPhotoButton::CoverPhotoButton(ContentView& view, QWidget* parent)
+    : QAbstractButton(parent), view_(view), borderFade_(this, Qt::transparent) {
     setObjectName(QStringLiteral("cover_button"));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -28,12 +28,7 @@ CoverPhotoButton::CoverPhotoButton(ContentView& view, QWidget* parent) : QAbstra
     connect(&view.vm(), &UploadViewModel::coverURLChanged, this, followCover);
     connect(this, &QAbstractButton::clicked, this, [this] { view_.vm().openCoverPicker(); });
     connect(&view, &ContentView::focusedFieldChanged, this, &CoverPhotoButton::followFocusState);
-    borderAnimation_.setEasingCurve(QEasingCurve::InOutQuad);
-    connect(&borderAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        border_ = value.value<QColor>();
-        update();
-    });
-    border_ = Qt::transparent;
+    borderFade_.setOnStep([this] { border_ = borderFade_.value(); });
 }
 
 QSize CoverPhotoButton::sizeHint() const {
@@ -50,17 +45,7 @@ void CoverPhotoButton::followFocusState() {
 
 void CoverPhotoButton::animateBorder() {
     const QColor target = view_.focusedField() == FormField::coverPhoto ? theme::amber() : QColor(Qt::transparent);
-    borderAnimation_.stop();
-    const int duration = motion::duration(std::chrono::milliseconds(150));
-    if (duration <= 0) {
-        border_ = target;
-        update();
-        return;
-    }
-    borderAnimation_.setStartValue(border_);
-    borderAnimation_.setEndValue(target);
-    borderAnimation_.setDuration(duration);
-    borderAnimation_.start();
+    borderFade_.moveTo(target, std::chrono::milliseconds(150));
 }
 
 void CoverPhotoButton::focusInEvent(QFocusEvent* event) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ui/look/animated_color.h"
 #include "window/form_field.h"
 
 #include <QAbstractButton>
 #include <QColor>
-#include <QVariantAnimation>
 
 namespace vellomar {
 
@@ -31,8 +31,8 @@ private:
     void animateBorder();
 
     ContentView& view_;
-    QColor border_;
-    QVariantAnimation borderAnimation_;
+    QColor border_ = Qt::transparent;
+    AnimatedColor borderFade_;
 };
 
 }  // namespace vellomar

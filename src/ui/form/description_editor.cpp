@@ -3,7 +3,6 @@
 #include "core/graphemes.h"
 #include "ui/controls/form_focus.h"
 #include "ui/form/form_look.h"
-#include "ui/look/motion.h"
 #include "ui/look/theme.h"
 #include "window/content_view.h"
 #include "window/form_rules.h"
@@ -20,7 +19,8 @@
 
 namespace vellomar {
 
-DescriptionEditor::DescriptionEditor(ContentView& view, QWidget* parent) : QPlainTextEdit(parent), view_(view) {
+DescriptionEditor::DescriptionEditor(ContentView& view, QWidget* parent)
+    : QPlainTextEdit(parent), view_(view), border_(this, theme::toQColor(ContentView::borderCol())) {
     setObjectName(QStringLiteral("description_editor"));
     setAccessibleName(QStringLiteral("Description"));
     setFrameStyle(QFrame::NoFrame);
@@ -34,12 +34,7 @@ DescriptionEditor::DescriptionEditor(ContentView& view, QWidget* parent) : QPlai
     viewport()->setAutoFillBackground(false);
     setBackgroundVisible(false);
 
-    border_ = theme::toQColor(ContentView::borderCol());
-    borderAnimation_.setEasingCurve(QEasingCurve::InOutQuad);
-    connect(&borderAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        border_ = value.value<QColor>();
-        Q_EMIT borderColorChanged();
-    });
+    border_.setOnStep([this] { Q_EMIT borderColorChanged(); });
 
     followDescription();
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
@@ -116,17 +111,7 @@ void DescriptionEditor::animateBorder() {
     const QColor target = view_.focusedField() == FormField::description
                               ? theme::amber()
                               : theme::toQColor(ContentView::borderCol());
-    borderAnimation_.stop();
-    const int duration = motion::duration(std::chrono::milliseconds(150));
-    if (duration <= 0) {
-        border_ = target;
-        Q_EMIT borderColorChanged();
-        return;
-    }
-    borderAnimation_.setStartValue(border_);
-    borderAnimation_.setEndValue(target);
-    borderAnimation_.setDuration(duration);
-    borderAnimation_.start();
+    border_.moveTo(target, std::chrono::milliseconds(150));
 }
 
 void DescriptionEditor::focusInEvent(QFocusEvent* event) {

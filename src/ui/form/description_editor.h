@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/look/animated_color.h"
+
 #include <QColor>
 #include <QPlainTextEdit>
-#include <QVariantAnimation>
 
 #include <functional>
 
@@ -19,7 +20,7 @@ public:
     explicit DescriptionEditor(ContentView& view, QWidget* parent = nullptr);
 
     // Drawn by the frame around the editor, which also holds its inner space.
-    QColor borderColor() const { return border_; }
+    QColor borderColor() const { return border_.value(); }
 
 Q_SIGNALS:
     void borderColorChanged();
@@ -43,8 +44,7 @@ private:
 
     ContentView& view_;
     bool showing_ = false;
-    QColor border_;
-    QVariantAnimation borderAnimation_;
+    AnimatedColor border_;
 };
 
 }  // namespace vellomar

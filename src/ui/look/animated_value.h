@@ -32,6 +32,8 @@ public:
     void jumpTo(double target);
     // Runs after each step, before the repaint: for values that move more than a picture.
     void setOnStep(std::function<void(double)> onStep) { onStep_ = std::move(onStep); }
+    // The motion itself, for tests that step through it.
+    QVariantAnimation& animation() { return animation_; }
 
 private:
     void run(double target, int duration, const QEasingCurve& curve);

@@ -32,22 +32,6 @@ constexpr double liftShadowOpacity = 0.18;
 constexpr double liftShadowBlur = 6;
 constexpr double liftShadowDrop = 3;
 
-PlatformCard::Face faceOf(const UploadProgress& progress) {
-    switch (progress.kind()) {
-    case UploadProgress::Kind::uploading:
-        return PlatformCard::Face::uploading;
-    case UploadProgress::Kind::done:
-        return PlatformCard::Face::done;
-    case UploadProgress::Kind::failed:
-        return PlatformCard::Face::failed;
-    case UploadProgress::Kind::cancelled:
-        return PlatformCard::Face::cancelled;
-    case UploadProgress::Kind::idle:
-        break;
-    }
-    return PlatformCard::Face::idle;
-}
-
 }  // namespace
 
 PlatformCard::PlatformCard(Platform platform, Scheduler& scheduler, QWidget* parent)
@@ -108,7 +92,7 @@ void PlatformCard::setProgress(const UploadProgress& progress) {
     }
     const Face before = face_;
     progress_ = progress;
-    face_ = faceOf(progress);
+    face_ = cardFaceOf(progress);
     if (face_ == Face::uploading) {
         if (before != Face::uploading) {
             percent_.jumpTo(0);
@@ -209,22 +193,21 @@ void PlatformCard::copyError() {
 }
 
 void PlatformCard::handleClick() {
-    switch (face_) {
-    case Face::idle:
+    switch (cardPressOn(face_)) {
+    case CardPress::toggleSelection:
         Q_EMIT selectionRequested(!selected_);
         break;
-    case Face::uploading:
+    case CardPress::cancelUpload:
         if (onCancel_) {
             onCancel_();
         }
         break;
-    case Face::failed:
-    case Face::cancelled:
+    case CardPress::resetProgress:
         if (resetProgress_) {
             resetProgress_();
         }
         break;
-    case Face::done:
+    case CardPress::nothing:
         break;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "ui/look/animated_value.h"
 #include "ui/main_window/text_button.h"
+#include "window/card_face.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -28,7 +29,7 @@ class Scheduler;
 class PlatformCard : public QAbstractButton {
     Q_OBJECT
 public:
-    enum class Face { idle, uploading, done, failed, cancelled };
+    using Face = CardFace;
 
     static constexpr int rowHeight = 40;
     // The pop's peak and the lifted row's scale.

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/look/animated_value.h"
+
 #include <QLabel>
-#include <QVariantAnimation>
 
 #include <functional>
 
@@ -17,17 +18,16 @@ public:
 
     CountingLabel(Writer write, double figure, const QString& spokenPrefix, QWidget* parent = nullptr);
 
-    double figure() const { return figure_; }
+    double figure() const { return counting_.target(); }
     // Counts to `figure`, or shows it at once with no time to count.
     void setFigure(double figure);
     // The count in progress; for tests.
-    QVariantAnimation& counting() { return counting_; }
+    QVariantAnimation& counting() { return counting_.animation(); }
 
 private:
     Writer write_;
     QString spokenPrefix_;
-    double figure_;
-    QVariantAnimation counting_;
+    AnimatedValue counting_;
 };
 
 }  // namespace vellomar

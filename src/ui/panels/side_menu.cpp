@@ -2,7 +2,6 @@
 
 #include "platform/deployment_settings.h"
 #include "ui/controls/press_scale_button.h"
-#include "ui/look/motion.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
 #include "window/content_view.h"
@@ -21,18 +20,14 @@ constexpr std::chrono::milliseconds activeFade{150};
 }  // namespace
 
 MenuEntryButton::MenuEntryButton(const QString& symbol, const QString& label, const QString& tag, QWidget* parent)
-    : QAbstractButton(parent), symbol_(symbol), tag_(tag) {
+    : QAbstractButton(parent), symbol_(symbol), tag_(tag), fade_(this) {
     setText(label);
     setAccessibleName(label);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFont(theme::font(13, QFont::Medium));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    fade_.setEasingCurve(QEasingCurve::InOutQuad);
-    connect(&fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        shade_ = value.toDouble();
-        update();
-    });
+    fade_.setOnStep([this](double shade) { shade_ = shade; });
 }
 
 void MenuEntryButton::setActive(bool active) {
@@ -43,17 +38,7 @@ void MenuEntryButton::setActive(bool active) {
     }
     if (active == active_) return;
     active_ = active;
-    fade_.stop();
-    const int duration = motion::duration(activeFade);
-    if (duration <= 0) {
-        shade_ = active ? 1 : 0;
-        update();
-        return;
-    }
-    fade_.setStartValue(shade_);
-    fade_.setEndValue(active ? 1.0 : 0.0);
-    fade_.setDuration(duration);
-    fade_.start();
+    fade_.moveTo(active ? 1.0 : 0.0, activeFade);
 }
 
 QSize MenuEntryButton::sizeHint() const {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ui/look/animated_value.h"
 #include "ui/ui_environment.h"
 
 #include <QAbstractButton>
 #include <QList>
-#include <QVariantAnimation>
 #include <QWidget>
 
 namespace vellomar {
@@ -31,7 +31,7 @@ private:
     QString tag_;
     bool active_ = false;
     double shade_ = 0;  // 0 resting, 1 active
-    QVariantAnimation fade_;
+    AnimatedValue fade_;
 };
 
 // The menu shown in the sidebar in place of its body: Saved, History and

@@ -9,6 +9,7 @@
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
 #include "window/content_view.h"
+#include "window/tray_status.h"
 
 #include <QEvent>
 
@@ -32,28 +33,6 @@ QString symbolFor(Platform platform) {
 }
 
 }  // namespace
-
-QString TrayMenu::statusText(Platform platform, const UploadProgress& progress) {
-    QString state;
-    switch (progress.kind()) {
-    case UploadProgress::Kind::uploading:
-        state = QString::number(progress.percent()) + QLatin1Char('%');
-        break;
-    case UploadProgress::Kind::done:
-        state = QStringLiteral("Done");
-        break;
-    case UploadProgress::Kind::failed:
-        state = QStringLiteral("Failed");
-        break;
-    case UploadProgress::Kind::idle:
-        state = QStringLiteral("Idle");
-        break;
-    case UploadProgress::Kind::cancelled:
-        state = QStringLiteral("Cancelled");
-        break;
-    }
-    return displayName(platform) + QStringLiteral(" \u2014 ") + state;
-}
 
 TrayMenu::TrayMenu(const UiEnvironment& environment, QWidget* parent) : QMenu(parent), environment_(environment) {
     setObjectName(QStringLiteral("tray_menu"));
@@ -125,7 +104,7 @@ void TrayMenu::rebuildStatus() {
         if (!platformShown(platform)) {
             continue;
         }
-        auto* row = new QAction(statusIcon(platform), statusText(platform, progressOf(platform)), this);
+        auto* row = new QAction(statusIcon(platform), trayStatusText(platform, progressOf(platform)), this);
         row->setObjectName(QStringLiteral("status_") + rawValue(platform));
         // Enabled, so the desktop draws it in its menu's text colour: a disabled
         // entry is drawn too faint to read. It leads to the window, where the
@@ -154,7 +133,7 @@ void TrayMenu::changeEvent(QEvent* event) {
 
 void TrayMenu::refreshStatusTexts() {
     for (const auto& [platform, row] : statusRows_) {
-        row->setText(statusText(platform, progressOf(platform)));
+        row->setText(trayStatusText(platform, progressOf(platform)));
     }
 }
 

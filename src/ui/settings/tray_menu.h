@@ -24,9 +24,6 @@ class TrayMenu : public QMenu {
 public:
     explicit TrayMenu(const UiEnvironment& environment, QWidget* parent = nullptr);
 
-    // "Facebook — Idle", "Instagram — 42%", "YouTube — Done", …
-    static QString statusText(Platform platform, const UploadProgress& progress);
-
 protected:
     void changeEvent(QEvent* event) override;
 
