@@ -35,7 +35,7 @@ QMessageBox* QuitGuard::question() const { return question_.data(); }
 QList<Platform> QuitGuard::runningPlatforms() const {
     QList<Platform> running;
     for (const Platform platform : allPlatforms()) {
-        const PlatformService* service = environment_.service(platform);
+        const PlatformService* service = environment_.services.forPlatform(platform);
         if (service && service->progress().isUploading()) {
             running.append(platform);
         }
