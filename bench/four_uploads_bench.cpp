@@ -194,10 +194,7 @@ Measure runWindow(const Hosts& hosts, const QString& video, std::int64_t size, c
         polling);
 
     ContentView::Environment environment;
-    environment.instagram = &instagram;
-    environment.youtube = &youtube;
-    environment.facebook = &facebook;
-    environment.linkedin = &linkedin;
+    environment.services = {&facebook, &instagram, &linkedin, &youtube};
     environment.preferences = &preferences;
     environment.keychain = &keychain;
     environment.drafts = &drafts;

@@ -83,10 +83,7 @@ AppEnvironment::AppEnvironment(Options options) {
     }
 
     ContentView::Environment window;
-    window.instagram = instagram_.get();
-    window.youtube = youtube_.get();
-    window.facebook = facebook_.get();
-    window.linkedin = linkedin_.get();
+    window.services = services();
     window.preferences = preferences_.get();
     window.keychain = keychain_.get();
     window.drafts = drafts_.get();
@@ -107,10 +104,7 @@ AppEnvironment::AppEnvironment(Options options) {
     ui_.preferences = preferences_.get();
     ui_.drafts = drafts_.get();
     ui_.history = history_.get();
-    ui_.instagram = instagram_.get();
-    ui_.youtube = youtube_.get();
-    ui_.facebook = facebook_.get();
-    ui_.linkedin = linkedin_.get();
+    ui_.services = services();
     ui_.deployment = &deployment_;
     ui_.updater = updater_->isConfigured() ? updater_.get() : nullptr;
     ui_.scheduler = &scheduler;
@@ -130,6 +124,10 @@ AppEnvironment::~AppEnvironment() {
     notifications_.reset();
     notificationCenter_.reset();
     keychain_.reset();
+}
+
+PlatformServices AppEnvironment::services() const {
+    return {facebook_.get(), instagram_.get(), linkedin_.get(), youtube_.get()};
 }
 
 }  // namespace vellomar

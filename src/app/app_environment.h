@@ -65,10 +65,7 @@ public:
     const QStringList& deploymentWarnings() const { return deploymentWarnings_; }
     DesktopNotificationCenter& notificationCenter() { return *notificationCenter_; }
     ContentView& view() { return *view_; }
-    InstagramService& instagram() { return *instagram_; }
-    YouTubeService& youtube() { return *youtube_; }
-    FacebookService& facebook() { return *facebook_; }
-    LinkedInService& linkedin() { return *linkedin_; }
+    PlatformServices services() const;
     UpdaterController& updater() { return *updater_; }
     const UrlOpener& browser() const { return browser_; }
 

@@ -23,7 +23,7 @@ public:
     // Told on every progress change of any service, also when the value stays.
     using Display = std::function<void(std::optional<int> percent)>;
 
-    // `services` in the order Instagram, YouTube, Facebook, LinkedIn.
+    // `services`: one per platform, in any order.
     DockBadge(QList<PlatformService*> services, Display display, QObject* parent = nullptr);
 
     // Mean of the uploading percentages, the remainder dropped; none without any.

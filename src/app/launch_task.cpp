@@ -28,8 +28,9 @@ QFuture<void> LaunchTask::run() {
     if (running_) {
         return *running_;
     }
-    const Services s = services_;
-    QFuture<void> steps = continueOn(this, requestAuthorization(), [s](QFuture<void>) { return s.instagram->refreshConfigured(); });
+    const PlatformServices s = services_.services;
+    QFuture<void> steps =
+        continueOn(this, requestAuthorization(), [s](QFuture<void>) { return s.instagram->refreshConfigured(); });
     steps = continueOn(this, steps, [s](QFuture<void>) { return s.instagram->refreshTokenInfo(); });
     steps = continueOn(this, steps, [s](QFuture<void>) { return s.youtube->refreshConfigured(); });
     steps = continueOn(this, steps, [s](QFuture<void>) { return s.facebook->refreshConfigured(); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/platform_services.h"
+
 #include <QFuture>
 #include <QObject>
 
@@ -7,11 +9,7 @@
 
 namespace vellomar {
 
-class FacebookService;
-class InstagramService;
-class LinkedInService;
 class NotificationCenter;
-class YouTubeService;
 
 // The work done once when the main window first comes on screen, each step
 // waiting for the one before: ask for notification permission (the answer does
@@ -22,10 +20,7 @@ class LaunchTask : public QObject {
 public:
     struct Services {
         NotificationCenter* notifications = nullptr;
-        InstagramService* instagram = nullptr;
-        YouTubeService* youtube = nullptr;
-        FacebookService* facebook = nullptr;
-        LinkedInService* linkedin = nullptr;
+        PlatformServices services;
     };
 
     explicit LaunchTask(Services services, QObject* parent = nullptr);

@@ -35,7 +35,7 @@ QMessageBox* QuitGuard::question() const { return question_.data(); }
 
 QList<Platform> QuitGuard::runningPlatforms() const {
     return QuitQuestion::runningPlatforms([this](Platform platform) {
-        const PlatformService* service = environment_.service(platform);
+        const PlatformService* service = environment_.services.forPlatform(platform);
         return service ? service->progress() : UploadProgress::idle();
     });
 }

@@ -6,10 +6,6 @@
 #include "app/quit_guard.h"
 #include "app/tray_icon.h"
 #include "app/update_notice.h"
-#include "core/services/facebook_service.h"
-#include "core/services/instagram_service.h"
-#include "core/services/linkedin_service.h"
-#include "core/services/youtube_service.h"
 #include "core/settings_navigator.h"
 #include "core/updater/updater_controller.h"
 #include "platform/build_info.h"
@@ -78,11 +74,10 @@ VellomarApp::VellomarApp(AppEnvironment::Options options)
     quitGuard_ = std::make_unique<QuitGuard>(ui, *mainWindow_, hasTray_);
     launcherEntry_ = std::make_unique<LauncherEntry>();
     badge_ = std::make_unique<DockBadge>(
-        QList<PlatformService*>{&env.instagram(), &env.youtube(), &env.facebook(), &env.linkedin()},
+        env.services().all(),
         [this](std::optional<int> percent) { showBadge(percent); });
 
-    launchTask_ = std::make_unique<LaunchTask>(LaunchTask::Services{
-        &env.notificationCenter(), &env.instagram(), &env.youtube(), &env.facebook(), &env.linkedin()});
+    launchTask_ = std::make_unique<LaunchTask>(LaunchTask::Services{&env.notificationCenter(), env.services()});
     updateNotice_ = std::make_unique<UpdateNotice>(env.updater(), build_info::version(), env.browser(), [this]() -> QWidget* {
         return mainWindow_->isVisible() ? mainWindow_.get() : nullptr;
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/models/platform.h"
+#include "core/services/platform_services.h"
 #include "platform/url_opener.h"
 
 #include <QDateTime>
@@ -12,16 +12,11 @@ namespace vellomar {
 class ContentView;
 class DeploymentSettings;
 class DraftsStore;
-class FacebookService;
-class InstagramService;
-class LinkedInService;
-class PlatformService;
 class Preferences;
 class Scheduler;
 class SettingsNavigator;
 class UpdaterController;
 class UploadAnalyticsStore;
-class YouTubeService;
 
 // Everything the widgets reach beyond themselves, built once by the composition
 // root (tests build their own). Widgets keep no other way to the outside world.
@@ -30,10 +25,7 @@ struct UiEnvironment {
     Preferences* preferences = nullptr;
     DraftsStore* drafts = nullptr;
     UploadAnalyticsStore* history = nullptr;
-    InstagramService* instagram = nullptr;
-    YouTubeService* youtube = nullptr;
-    FacebookService* facebook = nullptr;
-    LinkedInService* linkedin = nullptr;
+    PlatformServices services;
     const DeploymentSettings* deployment = nullptr;
     // None when the installation checks for no updates.
     UpdaterController* updater = nullptr;
@@ -48,9 +40,6 @@ struct UiEnvironment {
     std::function<void()> showMainWindow;
     // Ends the application.
     std::function<void()> quit;
-
-    // The service of a platform; none for TikTok, which has no service.
-    PlatformService* service(Platform platform) const;
 };
 
 }  // namespace vellomar

@@ -90,7 +90,7 @@ void AccountConnection::connectAccount() {
 
 void AccountConnection::connectFacebook(int operation) {
     setMessage(QString(), MessageKind::none);
-    FacebookService* facebook = &with_.facebook;
+    FacebookService* facebook = with_.services.facebook;
     continueOn(this, facebook->connectFacebook(), [this, operation, facebook](QFuture<std::optional<QUrl>> done) {
         if (!isCurrent(operation)) {
             return;
@@ -117,7 +117,7 @@ void AccountConnection::connectInstagram(int operation) {
         if (!isCurrent(operation)) {
             return;
         }
-        continueOn(this, with_.instagram.oauthURL(), [this, operation](QFuture<QUrl> done) {
+        continueOn(this, with_.services.instagram->oauthURL(), [this, operation](QFuture<QUrl> done) {
             if (!isCurrent(operation)) {
                 return;
             }
@@ -132,7 +132,8 @@ void AccountConnection::connectInstagram(int operation) {
 
 void AccountConnection::startAuth(int operation) {
     setMessage(waitingText(platform_), MessageKind::waiting);
-    const QFuture<void> started = platform_ == Platform::linkedin ? with_.linkedin.startAuth() : with_.youtube.startAuth();
+    const QFuture<void> started =
+        platform_ == Platform::linkedin ? with_.services.linkedin->startAuth() : with_.services.youtube->startAuth();
     continueOn(this, started, [this, operation](QFuture<void> done) {
         if (!isCurrent(operation)) {
             return;
@@ -181,7 +182,7 @@ void AccountConnection::runAttempt(QObject* check) {
     QFuture<void> refreshed = service_.refreshConfigured();
     if (platform_ == Platform::instagram) {
         // The token check runs every attempt, so the business-account section follows the sign-in.
-        InstagramService* instagram = &with_.instagram;
+        InstagramService* instagram = with_.services.instagram;
         refreshed = continueOn(check, refreshed, [instagram](QFuture<void>) { return instagram->refreshTokenInfo(); });
     }
     continueOn(check, refreshed, [this, check](QFuture<void>) { judgeAttempt(check); });
@@ -199,7 +200,7 @@ void AccountConnection::judgeAttempt(QObject* check) {
         setMessage(successText(platform_), MessageKind::success);
         setBusy(false);
         if (platform_ == Platform::instagram) {
-            with_.facebook.refreshConfigured();
+            with_.services.facebook->refreshConfigured();
         }
         return;
     }
@@ -207,7 +208,7 @@ void AccountConnection::judgeAttempt(QObject* check) {
     if (outcome.state == SignInOutcome::State::failed) {
         error = outcome.error;
     } else if (platform_ == Platform::linkedin) {
-        error = with_.linkedin.lastAuthError();
+        error = with_.services.linkedin->lastAuthError();
     }
     if (error) {
         dropCheck();
@@ -242,7 +243,7 @@ void AccountConnection::appeared() {
     setMessage(QString(), MessageKind::none);
     service_.refreshConfigured();
     if (platform_ == Platform::instagram) {
-        with_.instagram.refreshTokenInfo();
+        with_.services.instagram->refreshTokenInfo();
     }
 }
 
@@ -255,7 +256,7 @@ void AccountConnection::disconnectAccount() {
     setBusy(false);
     if (platform_ == Platform::instagram) {
         // Facebook reads the Instagram token too, once it is gone.
-        FacebookService* facebook = &with_.facebook;
+        FacebookService* facebook = with_.services.facebook;
         continueOn(this, forgotten, [facebook](QFuture<void>) { facebook->refreshConfigured(); });
     }
 }
@@ -266,7 +267,7 @@ void AccountConnection::findBusinessAccount() {
     }
     searching_ = true;
     Q_EMIT changed();
-    InstagramService* instagram = &with_.instagram;
+    InstagramService* instagram = with_.services.instagram;
     continueOn(this, instagram->setup(), [this, instagram](QFuture<void> done) {
         if (const auto failure = failureOf(done)) {
             searching_ = false;

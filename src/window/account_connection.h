@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/platform.h"
+#include "core/services/platform_services.h"
 #include "platform/url_opener.h"
 
 #include <QObject>
@@ -11,12 +12,8 @@
 
 namespace vellomar {
 
-class FacebookService;
-class InstagramService;
-class LinkedInService;
 class PlatformService;
 class Scheduler;
-class YouTubeService;
 
 // What an account tab shows beyond its service's own state: the busy flag, the
 // message with its kind, and the connection check that watches a browser
@@ -27,12 +24,9 @@ public:
     enum class MessageKind { none, waiting, success, error };
 
     // What a connection reaches: the services whose sign-ins it starts and
-    // watches, the clock of its check and the browser.
+    // watches (all four required), the clock of its check and the browser.
     struct Collaborators {
-        FacebookService& facebook;
-        InstagramService& instagram;
-        LinkedInService& linkedin;
-        YouTubeService& youtube;
+        PlatformServices services;
         Scheduler& scheduler;
         // Empty, or false from it: no browser could be opened.
         UrlOpener openUrl;

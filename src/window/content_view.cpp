@@ -46,10 +46,7 @@ const QString visibilityPrefix = QStringLiteral("platformVisible_");
 
 ContentView::ContentView(const Environment& environment, QObject* parent)
     : QObject(parent),
-      instagram_(environment.instagram),
-      youtube_(environment.youtube),
-      facebook_(environment.facebook),
-      linkedin_(environment.linkedin),
+      services_(environment.services),
       preferences_(&required(environment.preferences, "the window needs the preferences")),
       drafts_(&required(environment.drafts, "the window needs the drafts store")),
       notifier_(&required(environment.notifier, "the window needs the notifier")),
@@ -304,19 +301,7 @@ const QList<YouTubeLanguage>& ContentView::youtubeLanguages() {
 // --- Derived values ----------------------------------------------------------
 
 PlatformService* ContentView::serviceFor(Platform platform) const {
-    switch (platform) {
-    case Platform::instagram:
-        return instagram_;
-    case Platform::youtube:
-        return youtube_;
-    case Platform::facebook:
-        return facebook_;
-    case Platform::linkedin:
-        return linkedin_;
-    case Platform::tiktok:
-        return nullptr;
-    }
-    return nullptr;
+    return services_.forPlatform(platform);
 }
 
 QList<Platform> ContentView::batchPlatforms() const {
@@ -340,16 +325,16 @@ bool ContentView::resultIs(Platform platform, UploadProgress::Kind kind) const {
 }
 
 bool ContentView::igUploading() const {
-    return vm_->isSelected(Platform::instagram) && instagram_->progress().isUploading();
+    return vm_->isSelected(Platform::instagram) && services_.instagram->progress().isUploading();
 }
 bool ContentView::ytUploading() const {
-    return vm_->isSelected(Platform::youtube) && youtube_->progress().isUploading();
+    return vm_->isSelected(Platform::youtube) && services_.youtube->progress().isUploading();
 }
 bool ContentView::fbUploading() const {
-    return vm_->isSelected(Platform::facebook) && facebook_->progress().isUploading();
+    return vm_->isSelected(Platform::facebook) && services_.facebook->progress().isUploading();
 }
 bool ContentView::lnUploading() const {
-    return vm_->isSelected(Platform::linkedin) && linkedin_->progress().isUploading();
+    return vm_->isSelected(Platform::linkedin) && services_.linkedin->progress().isUploading();
 }
 
 bool ContentView::anyUploading() const {
@@ -493,14 +478,14 @@ void ContentView::savePlatformOrder(const QList<Platform>& order) {
 }
 
 Color ContentView::platformBadgeColor(const QString& code) {
-    static const QList<std::pair<QString, QString>> table{
-        {QStringLiteral("YT"), QStringLiteral("#FF0000")},
-        {QStringLiteral("IG"), QStringLiteral("#E1306C")},
-        {QStringLiteral("FB"), QStringLiteral("#1877F2")},
-        {QStringLiteral("in"), QStringLiteral("#0A66C2")},
+    static const QList<std::pair<Platform, QString>> table{
+        {Platform::youtube, QStringLiteral("#FF0000")},
+        {Platform::instagram, QStringLiteral("#E1306C")},
+        {Platform::facebook, QStringLiteral("#1877F2")},
+        {Platform::linkedin, QStringLiteral("#0A66C2")},
     };
-    for (const auto& [known, hex] : table) {
-        if (known == code) {
+    for (const auto& [platform, hex] : table) {
+        if (shortCode(platform) == code) {
             return Color::fromHex(hex);
         }
     }

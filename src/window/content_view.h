@@ -3,6 +3,7 @@
 #include "core/color.h"
 #include "core/models/platform.h"
 #include "core/models/upload_progress.h"
+#include "core/services/platform_services.h"
 #include "stores/draft.h"
 #include "window/form_field.h"
 #include "window/scheduler.h"
@@ -24,17 +25,13 @@ namespace vellomar {
 
 class DeploymentSettings;
 class DraftsStore;
-class FacebookService;
 class FilePicker;
-class InstagramService;
 class KeychainManager;
-class LinkedInService;
 class NotificationManager;
 class PlatformService;
 class Preferences;
 class UploadAnalyticsStore;
 class UploadViewModel;
-class YouTubeService;
 
 // The main window's state and actions, without its layout: the form model,
 // the running upload batch, the side-panel and drag state, drafts. The widgets
@@ -53,10 +50,7 @@ public:
     // What the composition root hands the window.
     // The services, preferences, keychain, both stores and the notifier are required.
     struct Environment {
-        InstagramService* instagram = nullptr;
-        YouTubeService* youtube = nullptr;
-        FacebookService* facebook = nullptr;
-        LinkedInService* linkedin = nullptr;
+        PlatformServices services;
         Preferences* preferences = nullptr;
         const KeychainManager* keychain = nullptr;
         DraftsStore* drafts = nullptr;
@@ -79,10 +73,7 @@ public:
 
     // --- Stored state -------------------------------------------------------
 
-    InstagramService& instagram() const { return *instagram_; }
-    YouTubeService& youtube() const { return *youtube_; }
-    FacebookService& facebook() const { return *facebook_; }
-    LinkedInService& linkedin() const { return *linkedin_; }
+    const PlatformServices& services() const { return services_; }
     UploadViewModel& vm() const { return *vm_; }
 
     bool isUploading() const { return isUploading_; }
@@ -306,10 +297,7 @@ private:
     void tellHistoryWrite(const std::optional<QString>& failure);
     UploadAnalyticsStore& history() const;
 
-    InstagramService* instagram_;
-    YouTubeService* youtube_;
-    FacebookService* facebook_;
-    LinkedInService* linkedin_;
+    const PlatformServices services_;
     Preferences* preferences_;
     DraftsStore* drafts_;
     const NotificationManager* notifier_;

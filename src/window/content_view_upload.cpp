@@ -47,17 +47,18 @@ void ContentView::startUpload() {
     openBatch(selection);
     const UploadMetadata metadata = vm_->buildMetadata();
     if (selection.contains(Platform::instagram)) {
-        instagram_->upload(*video, metadata.caption, metadata.shareToFeed, metadata.coverURL);
+        services_.instagram->upload(*video, metadata.caption, metadata.shareToFeed, metadata.coverURL);
     }
     if (selection.contains(Platform::youtube)) {
-        youtube_->upload(*video, metadata);
+        services_.youtube->upload(*video, metadata);
     }
     if (selection.contains(Platform::facebook)) {
-        facebook_->upload(*video, metadata.caption, metadata.title, vm_->facebookPostToFeed(), metadata.coverURL);
+        services_.facebook->upload(*video, metadata.caption, metadata.title, vm_->facebookPostToFeed(),
+                                   metadata.coverURL);
     }
     if (selection.contains(Platform::linkedin)) {
-        linkedin_->upload(*video, metadata.title, metadata.caption, metadata.linkedinVisibility,
-                          metadata.linkedinDisableResharing, metadata.coverURL);
+        services_.linkedin->upload(*video, metadata.title, metadata.caption, metadata.linkedinVisibility,
+                                   metadata.linkedinDisableResharing, metadata.coverURL);
     }
     setIsUploading(false);
     // Results that arrived during the dispatch were stored but could not finish
@@ -87,15 +88,15 @@ void ContentView::openBatch(const QList<Platform>& selection) {
 
 QFuture<void> ContentView::deselectUnconfiguredPlatforms() {
     // One refresh after another; the flags are read only after the last one.
-    const QFuture<void> facebookDone = facebook_->refreshConfigured();
+    const QFuture<void> facebookDone = services_.facebook->refreshConfigured();
     const QFuture<void> instagramDone =
-        continueOn(this, facebookDone, [this](QFuture<void>) { return instagram_->refreshConfigured(); });
+        continueOn(this, facebookDone, [this](QFuture<void>) { return services_.instagram->refreshConfigured(); });
     const QFuture<void> linkedinDone =
-        continueOn(this, instagramDone, [this](QFuture<void>) { return linkedin_->refreshConfigured(); });
+        continueOn(this, instagramDone, [this](QFuture<void>) { return services_.linkedin->refreshConfigured(); });
     return continueOn(this, linkedinDone, [this](QFuture<void>) {
-        const bool instagramConnected = instagram_->configured();
-        const bool facebookConnected = facebook_->configured();
-        const bool linkedinConnected = linkedin_->configured();
+        const bool instagramConnected = services_.instagram->configured();
+        const bool facebookConnected = services_.facebook->configured();
+        const bool linkedinConnected = services_.linkedin->configured();
         // Each removal is its own change of the selection, made even when the platform is absent.
         if (!instagramConnected) {
             vm_->removePlatform(Platform::instagram);

@@ -1,9 +1,6 @@
 #include "window/form_reset.h"
 
-#include "core/services/facebook_service.h"
-#include "core/services/instagram_service.h"
-#include "core/services/linkedin_service.h"
-#include "core/services/youtube_service.h"
+#include "core/services/platform_service.h"
 #include "window/content_view.h"
 #include "window/upload_view_model.h"
 
@@ -23,8 +20,7 @@ void resetForm(ContentView& view) {
     view.setShowTitleError(false);
     view.setShowCaptionError(false);
     view.setShowVideoError(false);
-    for (PlatformService* service : std::initializer_list<PlatformService*>{
-             &view.instagram(), &view.youtube(), &view.facebook(), &view.linkedin()}) {
+    for (PlatformService* service : view.services().all()) {
         if (!service->progress().isUploading()) service->setProgress(UploadProgress::idle());
     }
     view.setCurrentDraftID(std::nullopt);

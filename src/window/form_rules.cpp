@@ -15,6 +15,22 @@ bool anySelected(const QList<Platform>& selected, std::initializer_list<Platform
                        [&](Platform platform) { return selected.contains(platform); });
 }
 
+// The short codes of those of `platforms` that are selected, in the order given.
+QStringList selectedCodes(const QList<Platform>& selected, std::initializer_list<Platform> platforms) {
+    QStringList codes;
+    for (const Platform platform : platforms) {
+        if (selected.contains(platform)) codes.append(shortCode(platform));
+    }
+    return codes;
+}
+
+// The start of a counter that counts for `platforms`: "IG/FB ".
+QString counterPrefix(std::initializer_list<Platform> platforms) {
+    QStringList codes;
+    for (const Platform platform : platforms) codes.append(shortCode(platform));
+    return codes.join(u'/') + u' ';
+}
+
 // "<prefix><count>/<limit>", warning from `threshold` on.
 FormCounter counter(const QString& prefix, qsizetype count, int limit, int threshold) {
     return {prefix + QString::number(count) + QLatin1Char('/') + QString::number(limit), count >= threshold};
@@ -68,18 +84,11 @@ bool isDisabled(FormItem item, const ContentView& view) {
 }
 
 QStringList titleBadges(const QList<Platform>& selected) {
-    QStringList badges;
-    if (selected.contains(Platform::facebook)) badges.append(QStringLiteral("FB"));
-    if (selected.contains(Platform::youtube)) badges.append(QStringLiteral("YT"));
-    return badges;
+    return selectedCodes(selected, {Platform::facebook, Platform::youtube});
 }
 
 QStringList captionBadges(const QList<Platform>& selected) {
-    QStringList badges;
-    if (selected.contains(Platform::facebook)) badges.append(QStringLiteral("FB"));
-    if (selected.contains(Platform::instagram)) badges.append(QStringLiteral("IG"));
-    if (selected.contains(Platform::linkedin)) badges.append(QStringLiteral("in"));
-    return badges;
+    return selectedCodes(selected, {Platform::facebook, Platform::instagram, Platform::linkedin});
 }
 
 int captionLimit(const QList<Platform>& selected) {
@@ -89,8 +98,12 @@ int captionLimit(const QList<Platform>& selected) {
 QList<FormCounter> titleCounters(const QList<Platform>& selected, const QString& title) {
     const qsizetype count = graphemeCount(title);
     QList<FormCounter> counters;
-    if (selected.contains(Platform::facebook)) counters.append(counter(QStringLiteral("FB "), count, 255, 229));
-    if (selected.contains(Platform::youtube)) counters.append(counter(QStringLiteral("YT "), count, 100, 90));
+    if (selected.contains(Platform::facebook)) {
+        counters.append(counter(counterPrefix({Platform::facebook}), count, 255, 229));
+    }
+    if (selected.contains(Platform::youtube)) {
+        counters.append(counter(counterPrefix({Platform::youtube}), count, 100, 90));
+    }
     return counters;
 }
 
@@ -98,14 +111,16 @@ QList<FormCounter> captionCounters(const QList<Platform>& selected, const QStrin
     const qsizetype count = graphemeCount(caption);
     QList<FormCounter> counters;
     if (anySelected(selected, {Platform::instagram, Platform::facebook})) {
-        counters.append(counter(QStringLiteral("IG/FB "), count, 2200, 1980));
+        counters.append(counter(counterPrefix({Platform::instagram, Platform::facebook}), count, 2200, 1980));
     }
-    if (selected.contains(Platform::linkedin)) counters.append(counter(QStringLiteral("in "), count, 3000, 2700));
+    if (selected.contains(Platform::linkedin)) {
+        counters.append(counter(counterPrefix({Platform::linkedin}), count, 3000, 2700));
+    }
     return counters;
 }
 
 FormCounter descriptionCounter(const QString& description) {
-    return counter(QStringLiteral("YT "), graphemeCount(description), descriptionKept, 4500);
+    return counter(counterPrefix({Platform::youtube}), graphemeCount(description), descriptionKept, 4500);
 }
 
 FormCounter tagsCounter(const QString& tags) {

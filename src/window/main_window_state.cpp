@@ -1,9 +1,6 @@
 #include "window/main_window_state.h"
 
-#include "core/services/facebook_service.h"
-#include "core/services/instagram_service.h"
-#include "core/services/linkedin_service.h"
-#include "core/services/youtube_service.h"
+#include "core/services/platform_service.h"
 #include "core/settings_navigator.h"
 #include "window/content_view.h"
 #include "window/row_reorder.h"
@@ -25,8 +22,7 @@ MainWindowState::MainWindowState(ContentView& view, Scheduler& scheduler, Settin
                                  QObject* parent)
     : QObject(parent), view_(view), scheduler_(scheduler), settings_(settings) {
     const auto watch = [this](auto* source, auto signal) { connect(source, signal, this, &MainWindowState::refresh); };
-    for (PlatformService* service : std::initializer_list<PlatformService*>{&view.instagram(), &view.youtube(),
-                                                                            &view.facebook(), &view.linkedin()}) {
+    for (PlatformService* service : view.services().all()) {
         watch(service, &PlatformService::progressChanged);
         watch(service, &PlatformService::configuredChanged);
         watch(service, &PlatformService::configuredKnownChanged);

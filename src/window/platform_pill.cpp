@@ -7,17 +7,17 @@
 namespace vellomar {
 
 PlatformPill PlatformPill::forKey(const QString& key) {
-    if (key == QLatin1String("facebook")) return {QStringLiteral("FB"), QStringLiteral("#1877F2")};
-    if (key == QLatin1String("instagram")) return {QStringLiteral("IG"), QStringLiteral("#E1306C")};
-    if (key == QLatin1String("linkedin")) return {QStringLiteral("in"), QStringLiteral("#0A66C2")};
-    if (key == QLatin1String("youtube")) return {QStringLiteral("YT"), QStringLiteral("#FF0000")};
+    const std::optional<Platform> platform = platformFromRawValue(key);
+    if (platform == Platform::facebook) return {shortCode(*platform), QStringLiteral("#1877F2")};
+    if (platform == Platform::instagram) return {shortCode(*platform), QStringLiteral("#E1306C")};
+    if (platform == Platform::linkedin) return {shortCode(*platform), QStringLiteral("#0A66C2")};
+    if (platform == Platform::youtube) return {shortCode(*platform), QStringLiteral("#FF0000")};
     return {key.left(2).toUpper(), QStringLiteral("#1a7a98")};
 }
 
 int PlatformPill::rank(const QString& key) {
-    static const QStringList known{QStringLiteral("facebook"), QStringLiteral("instagram"), QStringLiteral("linkedin"),
-                                   QStringLiteral("youtube")};
-    const qsizetype index = known.indexOf(key);
+    const std::optional<Platform> platform = platformFromRawValue(key);
+    const qsizetype index = platform ? servedPlatforms().indexOf(*platform) : -1;
     return index < 0 ? 99 : int(index);
 }
 

@@ -64,22 +64,6 @@ StatusChip StatusChip::of(std::optional<bool> configured, bool keyringReachable,
     return chip;
 }
 
-QString StatusChip::code(Platform platform) {
-    switch (platform) {
-    case Platform::facebook:
-        return QStringLiteral("FB");
-    case Platform::instagram:
-        return QStringLiteral("IG");
-    case Platform::linkedin:
-        return QStringLiteral("in");
-    case Platform::youtube:
-        return QStringLiteral("YT");
-    case Platform::tiktok:
-        return QStringLiteral("TT");
-    }
-    return {};
-}
-
 QList<Platform> StatusChip::shown(const UploadViewModel& form) {
     QList<Platform> platforms;
     if (form.facebookVisible()) {

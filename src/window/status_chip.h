@@ -28,8 +28,6 @@ struct StatusChip {
     // the account may well be there; one whose connection is not known yet
     // (none) reads "Checking…" until it has some progress to show.
     static StatusChip of(std::optional<bool> configured, bool keyringReachable, const UploadProgress& progress);
-    // "FB", "IG", "in", "YT", "TT".
-    static QString code(Platform platform);
     // The chips shown, in their fixed order: Instagram and YouTube always,
     // Facebook, LinkedIn and TikTok as the visibility flags say.
     static QList<Platform> shown(const UploadViewModel& form);

@@ -15,7 +15,7 @@ struct LaunchFixture : WindowFixture {
         window();
         if (!launch) {
             launch = std::make_unique<LaunchTask>(
-                LaunchTask::Services{&center, instagram.get(), youtube.get(), facebook.get(), linkedin.get()});
+                LaunchTask::Services{&center, services()});
         }
         return *launch;
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 using namespace vellomar;
 
 TEST(Platform, RawValuesAreExactAndCaseSensitive) {
@@ -26,6 +28,18 @@ TEST(Platform, AllCasesKeepDeclarationOrder) {
     EXPECT_EQ(allPrivacyLevels(), levels);
     EXPECT_EQ(rawValue(PrivacyLevel::isPrivate), QStringLiteral("private"));
     EXPECT_EQ(privacyLevelFromRawValue(QStringLiteral("Public")), std::nullopt);
+}
+
+TEST(Platform, EachPlatformHasItsOwnShortCodeAndOnlyTikTokLacksAService) {
+    QSet<QString> codes;
+    for (const Platform platform : allPlatforms()) {
+        codes.insert(shortCode(platform));
+        EXPECT_FALSE(symbolName(platform).isEmpty()) << rawValue(platform).toStdString();
+    }
+    EXPECT_EQ(codes.size(), allPlatforms().size());
+    EXPECT_EQ(shortCode(Platform::linkedin), QStringLiteral("in"));
+    EXPECT_EQ(servedPlatforms(),
+              (QList<Platform>{Platform::facebook, Platform::instagram, Platform::linkedin, Platform::youtube}));
 }
 
 TEST(UploadProgress, EqualityComparesCaseAndPayload) {

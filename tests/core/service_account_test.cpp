@@ -2,6 +2,7 @@
 #include "core/services/facebook_service.h"
 #include "core/services/instagram_service.h"
 #include "core/services/linkedin_service.h"
+#include "core/services/platform_services.h"
 #include "core/services/youtube_service.h"
 #include "fake_backends.h"
 #include "fakes/dropping_server.h"
@@ -49,6 +50,19 @@ protected:
     LinkedInService linkedIn{linkedInBackend, keychain};
     YouTubeService youTube{youTubeBackend, keychain};
 };
+
+TEST_F(ServiceAccount, EachPlatformWithAServiceReachesItsOwn) {
+    const PlatformServices services{&facebook, &instagram, &linkedIn, &youTube};
+    for (const Platform platform : allPlatforms()) {
+        const PlatformService* service = services.forPlatform(platform);
+        EXPECT_EQ(service != nullptr, hasService(platform)) << rawValue(platform).toStdString();
+        if (service) {
+            EXPECT_EQ(service->platform(), platform);
+        }
+    }
+    EXPECT_EQ(services.all(), (QList<PlatformService*>{&facebook, &instagram, &linkedIn, &youTube}));
+    EXPECT_EQ(PlatformServices{}.all(), QList<PlatformService*>());
+}
 
 TEST_F(ServiceAccount, ConfiguredMeansWhatEachPlatformSays) {
     enum class Answer { notAsked, yes, no, fails };

@@ -32,10 +32,7 @@ struct UiFixture : WindowFixture {
         result.preferences = &preferences;
         result.drafts = &drafts;
         result.history = &history;
-        result.instagram = instagram.get();
-        result.youtube = youtube.get();
-        result.facebook = facebook.get();
-        result.linkedin = linkedin.get();
+        result.services = services();
         result.deployment = &deployment;
         result.scheduler = &scheduler;
         result.openUrl = [this](const QUrl& url) {

@@ -34,11 +34,10 @@ struct AccountConnectionTest : ::testing::Test {
     AccountConnection& open(Platform platform) {
         connection = std::make_unique<AccountConnection>(
             accounts.service(platform),
-            AccountConnection::Collaborators{*fixture.facebook, *accounts.instagram, *fixture.linkedin,
-                                             *fixture.youtube, fixture.scheduler, [this](const QUrl& url) {
-                                                 openedUrls.append(url);
-                                                 return browserOpens;
-                                             }});
+            AccountConnection::Collaborators{accounts.services(), fixture.scheduler, [this](const QUrl& url) {
+                openedUrls.append(url);
+                return browserOpens;
+            }});
         connection->appeared();
         accounts.settle();
         return *connection;

@@ -22,9 +22,13 @@ struct AccountScript {
                                                        fixture.polling);
     }
 
-    PlatformService& service(Platform platform) {
-        return platform == Platform::instagram ? *instagram : fixture.service(platform);
+    // The fixture's services with this script's Instagram service in place of the fixture's.
+    PlatformServices services() const {
+        PlatformServices services = fixture.services();
+        services.instagram = instagram.get();
+        return services;
     }
+    PlatformService& service(Platform platform) { return *services().forPlatform(platform); }
 
     void setConfigured(Platform platform, bool on) {
         switch (platform) {
@@ -68,8 +72,8 @@ struct AccountScript {
 
     // Reads every account, as an account tab does when it comes into view, and waits for the answers.
     void settle() {
-        for (const Platform platform : {Platform::facebook, Platform::instagram, Platform::linkedin, Platform::youtube}) {
-            settled(service(platform).refreshConfigured());
+        for (PlatformService* service : services().all()) {
+            settled(service->refreshConfigured());
         }
         processEventsFor(10);
     }

@@ -110,10 +110,7 @@ protected:
             polling);
 
         ContentView::Environment environment;
-        environment.instagram = instagram.get();
-        environment.youtube = youtube.get();
-        environment.facebook = facebook.get();
-        environment.linkedin = linkedin.get();
+        environment.services = {facebook.get(), instagram.get(), linkedin.get(), youtube.get()};
         environment.preferences = &preferences;
         environment.keychain = &keychain;
         environment.drafts = &drafts;

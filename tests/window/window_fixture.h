@@ -72,10 +72,7 @@ struct WindowFixture {
             facebook = std::make_unique<FacebookService>(facebookBackend, keychain, polling);
             linkedin = std::make_unique<LinkedInService>(linkedinBackend, keychain, polling);
             ContentView::Environment environment;
-            environment.instagram = instagram.get();
-            environment.youtube = youtube.get();
-            environment.facebook = facebook.get();
-            environment.linkedin = linkedin.get();
+            environment.services = services();
             environment.preferences = &preferences;
             environment.keychain = &keychain;
             environment.drafts = draftsInUse ? draftsInUse : &drafts;
@@ -91,18 +88,13 @@ struct WindowFixture {
 
     UploadViewModel& form() { return window().vm(); }
 
+    // The fixture's four services; none before they are built.
+    PlatformServices services() const { return {facebook.get(), instagram.get(), linkedin.get(), youtube.get()}; }
+
+    // The service of a platform that has one.
     PlatformService& service(Platform platform) {
         window();
-        switch (platform) {
-        case Platform::instagram:
-            return *instagram;
-        case Platform::youtube:
-            return *youtube;
-        case Platform::facebook:
-            return *facebook;
-        default:
-            return *linkedin;
-        }
+        return *services().forPlatform(platform);
     }
 
     // A small file standing in for a video.

@@ -1,5 +1,6 @@
 #include "ui/form/description_row.h"
 
+#include "core/models/platform.h"
 #include "ui/form/counter_line.h"
 #include "ui/form/description_editor.h"
 #include "ui/form/labelled_row.h"
@@ -63,7 +64,7 @@ DescriptionRow::DescriptionRow(ContentView& view, QWidget* parent) : QWidget(par
     column->addWidget(counter_);
 
     auto* row = new LabelledRow(QStringLiteral("Description"), content, this);
-    row->setBadges({QStringLiteral("YT")});
+    row->setBadges({shortCode(Platform::youtube)});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(row);

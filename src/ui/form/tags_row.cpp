@@ -1,5 +1,6 @@
 #include "ui/form/tags_row.h"
 
+#include "core/models/platform.h"
 #include "ui/controls/plain_label.h"
 #include "ui/controls/styled_text_field.h"
 #include "ui/form/counter_line.h"
@@ -40,7 +41,7 @@ TagsRow::TagsRow(ContentView& view, QWidget* parent) : QWidget(parent), view_(vi
     defaultsButton_->setIconSize(QSize(10, 10));
     defaultsButton_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     header->addWidget(defaultsButton_);
-    header->addWidget(new PlatformBadge(QStringLiteral("YT"), this));
+    header->addWidget(new PlatformBadge(shortCode(Platform::youtube), this));
     header->addStretch(1);
     column->addLayout(header);
 

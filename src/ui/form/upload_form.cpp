@@ -1,10 +1,6 @@
 #include "ui/form/upload_form.h"
 
 #include "core/services/platform_service.h"
-#include "core/services/facebook_service.h"
-#include "core/services/instagram_service.h"
-#include "core/services/linkedin_service.h"
-#include "core/services/youtube_service.h"
 #include "ui/form/advanced_box.h"
 #include "ui/form/cover_photo_row.h"
 #include "ui/form/description_row.h"
@@ -40,16 +36,16 @@ UploadForm::UploadForm(ContentView& view, QWidget* parent) : QWidget(parent), vi
     const auto flag = [](bool (ContentView::*get)() const, void (ContentView::*set)(bool)) {
         return BoxFlag{[get](const ContentView& v) { return (v.*get)(); }, [set](ContentView& v, bool open) { (v.*set)(open); }};
     };
-    addBox(FormItem::facebookBox, QStringLiteral("FB"),
+    addBox(FormItem::facebookBox, shortCode(Platform::facebook),
            flag(&ContentView::showFacebookAdvanced, &ContentView::setShowFacebookAdvanced),
            &platform_options::facebook, "facebook_box");
-    addBox(FormItem::instagramBox, QStringLiteral("IG"),
+    addBox(FormItem::instagramBox, shortCode(Platform::instagram),
            flag(&ContentView::showInstagramAdvanced, &ContentView::setShowInstagramAdvanced),
            &platform_options::instagram, "instagram_box");
-    addBox(FormItem::linkedinBox, QStringLiteral("in"),
+    addBox(FormItem::linkedinBox, shortCode(Platform::linkedin),
            flag(&ContentView::showLinkedInAdvanced, &ContentView::setShowLinkedInAdvanced),
            &platform_options::linkedin, "linkedin_box");
-    addBox(FormItem::youtubeBox, QStringLiteral("YT"),
+    addBox(FormItem::youtubeBox, shortCode(Platform::youtube),
            flag(&ContentView::showYouTubeAdvanced, &ContentView::setShowYouTubeAdvanced),
            &platform_options::youtube, "youtube_box");
     for (void (ContentView::*changed)() :
@@ -60,8 +56,7 @@ UploadForm::UploadForm(ContentView& view, QWidget* parent) : QWidget(parent), vi
     followBoxes();
 
     connect(&view.vm(), &UploadViewModel::selectedPlatformsChanged, this, &UploadForm::followSelection);
-    for (PlatformService* service : std::initializer_list<PlatformService*>{
-             &view.instagram(), &view.youtube(), &view.facebook(), &view.linkedin()}) {
+    for (PlatformService* service : view.services().all()) {
         connect(service, &PlatformService::progressChanged, this, &UploadForm::followUploads);
     }
     followSelection();

@@ -1,9 +1,6 @@
 #include "ui/main_window/status_bar.h"
 
-#include "core/services/facebook_service.h"
-#include "core/services/instagram_service.h"
-#include "core/services/linkedin_service.h"
-#include "core/services/youtube_service.h"
+#include "core/services/platform_service.h"
 #include "ui/look/motion.h"
 #include "ui/look/theme.h"
 #include "window/content_view.h"
@@ -26,7 +23,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(5);
-        auto* code = new QLabel(StatusChip::code(platform), this);
+        auto* code = new QLabel(shortCode(platform), this);
         code->setFont(theme::font(9, QFont::Bold));
         code->setStyleSheet(QStringLiteral("color: #1a5a70;"));
         row->addWidget(code);
@@ -101,8 +98,7 @@ StatusBar::StatusBar(ContentView& view, QWidget* parent) : QWidget(parent), view
     row->addStretch(1);
     chips_ = new QWidget(this);
     row->addWidget(chips_);
-    for (PlatformService* service : std::initializer_list<PlatformService*>{&view.instagram(), &view.youtube(),
-                                                                            &view.facebook(), &view.linkedin()}) {
+    for (PlatformService* service : view.services().all()) {
         connect(service, &PlatformService::progressChanged, this, &StatusBar::refresh);
         connect(service, &PlatformService::configuredChanged, this, &StatusBar::refresh);
         connect(service, &PlatformService::configuredKnownChanged, this, &StatusBar::refresh);

@@ -97,9 +97,8 @@ AccountTab::AccountTab(Platform platform, const UiEnvironment& environment, QWid
     : QWidget(parent),
       platform_(platform),
       environment_(environment),
-      connection_(new AccountConnection(*environment.service(platform),
-                                        {*environment.facebook, *environment.instagram, *environment.linkedin,
-                                         *environment.youtube,
+      connection_(new AccountConnection(*environment.services.forPlatform(platform),
+                                        {environment.services,
                                          environment.scheduler ? *environment.scheduler : Scheduler::system(),
                                          environment.openUrl},
                                         this)) {
@@ -182,10 +181,10 @@ AccountTab::AccountTab(Platform platform, const UiEnvironment& environment, QWid
     connect(&service, &PlatformService::keyringReachableChanged, this, &AccountTab::refresh);
     connect(connection_, &AccountConnection::changed, this, &AccountTab::refresh);
     if (platform == Platform::instagram) {
-        connect(environment.instagram, &InstagramService::tokenInfoChanged, this, &AccountTab::refresh);
+        connect(environment.services.instagram, &InstagramService::tokenInfoChanged, this, &AccountTab::refresh);
     }
     if (platform == Platform::facebook) {
-        connect(environment.facebook, &FacebookService::connectedPageNameChanged, this, &AccountTab::refresh);
+        connect(environment.services.facebook, &FacebookService::connectedPageNameChanged, this, &AccountTab::refresh);
     }
     refresh();
 }
@@ -231,7 +230,7 @@ void AccountTab::refresh() {
 
     std::optional<TokenInfo> token;
     if (platform_ == Platform::instagram) {
-        token = environment_.instagram->tokenInfo();
+        token = environment_.services.instagram->tokenInfo();
     }
     const bool expired = token && token->status == TokenStatus::expired;
     const bool unchecked = token && token->status == TokenStatus::warning;
@@ -266,13 +265,13 @@ void AccountTab::refresh() {
     setTextColour(message_, colourOf(connection_->messageKind()));
 
     if (businessSection_) {
-        const TokenStatus token = environment_.instagram->tokenInfo().status;
+        const TokenStatus token = environment_.services.instagram->tokenInfo().status;
         businessSection_->setVisible(token == TokenStatus::ok || token == TokenStatus::warning ||
                                      token == TokenStatus::expired);
         businessIdRow_->setVisible(configured);
         // A keyring read, so only for the row that shows it.
         if (configured) {
-            businessId_->setText(maskedBusinessAccountId(environment_.instagram->storedBusinessAccountId()));
+            businessId_->setText(maskedBusinessAccountId(environment_.services.instagram->storedBusinessAccountId()));
         }
         findBusinessRow_->setVisible(!configured);
         findBusinessButton_->setEnabled(!connection_->searching());
@@ -281,7 +280,7 @@ void AccountTab::refresh() {
 
     if (platform_ == Platform::facebook) {
         infoSection_->setVisible(configured);
-        connectedPage_->setText(environment_.facebook->connectedPageName().value_or(QStringLiteral("\u2014")));
+        connectedPage_->setText(environment_.services.facebook->connectedPageName().value_or(QStringLiteral("\u2014")));
     }
     for (QWidget* row : connectedInfoRows_) {
         row->setVisible(configured);

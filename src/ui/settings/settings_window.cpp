@@ -21,14 +21,6 @@
 namespace vellomar {
 namespace {
 
-QString symbolFor(const QString& tab) {
-    if (tab == QLatin1String("facebook")) return QStringLiteral("person.2.fill");
-    if (tab == QLatin1String("instagram")) return QStringLiteral("camera.filters");
-    if (tab == QLatin1String("linkedin")) return QStringLiteral("briefcase.fill");
-    if (tab == QLatin1String("youtube")) return QStringLiteral("play.rectangle.fill");
-    return QStringLiteral("gear");
-}
-
 // A tab view as tall as its selected page; QTabWidget itself takes the tallest.
 class FittingTabWidget : public QTabWidget {
 public:
@@ -108,11 +100,9 @@ SettingsWindow::SettingsWindow(const UiEnvironment& environment, QWidget* parent
     tabs_->tabBar()->setStyle(centred);
     layout->addWidget(tabs_);
 
-    tabs_->addTab(new GeneralSettingsTab(environment), iconFor(symbolFor(QStringLiteral("general"))),
-                  QStringLiteral("General"));
-    for (const Platform platform : {Platform::facebook, Platform::instagram, Platform::linkedin, Platform::youtube}) {
-        tabs_->addTab(new AccountTab(platform, environment), iconFor(symbolFor(rawValue(platform))),
-                      displayName(platform));
+    tabs_->addTab(new GeneralSettingsTab(environment), iconFor(QStringLiteral("gear")), QStringLiteral("General"));
+    for (const Platform platform : servedPlatforms()) {
+        tabs_->addTab(new AccountTab(platform, environment), iconFor(symbolName(platform)), displayName(platform));
     }
     for (int i = 0; i < tabs_->count(); ++i) {
         tabs_->widget(i)->installEventFilter(this);

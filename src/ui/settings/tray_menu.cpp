@@ -1,9 +1,6 @@
 #include "ui/settings/tray_menu.h"
 
-#include "core/services/facebook_service.h"
-#include "core/services/instagram_service.h"
-#include "core/services/linkedin_service.h"
-#include "core/services/youtube_service.h"
+#include "core/services/platform_service.h"
 #include "core/settings_navigator.h"
 #include "core/updater/updater_controller.h"
 #include "ui/look/symbols.h"
@@ -14,25 +11,6 @@
 #include <QEvent>
 
 namespace vellomar {
-namespace {
-
-QString symbolFor(Platform platform) {
-    switch (platform) {
-    case Platform::facebook:
-        return QStringLiteral("person.2.fill");
-    case Platform::instagram:
-        return QStringLiteral("camera.filters");
-    case Platform::linkedin:
-        return QStringLiteral("briefcase.fill");
-    case Platform::youtube:
-        return QStringLiteral("play.rectangle.fill");
-    case Platform::tiktok:
-        break;
-    }
-    return QStringLiteral("music.note");
-}
-
-}  // namespace
 
 TrayMenu::TrayMenu(const UiEnvironment& environment, QWidget* parent) : QMenu(parent), environment_(environment) {
     setObjectName(QStringLiteral("tray_menu"));
@@ -64,13 +42,8 @@ TrayMenu::TrayMenu(const UiEnvironment& environment, QWidget* parent) : QMenu(pa
     });
     quit->setObjectName(QStringLiteral("quit_action"));
 
-    for (PlatformService* service : {static_cast<PlatformService*>(environment.facebook),
-                                     static_cast<PlatformService*>(environment.instagram),
-                                     static_cast<PlatformService*>(environment.linkedin),
-                                     static_cast<PlatformService*>(environment.youtube)}) {
-        if (service) {
-            connect(service, &PlatformService::progressChanged, this, &TrayMenu::refreshStatusTexts);
-        }
+    for (PlatformService* service : environment.services.all()) {
+        connect(service, &PlatformService::progressChanged, this, &TrayMenu::refreshStatusTexts);
     }
     if (environment.view) {
         connect(environment.view, &ContentView::platformPreferencesChanged, this, &TrayMenu::rebuildStatus);
@@ -85,7 +58,7 @@ TrayMenu::TrayMenu(const UiEnvironment& environment, QWidget* parent) : QMenu(pa
 }
 
 UploadProgress TrayMenu::progressOf(Platform platform) const {
-    const PlatformService* service = environment_.service(platform);
+    const PlatformService* service = environment_.services.forPlatform(platform);
     return service ? service->progress() : UploadProgress::idle();
 }
 
@@ -118,7 +91,7 @@ void TrayMenu::rebuildStatus() {
 }
 
 QIcon TrayMenu::statusIcon(Platform platform) const {
-    const QString symbol = symbolFor(platform);
+    const QString symbol = symbolName(platform);
     if (!symbols::has(symbol)) return {};
     return symbols::icon(symbol, palette().color(QPalette::Active, QPalette::WindowText),
                          palette().color(QPalette::Disabled, QPalette::WindowText));

@@ -17,7 +17,7 @@ namespace vellomar::testing {
 struct SettingsFixture : UiFixture {
     SettingsFixture() {
         env = environment();
-        env.instagram = accounts.instagram.get();
+        env.services = accounts.services();
     }
 
     PlatformService& serviceOf(Platform platform) { return accounts.service(platform); }

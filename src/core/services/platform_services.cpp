@@ -1,4 +1,4 @@
-#include "ui/ui_environment.h"
+#include "core/services/platform_services.h"
 
 #include "core/services/facebook_service.h"
 #include "core/services/instagram_service.h"
@@ -7,7 +7,7 @@
 
 namespace vellomar {
 
-PlatformService* UiEnvironment::service(Platform platform) const {
+PlatformService* PlatformServices::forPlatform(Platform platform) const {
     switch (platform) {
     case Platform::facebook:
         return facebook;
@@ -21,6 +21,14 @@ PlatformService* UiEnvironment::service(Platform platform) const {
         break;
     }
     return nullptr;
+}
+
+QList<PlatformService*> PlatformServices::all() const {
+    QList<PlatformService*> services;
+    for (const Platform platform : servedPlatforms()) {
+        if (PlatformService* service = forPlatform(platform)) services.append(service);
+    }
+    return services;
 }
 
 }  // namespace vellomar

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/models/platform.h"
+
+#include <QList>
+
+namespace vellomar {
+
+class FacebookService;
+class InstagramService;
+class LinkedInService;
+class PlatformService;
+class YouTubeService;
+
+// The four platform services, as the composition root hands them on. Not owning.
+struct PlatformServices {
+    FacebookService* facebook = nullptr;
+    InstagramService* instagram = nullptr;
+    LinkedInService* linkedin = nullptr;
+    YouTubeService* youtube = nullptr;
+
+    // The service of a platform; none for a platform without one (TikTok) or one not handed over.
+    PlatformService* forPlatform(Platform platform) const;
+    // The services handed over, in platform order.
+    QList<PlatformService*> all() const;
+};
+
+}  // namespace vellomar
