@@ -27,7 +27,7 @@ void resetForm(ContentView& view) {
              &view.instagram(), &view.youtube(), &view.facebook(), &view.linkedin()}) {
         if (!service->progress().isUploading()) service->setProgress(UploadProgress::idle());
     }
-    view.setCurrentDraftID(std::nullopt);
+    view.drafts().setCurrentDraftID(std::nullopt);
 }
 
 }  // namespace vellomar
