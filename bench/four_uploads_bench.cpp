@@ -209,8 +209,8 @@ Measure runWindow(const Hosts& hosts, const QString& video, std::int64_t size, c
     form.setCaption(QStringLiteral("Four at once #bench"));
 
     QEventLoop loop;
-    QObject::connect(window.get(), &ContentView::didFinalizeUploadBatchChanged, &loop, [&] {
-        if (window->didFinalizeUploadBatch()) loop.quit();
+    QObject::connect(&window->run(), &BatchRun::didFinalizeUploadBatchChanged, &loop, [&] {
+        if (window->run().didFinalizeUploadBatch()) loop.quit();
     });
     QTimer::singleShot(20min, &loop, &QEventLoop::quit);
     LatenessMeter idle;
@@ -228,8 +228,8 @@ Measure runWindow(const Hosts& hosts, const QString& video, std::int64_t size, c
     // Started before the Upload action, so a long dispatch shows as lateness.
     meter.start();
     window->startUpload();
-    if (!window->didFinalizeUploadBatch()) loop.exec();
-    Measure measure{secondsSince(started), peakKiB(), window->didFinalizeUploadBatch()};
+    if (!window->run().didFinalizeUploadBatch()) loop.exec();
+    Measure measure{secondsSince(started), peakKiB(), window->run().didFinalizeUploadBatch()};
     meter.stop();
     const auto [runningAfter, waitingAfter] = threadTimesMs();
     mainThread.runningMs += runningAfter - runningBefore;
@@ -237,8 +237,8 @@ Measure runWindow(const Hosts& hosts, const QString& video, std::int64_t size, c
     mainThread.latenessMs.insert(mainThread.latenessMs.end(), meter.samplesMs().begin(), meter.samplesMs().end());
     mainThread.longestWorkMs = std::max(mainThread.longestWorkMs, meter.longestWorkMs());
 
-    for (const Platform platform : window->batch() ? window->batch()->platforms : QList<Platform>()) {
-        const UploadProgress result = window->uploadResults().value(platform);
+    for (const Platform platform : window->run().batch() ? window->run().batch()->platforms : QList<Platform>()) {
+        const UploadProgress result = window->run().uploadResults().value(platform);
         if (result.kind() != UploadProgress::Kind::done) {
             std::fprintf(stderr, "%s did not finish: %s\n", qPrintable(displayName(platform)),
                          qPrintable(result.message()));
@@ -246,8 +246,8 @@ Measure runWindow(const Hosts& hosts, const QString& video, std::int64_t size, c
         }
     }
     // The YouTube stand-in's id counts the bytes it received.
-    const auto youtubeLink = window->uploadResults().value(Platform::youtube).url();
-    measure.ok = measure.ok && window->uploadResults().size() == 4 && youtubeLink &&
+    const auto youtubeLink = window->run().uploadResults().value(Platform::youtube).url();
+    measure.ok = measure.ok && window->run().uploadResults().size() == 4 && youtubeLink &&
                  youtubeLink->toString().endsWith(youtube_reference::receivedId(size));
     window.reset();
     return measure;

@@ -75,7 +75,7 @@ void QuitGuard::quitWithoutAsking() {
 void QuitGuard::cancelRunningUploads() {
     // Cancelling reports each platform as cancelled at once, and the batch records its outcome before the quit.
     for (const Platform platform : runningPlatforms()) {
-        environment_.view->cancelPlatform(platform);
+        environment_.view->run().cancelPlatform(platform);
     }
 }
 

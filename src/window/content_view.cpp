@@ -1,6 +1,5 @@
 #include "window/content_view.h"
 
-#include "core/notification_manager.h"
 #include "core/observable.h"
 #include "core/services/facebook_service.h"
 #include "core/services/instagram_service.h"
@@ -10,8 +9,6 @@
 #include "platform/required.h"
 #include "stores/drafts_store.h"
 #include "stores/upload_analytics_store.h"
-#include "window/duration_label.h"
-#include "window/tags_counter.h"
 #include "window/platform_order.h"
 #include "window/upload_view_model.h"
 
@@ -48,11 +45,10 @@ ContentView::ContentView(const Environment& environment, QObject* parent)
     : QObject(parent),
       services_(environment.services),
       preferences_(&required(environment.preferences, "the window needs the preferences")),
-      drafts_(&required(environment.drafts, "the window needs the drafts store")),
-      notifier_(&required(environment.notifier, "the window needs the notifier")),
+      draftsStore_(&required(environment.drafts, "the window needs the drafts store")),
+      history_(&required(environment.history, "the window needs the history store")),
       scheduler_(environment.scheduler ? environment.scheduler : &Scheduler::system()),
       now_(environment.now),
-      history_(&required(environment.history, "the window needs the history store")),
       prepared_(!environment.prepareLater) {
     UploadViewModel::Dependencies dependencies;
     dependencies.preferences = preferences_;
@@ -66,17 +62,16 @@ ContentView::ContentView(const Environment& environment, QObject* parent)
         dependencies.facebookPermalink = FacebookPermalink(*environment.deployment);
     }
     vm_ = new UploadViewModel(std::move(dependencies), this);
+    const std::function<QDateTime()> clock = [this] { return now(); };
+    run_ = new BatchRun({*vm_, required(environment.notifier, "the window needs the notifier"), *scheduler_,
+                         [this](Platform platform) { return serviceFor(platform); }, clock},
+                        this);
+    drafts_ = new DraftEditing({*vm_, *draftsStore_, *run_, *scheduler_, clock}, this);
+    panels_ = new WindowPanels(this);
 
     for (const Platform platform : allPlatforms()) {
         PlatformService* service = serviceFor(platform);
-        if (!service) {
-            continue;
-        }
-        connect(service, &PlatformService::progressChanged, this, [this, platform, service] {
-            handlePlatformProgressChange(platform, service->progress());
-            watchAllCancelled();
-        });
-        if (platform != Platform::youtube) {
+        if (service && platform != Platform::youtube) {
             connect(service, &PlatformService::configuredChanged, this, [this] {
                 if (shown_) {
                     deselectUnconfiguredPlatforms();
@@ -84,28 +79,18 @@ ContentView::ContentView(const Environment& environment, QObject* parent)
             });
         }
     }
-    connect(this, &ContentView::uploadResultsChanged, this, &ContentView::watchAllCancelled);
-    connect(this, &ContentView::isUploadingChanged, this, &ContentView::watchAllCancelled);
-    connect(vm_, &UploadViewModel::selectedPlatformsChanged, this, &ContentView::watchAllCancelled);
-    connect(vm_, &UploadViewModel::videoURLChanged, this, [this] {
-        if (!loadingDraft_) {
-            keptVideo_.reset();
-        }
-        handleVideoURLChange();
+    // The draft that was sent is the one done with; a draft loaded meanwhile stays linked.
+    connect(run_, &BatchRun::succeeded, this, [this] {
+        drafts_->deleteSentDraft(run_->batch() ? run_->batch()->draftID : drafts_->currentDraftID());
     });
+    connect(drafts_, &DraftEditing::draftLoaded, this, [this] {
+        panels_->setShowSidebarMenu(false);
+        panels_->setActivePanelTag(QString());
+    });
+    connect(vm_, &UploadViewModel::videoURLChanged, this, &ContentView::handleVideoURLChange);
     // A missing title or caption stops being reported the moment the text changes.
     connect(vm_, &UploadViewModel::titleChanged, this, [this] { setShowTitleError(false); });
     connect(vm_, &UploadViewModel::captionChanged, this, [this] { setShowCaptionError(false); });
-    connect(vm_, &UploadViewModel::coverURLChanged, this, [this] {
-        if (!loadingDraft_) {
-            keptCover_.reset();
-        }
-    });
-    connect(this, &ContentView::currentDraftIDChanged, this, [this] {
-        if (!currentDraftID_) {
-            setDraftSavedIndicator(false);
-        }
-    });
     connect(preferences_, &Preferences::valueChanged, this, &ContentView::handlePreferenceChange);
     // Known at start, the application says it with its other start warnings.
     connect(preferences_, &Preferences::saveProblemFound, this, [this] { tell(preferences_->saveProblem()); });
@@ -113,29 +98,11 @@ ContentView::ContentView(const Environment& environment, QObject* parent)
 
 ContentView::~ContentView() {
     // The content goes away: the autosave's pending step still runs once.
-    stopAutoSaveLoop();
+    drafts_->stopAutoSaveLoop();
 }
 
-// --- Stored state ------------------------------------------------------------
+// --- The form's checks -------------------------------------------------------
 
-void ContentView::setIsUploading(bool value) {
-    assign(this, isUploading_, value, &ContentView::isUploadingChanged);
-}
-void ContentView::setShowDefaultTagsPopover(bool value) {
-    assign(this, showDefaultTagsPopover_, value, &ContentView::showDefaultTagsPopoverChanged);
-}
-void ContentView::setShowFacebookAdvanced(bool value) {
-    assign(this, showFacebookAdvanced_, value, &ContentView::showFacebookAdvancedChanged);
-}
-void ContentView::setShowInstagramAdvanced(bool value) {
-    assign(this, showInstagramAdvanced_, value, &ContentView::showInstagramAdvancedChanged);
-}
-void ContentView::setShowLinkedInAdvanced(bool value) {
-    assign(this, showLinkedInAdvanced_, value, &ContentView::showLinkedInAdvancedChanged);
-}
-void ContentView::setShowYouTubeAdvanced(bool value) {
-    assign(this, showYouTubeAdvanced_, value, &ContentView::showYouTubeAdvancedChanged);
-}
 void ContentView::setShowTitleError(bool value) {
     assign(this, showTitleError_, value, &ContentView::showTitleErrorChanged);
 }
@@ -144,63 +111,6 @@ void ContentView::setShowCaptionError(bool value) {
 }
 void ContentView::setShowVideoError(bool value) {
     assign(this, showVideoError_, value, &ContentView::showVideoErrorChanged);
-}
-void ContentView::setWasCancelled(bool value) {
-    assign(this, wasCancelled_, value, &ContentView::wasCancelledChanged);
-}
-void ContentView::setShowSidebarMenu(bool value) {
-    assign(this, showSidebarMenu_, value, &ContentView::showSidebarMenuChanged);
-}
-void ContentView::setActivePanelTag(const QString& value) {
-    assign(this, activePanelTag_, value, &ContentView::activePanelTagChanged);
-}
-void ContentView::setCurrentDraftID(const std::optional<qint64>& value) {
-    assign(this, currentDraftID_, value, &ContentView::currentDraftIDChanged);
-}
-void ContentView::setDraftSavedIndicator(bool value) {
-    assign(this, draftSavedIndicator_, value, &ContentView::draftSavedIndicatorChanged);
-}
-void ContentView::setOverallBarHovered(bool value) {
-    assign(this, overallBarHovered_, value, &ContentView::overallBarHoveredChanged);
-}
-void ContentView::setPlatformDragOrder(const std::optional<QList<Platform>>& value) {
-    assign(this, platformDragOrder_, value, &ContentView::platformDragOrderChanged);
-}
-void ContentView::setDraggedPlatform(const std::optional<Platform>& value) {
-    assign(this, draggedPlatform_, value, &ContentView::draggedPlatformChanged);
-}
-void ContentView::setDragOffsetY(double value) {
-    assign(this, dragOffsetY_, value, &ContentView::dragOffsetYChanged);
-}
-void ContentView::setDragLiveOffsetY(double value) {
-    assign(this, dragLiveOffsetY_, value, &ContentView::dragLiveOffsetYChanged);
-}
-void ContentView::setDidDrag(bool value) {
-    assign(this, didDrag_, value, &ContentView::didDragChanged);
-}
-void ContentView::setDisplayedProgress(int value) {
-    assign(this, displayedProgress_, value, &ContentView::displayedProgressChanged);
-}
-void ContentView::setPeakProgress(int value) {
-    assign(this, peakProgress_, value, &ContentView::peakProgressChanged);
-}
-void ContentView::setUploadStartTime(const std::optional<QDateTime>& value) {
-    if (!value) {
-        // Without a start time there is no batch left to measure or to wait for.
-        closeBatch();
-    }
-    assign(this, uploadStartTime_, value, &ContentView::uploadStartTimeChanged);
-}
-
-void ContentView::closeBatch() {
-    batch_.reset();
-    uploadEndTime_.reset();
-}
-void ContentView::setUploadResults(const QMap<Platform, UploadProgress>& value) {
-    assign(this, uploadResults_, value, &ContentView::uploadResultsChanged);
-}
-void ContentView::setDidFinalizeUploadBatch(bool value) {
-    assign(this, didFinalizeUploadBatch_, value, &ContentView::didFinalizeUploadBatchChanged);
 }
 void ContentView::setFocusedField(const std::optional<FormField>& value) {
     assign(this, focusedField_, value, &ContentView::focusedFieldChanged);
@@ -223,25 +133,6 @@ bool ContentView::visiblePref(Platform platform) const {
 
 void ContentView::setVisiblePref(Platform platform, bool value) {
     preferences_->setBool(visibilityKey(platform), value);
-}
-
-bool ContentView::instagramVisiblePref() const { return visiblePref(Platform::instagram); }
-void ContentView::setInstagramVisiblePref(bool value) { setVisiblePref(Platform::instagram, value); }
-bool ContentView::youtubeVisiblePref() const { return visiblePref(Platform::youtube); }
-void ContentView::setYoutubeVisiblePref(bool value) { setVisiblePref(Platform::youtube, value); }
-bool ContentView::facebookVisiblePref() const { return visiblePref(Platform::facebook); }
-void ContentView::setFacebookVisiblePref(bool value) { setVisiblePref(Platform::facebook, value); }
-bool ContentView::linkedinVisiblePref() const { return visiblePref(Platform::linkedin); }
-void ContentView::setLinkedinVisiblePref(bool value) { setVisiblePref(Platform::linkedin, value); }
-bool ContentView::tiktokVisiblePref() const { return visiblePref(Platform::tiktok); }
-void ContentView::setTiktokVisiblePref(bool value) { setVisiblePref(Platform::tiktok, value); }
-
-QString ContentView::platformOrderRaw() const {
-    return preferences_->stringValue(PlatformOrder::preferenceKey).value_or(PlatformOrder::defaultText);
-}
-
-void ContentView::setPlatformOrderRaw(const QString& value) {
-    preferences_->setString(PlatformOrder::preferenceKey, value);
 }
 
 void ContentView::handlePreferenceChange(const QString& key) {
@@ -267,10 +158,6 @@ void ContentView::handleVisibilityPreferenceChange(Platform platform) {
 }
 
 // --- Constants ---------------------------------------------------------------
-
-const Color& ContentView::yellow() {
-    return Color::vellomarYellow();
-}
 
 const Color& ContentView::mainBg() {
     return Color::vellomarBlue();
@@ -298,94 +185,10 @@ const QList<YouTubeLanguage>& ContentView::youtubeLanguages() {
     return YouTubeChoices::languages();
 }
 
-// --- Derived values ----------------------------------------------------------
+// --- Platforms and the form ----------------------------------------------------------
 
 PlatformService* ContentView::serviceFor(Platform platform) const {
     return services_.forPlatform(platform);
-}
-
-QList<Platform> ContentView::batchPlatforms() const {
-    if (batch_) {
-        // Selection changes during a batch neither hold it open nor finish it early.
-        return batch_->platforms;
-    }
-    QList<Platform> platforms;
-    for (const Platform platform : vm_->selectedPlatforms()) {
-        // A platform without a service is never started, so it can never hold a result.
-        if (serviceFor(platform)) {
-            platforms.append(platform);
-        }
-    }
-    return platforms;
-}
-
-bool ContentView::resultIs(Platform platform, UploadProgress::Kind kind) const {
-    const auto found = uploadResults_.constFind(platform);
-    return found != uploadResults_.constEnd() && found->kind() == kind;
-}
-
-bool ContentView::igUploading() const {
-    return vm_->isSelected(Platform::instagram) && services_.instagram->progress().isUploading();
-}
-bool ContentView::ytUploading() const {
-    return vm_->isSelected(Platform::youtube) && services_.youtube->progress().isUploading();
-}
-bool ContentView::fbUploading() const {
-    return vm_->isSelected(Platform::facebook) && services_.facebook->progress().isUploading();
-}
-bool ContentView::lnUploading() const {
-    return vm_->isSelected(Platform::linkedin) && services_.linkedin->progress().isUploading();
-}
-
-bool ContentView::anyUploading() const {
-    const QList<Platform> platforms = batchPlatforms();
-    return std::any_of(platforms.begin(), platforms.end(),
-                       [this](Platform platform) { return progressFor(platform).isUploading(); });
-}
-
-bool ContentView::allDone() const {
-    const QList<Platform> platforms = batchPlatforms();
-    if (platforms.isEmpty() || isUploading_ || anyUploading()) {
-        return false;
-    }
-    return std::all_of(platforms.begin(), platforms.end(),
-                       [this](Platform platform) { return uploadResults_.contains(platform); });
-}
-
-bool ContentView::allFailed() const {
-    if (!allDone()) {
-        return false;
-    }
-    const QList<Platform> platforms = batchPlatforms();
-    const auto is = [this](UploadProgress::Kind kind) {
-        return [this, kind](Platform platform) { return resultIs(platform, kind); };
-    };
-    return std::none_of(platforms.begin(), platforms.end(), is(UploadProgress::Kind::done)) &&
-           std::any_of(platforms.begin(), platforms.end(), is(UploadProgress::Kind::failed));
-}
-
-bool ContentView::partialSuccess() const {
-    if (!allDone()) {
-        return false;
-    }
-    const QList<Platform> platforms = batchPlatforms();
-    const bool someDone = std::any_of(platforms.begin(), platforms.end(), [this](Platform platform) {
-        return resultIs(platform, UploadProgress::Kind::done);
-    });
-    const bool someNotDone = std::any_of(platforms.begin(), platforms.end(), [this](Platform platform) {
-        return resultIs(platform, UploadProgress::Kind::failed) || resultIs(platform, UploadProgress::Kind::cancelled);
-    });
-    return someDone && someNotDone;
-}
-
-bool ContentView::allCancelled() const {
-    if (!allDone()) {
-        return false;
-    }
-    const QList<Platform> platforms = batchPlatforms();
-    return std::all_of(platforms.begin(), platforms.end(), [this](Platform platform) {
-        return resultIs(platform, UploadProgress::Kind::cancelled);
-    });
 }
 
 bool ContentView::formIsUnchanged() const {
@@ -395,7 +198,8 @@ bool ContentView::formIsUnchanged() const {
 }
 
 QList<Platform> ContentView::platformOrder() const {
-    return PlatformOrder::parse(platformOrderRaw());
+    return PlatformOrder::parse(
+        preferences_->stringValue(PlatformOrder::preferenceKey).value_or(PlatformOrder::defaultText));
 }
 
 QList<Platform> ContentView::visiblePlatforms() const {
@@ -450,31 +254,15 @@ bool ContentView::coverPhotoValidFormat() const {
            extension == QLatin1String("png");
 }
 
-QString ContentView::uploadDurationLabel() const {
-    return durationLabel(DurationOutcome::done, uploadStartTime_, uploadEndTime_.value_or(now()));
-}
-
-QString ContentView::failedDurationLabel() const {
-    return durationLabel(DurationOutcome::failed, uploadStartTime_, uploadEndTime_.value_or(now()));
-}
-
-QString ContentView::tagsBinding() const {
-    return vm_->tags();
-}
-
 void ContentView::setTagsBinding(const QString& text) {
     vm_->setTags(text);
     vm_->setTagsManuallyEdited(true);
 }
 
-int ContentView::tagsCharCount() const {
-    return TagsCounter::count(vm_->tags());
-}
-
 // --- Operations --------------------------------------------------------------
 
 void ContentView::savePlatformOrder(const QList<Platform>& order) {
-    setPlatformOrderRaw(PlatformOrder::text(order));
+    preferences_->setString(PlatformOrder::preferenceKey, PlatformOrder::text(order));
 }
 
 Color ContentView::platformBadgeColor(const QString& code) {
@@ -510,11 +298,6 @@ bool ContentView::keyringReachableFor(Platform platform) const {
     return !service || service->keyringReachable();
 }
 
-UploadProgress ContentView::progressFor(Platform platform) const {
-    const PlatformService* service = serviceFor(platform);
-    return service ? service->progress() : UploadProgress::idle();
-}
-
 std::optional<FormField> ContentView::nextFormField(FormField after) const {
     return vellomar::nextFormField(vm_->selectedPlatforms(), after);
 }
@@ -531,31 +314,6 @@ void ContentView::handleVideoURLChange() {
     }
 }
 
-void ContentView::handleOverallProgressChange(int overallPercent) {
-    if (anyUploading()) {
-        // The bar never moves backwards during a batch.
-        setPeakProgress(std::max(peakProgress_, overallPercent));
-        setDisplayedProgress(peakProgress_);
-    } else {
-        setPeakProgress(0);
-        setDisplayedProgress(0);
-    }
-}
-
-void ContentView::resetUploadDisplayState() {
-    setDisplayedProgress(0);
-}
-
-void ContentView::watchAllCancelled() {
-    const bool cancelled = allCancelled();
-    if (cancelled == lastAllCancelled_) {
-        return;
-    }
-    lastAllCancelled_ = cancelled;
-    Q_EMIT allCancelledChanged();
-    handleAllCancelled();
-}
-
 void ContentView::contentShown() {
     onScreen_ = true;
     if (!prepared_ || shown_) {
@@ -563,7 +321,7 @@ void ContentView::contentShown() {
     }
     shown_ = true;
     deselectUnconfiguredPlatforms();
-    autoSaveLoop();
+    drafts_->autoSaveLoop();
 }
 
 void ContentView::prepare() {
@@ -572,11 +330,21 @@ void ContentView::prepare() {
     }
     prepared_ = true;
     vm_->preselectPlatforms();
-    history().open();
-    drafts_->open();
+    history_->open();
+    draftsStore_->open();
     if (onScreen_) {
         contentShown();
     }
+}
+
+void ContentView::clearHistory() {
+    if (const std::optional<QString> failure = history_->deleteAll()) {
+        tell(QStringLiteral("Could not clear the upload history: ") + *failure + u'.');
+    }
+}
+
+void ContentView::tell(const QString& sentence) {
+    vm_->setAppLevelError(sentence);
 }
 
 }  // namespace vellomar

@@ -20,7 +20,7 @@ const QString videoGone = QStringLiteral("The video file could not be found \u20
 }  // namespace
 
 void ContentView::startUpload() {
-    if (isUploading_) {
+    if (run_->isUploading()) {
         return;
     }
     const std::optional<QUrl> video = vm_->videoURL();
@@ -44,7 +44,7 @@ void ContentView::startUpload() {
 
     // The dispatch goes to the selection as it stands now, whatever changes meanwhile.
     const QList<Platform> selection = vm_->selectedPlatforms();
-    openBatch(selection);
+    run_->openDispatch(selection, drafts_->currentDraftID());
     const UploadMetadata metadata = vm_->buildMetadata();
     if (selection.contains(Platform::instagram)) {
         services_.instagram->upload(*video, metadata.caption, metadata.shareToFeed, metadata.coverURL);
@@ -60,30 +60,7 @@ void ContentView::startUpload() {
         services_.linkedin->upload(*video, metadata.title, metadata.caption, metadata.linkedinVisibility,
                                    metadata.linkedinDisableResharing, metadata.coverURL);
     }
-    setIsUploading(false);
-    // Results that arrived during the dispatch were stored but could not finish
-    // the batch; when they were the last ones, no later change would.
-    finalizeUploadBatch();
-}
-
-void ContentView::openBatch(const QList<Platform>& selection) {
-    setIsUploading(true);
-    setPeakProgress(1);
-    setUploadStartTime(now());
-    uploadEndTime_.reset();
-    UploadBatch batch;
-    for (const Platform platform : selection) {
-        if (serviceFor(platform)) {
-            batch.platforms.append(platform);
-        }
-    }
-    batch.draftID = currentDraftID_;
-    batch.dispatched = vm_->makeHistoryEvent(batch.platforms, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                             {}, {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
-    batch_ = std::move(batch);
-    setUploadResults({});
-    setDidFinalizeUploadBatch(false);
-    ++batchNumber_;
+    run_->closeDispatch();
 }
 
 QFuture<void> ContentView::deselectUnconfiguredPlatforms() {

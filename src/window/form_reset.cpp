@@ -23,7 +23,7 @@ void resetForm(ContentView& view) {
     for (PlatformService* service : view.services().all()) {
         if (!service->progress().isUploading()) service->setProgress(UploadProgress::idle());
     }
-    view.setCurrentDraftID(std::nullopt);
+    view.drafts().setCurrentDraftID(std::nullopt);
 }
 
 }  // namespace vellomar

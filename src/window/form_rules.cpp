@@ -65,20 +65,22 @@ bool isShown(FormItem item, const QList<Platform>& selected) {
 }
 
 bool isDisabled(FormItem item, const ContentView& view) {
+    const BatchRun& run = view.run();
     switch (item) {
     case FormItem::title:
-        return view.ytUploading() || view.fbUploading();
+        return run.isUploading(Platform::youtube) || run.isUploading(Platform::facebook);
     case FormItem::captionAndCover:
-        return view.igUploading() || view.fbUploading() || view.lnUploading();
+        return run.isUploading(Platform::instagram) || run.isUploading(Platform::facebook) ||
+               run.isUploading(Platform::linkedin);
     case FormItem::descriptionAndTags:
     case FormItem::youtubeBox:
-        return view.ytUploading();
+        return run.isUploading(Platform::youtube);
     case FormItem::facebookBox:
-        return view.fbUploading();
+        return run.isUploading(Platform::facebook);
     case FormItem::instagramBox:
-        return view.igUploading();
+        return run.isUploading(Platform::instagram);
     case FormItem::linkedinBox:
-        return view.lnUploading();
+        return run.isUploading(Platform::linkedin);
     }
     return false;
 }

@@ -27,16 +27,16 @@ MainWindowState::MainWindowState(ContentView& view, Scheduler& scheduler, Settin
         watch(service, &PlatformService::configuredChanged);
         watch(service, &PlatformService::configuredKnownChanged);
     }
-    watch(&view, &ContentView::isUploadingChanged);
-    watch(&view, &ContentView::uploadResultsChanged);
-    watch(&view, &ContentView::wasCancelledChanged);
-    watch(&view, &ContentView::peakProgressChanged);
-    watch(&view, &ContentView::platformDragOrderChanged);
-    watch(&view, &ContentView::draggedPlatformChanged);
-    watch(&view, &ContentView::dragLiveOffsetYChanged);
+    watch(&view.run(), &BatchRun::isUploadingChanged);
+    watch(&view.run(), &BatchRun::uploadResultsChanged);
+    watch(&view.run(), &BatchRun::wasCancelledChanged);
+    watch(&view.run(), &BatchRun::peakProgressChanged);
+    watch(&view.panels(), &WindowPanels::platformDragOrderChanged);
+    watch(&view.panels(), &WindowPanels::draggedPlatformChanged);
+    watch(&view.panels(), &WindowPanels::dragLiveOffsetYChanged);
     watch(&view, &ContentView::platformPreferencesChanged);
-    watch(&view, &ContentView::draftSavedIndicatorChanged);
-    watch(&view, &ContentView::uploadStartTimeChanged);
+    watch(&view.drafts(), &DraftEditing::draftSavedIndicatorChanged);
+    watch(&view.run(), &BatchRun::uploadStartTimeChanged);
     UploadViewModel& form = view.vm();
     watch(&form, &UploadViewModel::selectedPlatformsChanged);
     watch(&form, &UploadViewModel::appLevelErrorChanged);
@@ -54,7 +54,7 @@ void MainWindowState::refresh() {
     const int overall = overallProgress();
     if (overall != lastOverall_) {
         lastOverall_ = overall;
-        view_.handleOverallProgressChange(overall);
+        view_.run().handleOverallProgressChange(overall);
         Q_EMIT overallProgressChanged();
     }
     const QString title = windowTitle();
@@ -77,7 +77,7 @@ int MainWindowState::overallProgress() const {
         if (platform == Platform::tiktok) {
             continue;
         }
-        const UploadProgress progress = view_.progressFor(platform);
+        const UploadProgress progress = view_.run().progressFor(platform);
         switch (progress.kind()) {
         case UploadProgress::Kind::uploading:
             sum += progress.percent();
@@ -94,23 +94,23 @@ int MainWindowState::overallProgress() const {
 
 QString MainWindowState::windowTitle() const {
     const QString idle = QStringLiteral("Vellomar");
-    if (!view_.anyUploading()) {
+    if (!view_.run().anyUploading()) {
         return idle;
     }
-    const int shown = std::max(overallProgress(), view_.peakProgress());
+    const int shown = std::max(overallProgress(), view_.run().peakProgress());
     return shown >= 1 ? QStringLiteral("Uploading\u2026 %1%").arg(shown) : idle;
 }
 
 bool MainWindowState::showsOverallBar() const {
-    return view_.anyUploading();
+    return view_.run().anyUploading();
 }
 
 void MainWindowState::cancelAll() {
     // The selection as it is now; platforms selected later are not considered.
     const QList<Platform> selection = view_.vm().selectedPlatforms();
     for (const Platform platform : selection) {
-        if (platform != Platform::tiktok && view_.progressFor(platform).isUploading()) {
-            view_.cancelPlatform(platform);
+        if (platform != Platform::tiktok && view_.run().progressFor(platform).isUploading()) {
+            view_.run().cancelPlatform(platform);
         }
     }
 }
@@ -120,34 +120,34 @@ void MainWindowState::cancelAll() {
 bool MainWindowState::allSelectedDone() const {
     const QList<Platform>& selected = view_.vm().selectedPlatforms();
     return std::all_of(selected.begin(), selected.end(), [this](Platform platform) {
-        const auto found = view_.uploadResults().constFind(platform);
+        const auto found = view_.run().uploadResults().constFind(platform);
         return platform == Platform::tiktok ||
-               (found != view_.uploadResults().constEnd() && found->kind() == UploadProgress::Kind::done);
+               (found != view_.run().uploadResults().constEnd() && found->kind() == UploadProgress::Kind::done);
     });
 }
 
 bool MainWindowState::showsFinishedBatch() const {
-    if (!view_.allDone()) {
+    if (!view_.run().allDone()) {
         return false;
     }
     const QList<Platform>& selected = view_.vm().selectedPlatforms();
     return std::all_of(selected.begin(), selected.end(), [this](Platform platform) {
         // TikTok never uploads, so it never holds a result.
-        return platform == Platform::tiktok || view_.uploadResults().contains(platform);
+        return platform == Platform::tiktok || view_.run().uploadResults().contains(platform);
     });
 }
 
 MainWindowState::MainButtonFace MainWindowState::mainButtonFace() const {
-    if (view_.wasCancelled()) {
+    if (view_.run().wasCancelled()) {
         return MainButtonFace::cancelled;
     }
     if (!showsFinishedBatch()) {
         return MainButtonFace::idle;
     }
-    if (view_.allFailed()) {
+    if (view_.run().allFailed()) {
         return MainButtonFace::failed;
     }
-    if (view_.partialSuccess()) {
+    if (view_.run().partialSuccess()) {
         return MainButtonFace::partial;
     }
     if (allSelectedDone()) {
@@ -161,10 +161,10 @@ QString MainWindowState::mainButtonText() const {
     case MainButtonFace::cancelled:
         return QStringLiteral("Cancelled");
     case MainButtonFace::failed:
-        return view_.failedDurationLabel();
+        return view_.run().failedDurationLabel();
     case MainButtonFace::partial:
     case MainButtonFace::success:
-        return view_.uploadDurationLabel();
+        return view_.run().uploadDurationLabel();
     case MainButtonFace::idle:
         break;
     }
@@ -172,23 +172,23 @@ QString MainWindowState::mainButtonText() const {
 }
 
 QString MainWindowState::mainButtonSymbol() const {
-    if (!showsFinishedBatch() && !view_.wasCancelled()) {
+    if (!showsFinishedBatch() && !view_.run().wasCancelled()) {
         return QStringLiteral("arrow.up.circle.fill");
     }
-    if (view_.allFailed()) {
+    if (view_.run().allFailed()) {
         return QStringLiteral("xmark.circle.fill");
     }
-    if (view_.partialSuccess()) {
+    if (view_.run().partialSuccess()) {
         return QStringLiteral("exclamationmark.circle.fill");
     }
-    if (view_.wasCancelled()) {
+    if (view_.run().wasCancelled()) {
         return QStringLiteral("xmark.circle.fill");
     }
     return QStringLiteral("checkmark.circle.fill");
 }
 
 bool MainWindowState::mainButtonEnabled() const {
-    return !view_.vm().selectedPlatforms().isEmpty() && !view_.isUploading();
+    return !view_.vm().selectedPlatforms().isEmpty() && !view_.run().isUploading();
 }
 
 void MainWindowState::pressMainButton() {
@@ -197,8 +197,8 @@ void MainWindowState::pressMainButton() {
     }
     // A finished face (or "Cancelled" until its revert) only clears; the idle face uploads.
     if (mainButtonFace() != MainButtonFace::idle) {
-        view_.resetAllPlatformProgress();
-        view_.clearUploadBatchState();
+        view_.run().resetAllPlatformProgress();
+        view_.run().clearUploadBatchState();
         return;
     }
     view_.startUpload();
@@ -211,11 +211,11 @@ void MainWindowState::uploadShortcut() {
 }
 
 bool MainWindowState::saveDraftEnabled() const {
-    return !view_.isUploading();
+    return !view_.run().isUploading();
 }
 
 QString MainWindowState::saveDraftSymbol() const {
-    return view_.draftSavedIndicator() ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark");
+    return view_.drafts().draftSavedIndicator() ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark");
 }
 
 void MainWindowState::pressSaveDraft() {
@@ -223,21 +223,21 @@ void MainWindowState::pressSaveDraft() {
         return;
     }
     if (!view_.formIsUnchanged() && !view_.vm().selectedPlatforms().isEmpty()) {
-        view_.saveDraft(false);
+        view_.drafts().saveDraft(false);
         return;
     }
-    view_.setShowSidebarMenu(true);
-    view_.setActivePanelTag(savedPanel);
+    view_.panels().setShowSidebarMenu(true);
+    view_.panels().setActivePanelTag(savedPanel);
 }
 
 void MainWindowState::toggleMenu() {
-    const bool open = !view_.showSidebarMenu();
-    view_.setShowSidebarMenu(open);
-    view_.setActivePanelTag(open ? savedPanel : QString());
+    const bool open = !view_.panels().showSidebarMenu();
+    view_.panels().setShowSidebarMenu(open);
+    view_.panels().setActivePanelTag(open ? savedPanel : QString());
 }
 
 bool MainWindowState::openFileAllowed() const {
-    return !view_.isUploading() && !view_.anyUploading();
+    return !view_.run().isUploading() && !view_.run().anyUploading();
 }
 
 void MainWindowState::openFileShortcut() {
@@ -249,15 +249,15 @@ void MainWindowState::openFileShortcut() {
 // --- Platform rows -----------------------------------------------------------
 
 QList<Platform> MainWindowState::rows() const {
-    return view_.platformDragOrder().value_or(view_.visiblePlatforms());
+    return view_.panels().platformDragOrder().value_or(view_.visiblePlatforms());
 }
 
 bool MainWindowState::rowsLocked() const {
-    return view_.isUploading() || view_.anyUploading();
+    return view_.run().isUploading() || view_.run().anyUploading();
 }
 
 void MainWindowState::setRowSelected(Platform platform, bool selected) {
-    if (view_.draggedPlatform() || view_.didDrag()) {
+    if (view_.panels().draggedPlatform() || view_.panels().didDrag()) {
         return;
     }
     if (!view_.platformIsConfigured(platform)) {
@@ -274,10 +274,10 @@ void MainWindowState::setRowSelected(Platform platform, bool selected) {
         return;
     }
     form.insertPlatform(platform);
-    const UploadProgress::Kind kind = view_.progressFor(platform).kind();
+    const UploadProgress::Kind kind = view_.run().progressFor(platform).kind();
     // A fresh selection never keeps a stale failure or cancellation; a done result stays.
     if (kind == UploadProgress::Kind::failed || kind == UploadProgress::Kind::cancelled) {
-        view_.resetProgress(platform);
+        view_.run().resetProgress(platform);
     }
 }
 
@@ -285,26 +285,26 @@ void MainWindowState::dragChanged(double startY, double translationY, const QMap
     if (rowsLocked()) {
         return;
     }
-    if (!view_.draggedPlatform()) {
+    if (!view_.panels().draggedPlatform()) {
         const QList<Platform> start = rows();
         const RowReorder rowsNow(start, rowHeights);
         const int index = rowsNow.rowAt(startY);
         if (index < 0) {
             return;
         }
-        view_.setPlatformDragOrder(start);
-        view_.setDragOffsetY(translationY);
-        view_.setDidDrag(true);
-        view_.setDraggedPlatform(start.at(index));
+        view_.panels().setPlatformDragOrder(start);
+        view_.panels().setDragOffsetY(translationY);
+        view_.panels().setDidDrag(true);
+        view_.panels().setDraggedPlatform(start.at(index));
     }
-    RowReorder order(*view_.platformDragOrder(), rowHeights);
-    const int index = static_cast<int>(order.order().indexOf(*view_.draggedPlatform()));
-    const double delta = translationY - view_.dragOffsetY();
+    RowReorder order(*view_.panels().platformDragOrder(), rowHeights);
+    const int index = static_cast<int>(order.order().indexOf(*view_.panels().draggedPlatform()));
+    const double delta = translationY - view_.panels().dragOffsetY();
     if (index < 0) {
-        view_.setDragLiveOffsetY(delta);
+        view_.panels().setDragLiveOffsetY(delta);
         return;
     }
-    view_.setDragLiveOffsetY(std::clamp(delta, order.minOffset(index), order.maxOffset(index)));
+    view_.panels().setDragLiveOffsetY(std::clamp(delta, order.minOffset(index), order.maxOffset(index)));
     const int last = static_cast<int>(order.order().size()) - 1;
     int target = index;
     if (delta > 0 && delta >= order.thresholdDown(index)) {
@@ -316,21 +316,21 @@ void MainWindowState::dragChanged(double startY, double translationY, const QMap
         return;
     }
     order.move(index, target);
-    view_.setPlatformDragOrder(order.order());
+    view_.panels().setPlatformDragOrder(order.order());
     // Measured afresh from the new slot.
-    view_.setDragOffsetY(translationY);
-    view_.setDragLiveOffsetY(0);
+    view_.panels().setDragOffsetY(translationY);
+    view_.panels().setDragLiveOffsetY(0);
 }
 
 void MainWindowState::dragEnded() {
-    if (const auto order = view_.platformDragOrder()) {
+    if (const auto order = view_.panels().platformDragOrder()) {
         view_.savePlatformOrder(*order);
     }
-    scheduler_.schedule(dragSettle, this, [this] { view_.setDidDrag(false); });
-    view_.setDraggedPlatform(std::nullopt);
-    view_.setPlatformDragOrder(std::nullopt);
-    view_.setDragOffsetY(0);
-    view_.setDragLiveOffsetY(0);
+    scheduler_.schedule(dragSettle, this, [this] { view_.panels().setDidDrag(false); });
+    view_.panels().setDraggedPlatform(std::nullopt);
+    view_.panels().setPlatformDragOrder(std::nullopt);
+    view_.panels().setDragOffsetY(0);
+    view_.panels().setDragLiveOffsetY(0);
 }
 
 }  // namespace vellomar

@@ -215,9 +215,9 @@ protected:
     }
     // The side menu opens on the saved drafts; pressing the entry shown would close it again.
     void openMenuEntry(const QString& tag) {
-        if (!view().showSidebarMenu()) click(button(QStringLiteral("menu_button")));
-        if (view().activePanelTag() != tag) click(button(QStringLiteral("menu_") + tag));
-        ASSERT_EQ(view().activePanelTag(), tag);
+        if (!view().panels().showSidebarMenu()) click(button(QStringLiteral("menu_button")));
+        if (view().panels().activePanelTag() != tag) click(button(QStringLiteral("menu_") + tag));
+        ASSERT_EQ(view().panels().activePanelTag(), tag);
     }
 
     // Settings, then each account's tab and its Connect button, as a user signs in.
@@ -375,7 +375,8 @@ TEST_F(AcceptanceTest, ConnectUploadToAllFourBrowseTheRecordAndKeepADraft) {
     fillForm(QStringLiteral("Harbour lights"));
 
     upload([&] {
-        return titles.size() > 1 && window().windowTitle() == QStringLiteral("Vellomar") && !view().isUploading() &&
+        return titles.size() > 1 && window().windowTitle() == QStringLiteral("Vellomar") &&
+               !view().run().isUploading() &&
                std::all_of(everyPlatform.begin(), everyPlatform.end(),
                            [&](Platform p) { return faces[p].contains(PlatformCard::Face::done); });
     });
@@ -453,7 +454,7 @@ TEST_F(AcceptanceTest, ConnectUploadToAllFourBrowseTheRecordAndKeepADraft) {
 
     // A draft saved, opened again from the saved drafts, and deleted.
     click(button(QStringLiteral("menu_button")));
-    ASSERT_TRUE(until([&] { return !view().showSidebarMenu(); }));
+    ASSERT_TRUE(until([&] { return !view().panels().showSidebarMenu(); }));
     QWidget* title = find(QStringLiteral("title_field"));
     click(title);
     QTest::keyClicks(title, QStringLiteral("Draft for later"));
@@ -470,13 +471,13 @@ TEST_F(AcceptanceTest, ConnectUploadToAllFourBrowseTheRecordAndKeepADraft) {
     ASSERT_TRUE(until([&] { return drafts->isVisible() && drafts->findChild<QWidget*>("saved_card"); }));
     click(in<QAbstractButton>(drafts->findChild<QWidget*>("saved_card"), QStringLiteral("saved_edit")));
     ASSERT_TRUE(until([&] { return view().vm().title() == saved; }));
-    EXPECT_TRUE(view().currentDraftID().has_value());
+    EXPECT_TRUE(view().drafts().currentDraftID().has_value());
     openMenuEntry(QStringLiteral("saved"));
     drafts = shownPanel(QStringLiteral("saved_drafts_panel"));
     ASSERT_TRUE(until([&] { return drafts->findChild<QWidget*>("saved_card"); }));
     click(in<QAbstractButton>(drafts->findChild<QWidget*>("saved_card"), QStringLiteral("saved_delete")));
     ASSERT_TRUE(until([&] { return app->environment().ui().drafts->drafts().isEmpty(); }));
-    EXPECT_EQ(view().currentDraftID(), std::nullopt);
+    EXPECT_EQ(view().drafts().currentDraftID(), std::nullopt);
 
     expectNoSecretLeft();
 }
@@ -498,9 +499,9 @@ TEST_F(AcceptanceTest, ARefusedPartAndACancelLeaveAPartialSuccessOnRecord) {
     click(start);
     ASSERT_TRUE(until([&] { return holding.received() > 0 && card(yt)->face() == PlatformCard::Face::uploading; }));
     click(card(yt));
-    ASSERT_TRUE(until([&] { return !view().isUploading() && lastEvent().has_value(); }, 40000));
+    ASSERT_TRUE(until([&] { return !view().run().isUploading() && lastEvent().has_value(); }, 40000));
 
-    EXPECT_TRUE(view().partialSuccess());
+    EXPECT_TRUE(view().run().partialSuccess());
     const std::pair<Platform, const char*> chips[] = {{fb, "Done"}, {ig, "Done"}, {li, "Failed"}, {yt, "Cancelled"}};
     for (const auto& [platform, text] : chips) {
         EXPECT_EQ(find<QLabel>(QStringLiteral("status_chip_label_") + rawValue(platform))->text(), QLatin1String(text));

@@ -39,13 +39,13 @@ struct QuitGuardTest : MainWindowTest {
     void uploadsRunning() {
         startUpload({fb, ig, yt});
         fixture.report(ig, record("done", 100, {}, QStringLiteral("https://www.instagram.com/reel/1/")));
-        ASSERT_TRUE(view().fbUploading() && view().ytUploading());
+        ASSERT_TRUE(view().run().isUploading(Platform::facebook) && view().run().isUploading(Platform::youtube));
     }
 
     void quitWithoutAsking(bool questionOpen) {
         startUpload({fb, ig, yt});
         fixture.report(ig, record("failed", 0, QStringLiteral("Instagram refused the reel.")));
-        ASSERT_TRUE(view().fbUploading() && view().ytUploading());
+        ASSERT_TRUE(view().run().isUploading(Platform::facebook) && view().run().isUploading(Platform::youtube));
         if (questionOpen) {
             guard().requestQuit();
             ASSERT_TRUE(question());
@@ -96,7 +96,7 @@ TEST_F(QuitGuardTest, WhileUploadingItAsksAndKeepUploadingIsTheDefault) {
     EXPECT_EQ(question(), nullptr);
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(view().fbUploading() && view().ytUploading());
+    EXPECT_TRUE(view().run().isUploading(Platform::facebook) && view().run().isUploading(Platform::youtube));
     EXPECT_TRUE(fixture.history.events().isEmpty());
 }
 

@@ -70,7 +70,7 @@ TEST_F(ContentViewBatchTest, ValidationStopsBeforeAnyStart) {
         EXPECT_EQ(fresh.window().showTitleError(), c.titleError);
         EXPECT_EQ(fresh.window().showCaptionError(), c.captionError);
         EXPECT_EQ(fresh.window().focusedField(), c.focus);
-        EXPECT_EQ(fresh.window().uploadStartTime(), std::nullopt);
+        EXPECT_EQ(fresh.window().run().uploadStartTime(), std::nullopt);
     }
 }
 
@@ -82,8 +82,8 @@ TEST_F(ContentViewBatchTest, MissingVideoFileKeepsTheBatchClosed) {
     window().startUpload();
     EXPECT_EQ(fixture.form().appLevelError(),
               QStringLiteral("The video file could not be found \u2014 it may have been moved or deleted."));
-    EXPECT_FALSE(window().isUploading());
-    EXPECT_EQ(window().uploadStartTime(), std::nullopt);
+    EXPECT_FALSE(window().run().isUploading());
+    EXPECT_EQ(window().run().uploadStartTime(), std::nullopt);
 
     // Only LinkedIn needs neither title nor caption; the next good attempt clears the error.
     fixture.form().setSelectedPlatforms({li});
@@ -92,7 +92,7 @@ TEST_F(ContentViewBatchTest, MissingVideoFileKeepsTheBatchClosed) {
     fixture.form().setCaption(QString());
     window().startUpload();
     EXPECT_EQ(fixture.form().appLevelError(), std::nullopt);
-    EXPECT_TRUE(window().uploadStartTime().has_value());
+    EXPECT_TRUE(window().run().uploadStartTime().has_value());
 }
 
 TEST_F(ContentViewBatchTest, StartsEachSelectedPlatformInTurnWithItsArguments) {
@@ -112,18 +112,19 @@ TEST_F(ContentViewBatchTest, StartsEachSelectedPlatformInTurnWithItsArguments) {
     QList<bool> uploadingFlags;
     const QMetaObject::Connection pressAgain =
         QObject::connect(fixture.instagram.get(), &PlatformService::progressChanged, &window(), [&] {
-            uploadingFlags.append(window().isUploading());
+            uploadingFlags.append(window().run().isUploading());
             window().startUpload();  // a second press during the dispatch does nothing
         });
 
     window().startUpload();
     QObject::disconnect(pressAgain);
     EXPECT_EQ(uploadingFlags, QList<bool>{true});
-    EXPECT_FALSE(window().isUploading());
-    EXPECT_EQ(window().peakProgress(), 1);
-    EXPECT_EQ(window().uploadStartTime(), fixture.clockStart);
+    EXPECT_FALSE(window().run().isUploading());
+    EXPECT_EQ(window().run().peakProgress(), 1);
+    EXPECT_EQ(window().run().uploadStartTime(), fixture.clockStart);
     fixture.settleStarts();
-    EXPECT_TRUE(window().anyUploading() && window().igUploading() && window().lnUploading());
+    EXPECT_TRUE(window().run().anyUploading() && window().run().isUploading(Platform::instagram) &&
+                window().run().isUploading(Platform::linkedin));
 }
 
 TEST_F(ContentViewBatchTest, PlatformStillUploadingIsNotRestarted) {
@@ -136,7 +137,7 @@ TEST_F(ContentViewBatchTest, PlatformStillUploadingIsNotRestarted) {
 
 TEST_F(ContentViewBatchTest, FullSuccessRecordsOnceDeletesTheDraftAndRevertsAfterThreeSeconds) {
     fixture.fillForm({fb, ig, li, yt});
-    window().saveDraft(false);
+    window().drafts().saveDraft(false);
     ASSERT_EQ(fixture.drafts.drafts().size(), 1);
     window().startUpload();
     fixture.settleStarts();
@@ -157,23 +158,23 @@ TEST_F(ContentViewBatchTest, FullSuccessRecordsOnceDeletesTheDraftAndRevertsAfte
     EXPECT_EQ(fixture.notificationTitles().mid(3),
               (QStringList{QStringLiteral("Upload complete: Posted to Facebook, Instagram, LinkedIn, YouTube"),
                            QStringLiteral("Upload complete: LinkedIn reel published.")}));
-    EXPECT_TRUE(window().allDone());
+    EXPECT_TRUE(window().run().allDone());
     EXPECT_TRUE(fixture.drafts.drafts().isEmpty());
-    EXPECT_EQ(window().currentDraftID(), std::nullopt);
-    EXPECT_FALSE(window().draftSavedIndicator());
+    EXPECT_EQ(window().drafts().currentDraftID(), std::nullopt);
+    EXPECT_FALSE(window().drafts().draftSavedIndicator());
 
     // A late second result replaces the stored one and finalises nothing again.
     fixture.service(ig).setProgress(UploadProgress::failed(QStringLiteral("late"), std::nullopt));
-    EXPECT_EQ(window().uploadResults().value(ig).kind(), UploadProgress::Kind::failed);
+    EXPECT_EQ(window().run().uploadResults().value(ig).kind(), UploadProgress::Kind::failed);
     EXPECT_EQ(events().size(), 1);
 
     fixture.scheduler.advance(2999ms);
-    EXPECT_FALSE(window().uploadResults().isEmpty());
+    EXPECT_FALSE(window().run().uploadResults().isEmpty());
     fixture.scheduler.advance(1ms);
-    EXPECT_TRUE(window().uploadResults().isEmpty());
-    EXPECT_EQ(window().uploadStartTime(), std::nullopt);
+    EXPECT_TRUE(window().run().uploadResults().isEmpty());
+    EXPECT_EQ(window().run().uploadStartTime(), std::nullopt);
     for (const Platform platform : {fb, ig, li, yt}) {
-        EXPECT_EQ(window().progressFor(platform), UploadProgress::idle());
+        EXPECT_EQ(window().run().progressFor(platform), UploadProgress::idle());
     }
 }
 
@@ -239,13 +240,13 @@ TEST_F(ContentViewBatchTest, PreferencesThatCannotBeSavedAreToldOnce) {
     fixture.preferences.setBool(QStringLiteral("platformVisible_tiktok"), false);
     QFile::setPermissions(file, QFile::ReadOwner);
     QFile::setPermissions(fixture.folder.path(), QFile::ReadOwner | QFile::ExeOwner);
-    window().setTiktokVisiblePref(true);
+    window().setVisiblePref(Platform::tiktok, true);
     const QString told = QStringLiteral("Preferences cannot be saved: %1 is read-only; changes last until Vellomar quits.")
                              .arg(file);
     EXPECT_EQ(fixture.form().appLevelError(), told);
-    EXPECT_TRUE(window().tiktokVisiblePref());
+    EXPECT_TRUE(window().visiblePref(Platform::tiktok));
     fixture.form().setAppLevelError(std::nullopt);
-    window().setTiktokVisiblePref(false);
+    window().setVisiblePref(Platform::tiktok, false);
     EXPECT_EQ(fixture.form().appLevelError(), std::nullopt);
     QFile::setPermissions(fixture.folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
@@ -264,43 +265,43 @@ TEST_F(ContentViewBatchTest, PartialSuccessPostsTheSummaryBeforeTheLastFailureAn
               (QStringList{QStringLiteral("Upload complete: Instagram reel published."),
                            QStringLiteral("Upload finished with errors: Failed: YouTube"),
                            QStringLiteral("Upload failed: YouTube: Quota exceeded")}));
-    EXPECT_TRUE(window().partialSuccess());
-    EXPECT_FALSE(window().allFailed());
-    EXPECT_EQ(window().displayedProgress(), 0);
+    EXPECT_TRUE(window().run().partialSuccess());
+    EXPECT_FALSE(window().run().allFailed());
+    EXPECT_EQ(window().run().displayedProgress(), 0);
 
     fixture.scheduler.advance(10s);
-    EXPECT_EQ(window().uploadResults().size(), 2);
-    EXPECT_EQ(window().progressFor(yt).kind(), UploadProgress::Kind::failed);
+    EXPECT_EQ(window().run().uploadResults().size(), 2);
+    EXPECT_EQ(window().run().progressFor(yt).kind(), UploadProgress::Kind::failed);
     // Measured to the batch's end, so it does not grow while the results stay.
-    EXPECT_EQ(window().failedDurationLabel(), QStringLiteral("Failed \u00B7 0s"));
+    EXPECT_EQ(window().run().failedDurationLabel(), QStringLiteral("Failed \u00B7 0s"));
 
     // The main button on a finished batch clears it.
-    window().resetAllPlatformProgress();
-    window().clearUploadBatchState();
-    EXPECT_TRUE(window().uploadResults().isEmpty());
-    EXPECT_FALSE(window().anyUploading());
-    EXPECT_TRUE(window().didFinalizeUploadBatch());
+    window().run().resetAllPlatformProgress();
+    window().run().clearUploadBatchState();
+    EXPECT_TRUE(window().run().uploadResults().isEmpty());
+    EXPECT_FALSE(window().run().anyUploading());
+    EXPECT_TRUE(window().run().didFinalizeUploadBatch());
 }
 
 TEST_F(ContentViewBatchTest, DoneAndCancelledIsAPartialSuccessNamingOnlyTheDone) {
     start({fb, ig});
-    window().cancelPlatform(ig);
+    window().run().cancelPlatform(ig);
     fixture.report(fb, done("https://www.facebook.com/reel/9"));
 
     ASSERT_EQ(events().size(), 1);
     EXPECT_EQ(events().first().cancelledPlatforms, QStringList{QStringLiteral("instagram")});
     EXPECT_TRUE(fixture.notificationTitles().contains(QStringLiteral("Upload complete: Posted to Facebook")));
-    EXPECT_TRUE(window().partialSuccess());
+    EXPECT_TRUE(window().run().partialSuccess());
     fixture.scheduler.advance(10s);
-    EXPECT_EQ(window().uploadResults().size(), 2);
+    EXPECT_EQ(window().run().uploadResults().size(), 2);
 }
 
 TEST_F(ContentViewBatchTest, FailedAndCancelledCountsAsAllFailed) {
     start({ig, li});
-    window().cancelPlatform(li);
+    window().run().cancelPlatform(li);
     fixture.report(ig, failed("Bad video", "raw"));
-    EXPECT_TRUE(window().allFailed());
-    EXPECT_FALSE(window().partialSuccess());
+    EXPECT_TRUE(window().run().allFailed());
+    EXPECT_FALSE(window().run().partialSuccess());
     ASSERT_EQ(events().size(), 1);
     EXPECT_TRUE(
         fixture.notificationTitles().contains(QStringLiteral("Upload finished with errors: Failed: Instagram")));
@@ -308,30 +309,30 @@ TEST_F(ContentViewBatchTest, FailedAndCancelledCountsAsAllFailed) {
 
 TEST_F(ContentViewBatchTest, EveryPlatformCancelledRecordsNothingAndClearsItselfAfterThreeSeconds) {
     start({ig, yt});
-    QSignalSpy allCancelled(&window(), &ContentView::allCancelledChanged);
-    window().cancelPlatform(ig);
-    window().cancelPlatform(yt);
+    QSignalSpy allCancelled(&window().run(), &BatchRun::allCancelledChanged);
+    window().run().cancelPlatform(ig);
+    window().run().cancelPlatform(yt);
 
-    EXPECT_TRUE(window().allCancelled());
-    EXPECT_TRUE(window().wasCancelled());
+    EXPECT_TRUE(window().run().allCancelled());
+    EXPECT_TRUE(window().run().wasCancelled());
     EXPECT_EQ(allCancelled.count(), 1);
     EXPECT_TRUE(events().isEmpty());
     EXPECT_TRUE(fixture.center.posted().isEmpty());
 
     fixture.scheduler.advance(3s);
-    EXPECT_FALSE(window().wasCancelled());
-    EXPECT_TRUE(window().uploadResults().isEmpty());
-    EXPECT_EQ(window().progressFor(ig), UploadProgress::idle());
+    EXPECT_FALSE(window().run().wasCancelled());
+    EXPECT_TRUE(window().run().uploadResults().isEmpty());
+    EXPECT_EQ(window().run().progressFor(ig), UploadProgress::idle());
 }
 
 TEST_F(ContentViewBatchTest, ResultDuringTheDispatchWaitsForTheOthers) {
     EXPECT_CALL(*fixture.instagramBackend, upload).WillOnce(Throw(std::runtime_error("refused")));
     start({ig, yt});
-    EXPECT_EQ(window().uploadResults().value(ig).kind(), UploadProgress::Kind::failed);
-    EXPECT_FALSE(window().didFinalizeUploadBatch());
+    EXPECT_EQ(window().run().uploadResults().value(ig).kind(), UploadProgress::Kind::failed);
+    EXPECT_FALSE(window().run().didFinalizeUploadBatch());
 
     fixture.report(yt, done("https://youtube.example/v/1"));
-    EXPECT_TRUE(window().didFinalizeUploadBatch());
+    EXPECT_TRUE(window().run().didFinalizeUploadBatch());
     EXPECT_EQ(events().size(), 1);
 }
 
@@ -339,43 +340,43 @@ TEST_F(ContentViewBatchTest, BatchWhoseEveryStartFailedIsFinalisedWhenTheDispatc
     EXPECT_CALL(*fixture.instagramBackend, upload).WillOnce(Throw(std::runtime_error("refused")));
     EXPECT_CALL(*fixture.youtubeBackend, upload).WillOnce(Throw(std::runtime_error("refused")));
     start({ig, yt});
-    EXPECT_TRUE(window().allFailed());
-    EXPECT_TRUE(window().didFinalizeUploadBatch());
+    EXPECT_TRUE(window().run().allFailed());
+    EXPECT_TRUE(window().run().didFinalizeUploadBatch());
     EXPECT_EQ(events().size(), 1);
 }
 
 TEST_F(ContentViewBatchTest, DismissingResults) {
     start({ig, yt, li});
     fixture.report(ig, failed("Nope", "raw"));
-    window().resetProgress(ig);
+    window().run().resetProgress(ig);
     // Still selected and without a result: the batch cannot finish.
     fixture.report(yt, done("https://youtube.example/v/1"));
     fixture.report(li, done("https://www.linkedin.com/feed/update/urn:li:share:1"));
-    EXPECT_FALSE(window().allDone());
+    EXPECT_FALSE(window().run().allDone());
     EXPECT_TRUE(events().isEmpty());
 
-    window().resetProgress(yt);
-    EXPECT_EQ(window().uploadResults().keys(), QList<Platform>{li});
-    EXPECT_EQ(window().progressFor(yt), UploadProgress::idle());
-    EXPECT_EQ(window().progressFor(li).kind(), UploadProgress::Kind::done);
-    window().resetProgress(li);
-    EXPECT_EQ(window().uploadStartTime(), std::nullopt);
-    EXPECT_FALSE(window().didFinalizeUploadBatch());
-    EXPECT_FALSE(window().wasCancelled());
+    window().run().resetProgress(yt);
+    EXPECT_EQ(window().run().uploadResults().keys(), QList<Platform>{li});
+    EXPECT_EQ(window().run().progressFor(yt), UploadProgress::idle());
+    EXPECT_EQ(window().run().progressFor(li).kind(), UploadProgress::Kind::done);
+    window().run().resetProgress(li);
+    EXPECT_EQ(window().run().uploadStartTime(), std::nullopt);
+    EXPECT_FALSE(window().run().didFinalizeUploadBatch());
+    EXPECT_FALSE(window().run().wasCancelled());
 
     // A platform without a service is never touched.
-    window().resetProgress(tt);
-    window().cancelPlatform(tt);
-    EXPECT_EQ(window().progressFor(tt), UploadProgress::idle());
+    window().run().resetProgress(tt);
+    window().run().cancelPlatform(tt);
+    EXPECT_EQ(window().run().progressFor(tt), UploadProgress::idle());
 }
 
 TEST_F(ContentViewBatchTest, DismissedPlatformThatLeftTheSelectionNoLongerHoldsTheBatch) {
     start({ig, yt});
     fixture.report(ig, failed("Nope", "raw"));
-    window().resetProgress(ig);
+    window().run().resetProgress(ig);
     fixture.form().removePlatform(ig);
     fixture.report(yt, done("https://youtube.example/v/1"));
-    EXPECT_TRUE(window().allDone());
+    EXPECT_TRUE(window().run().allDone());
     EXPECT_EQ(events().size(), 1);
 }
 
@@ -384,20 +385,20 @@ TEST_F(ContentViewBatchTest, RevertLeavesABatchStartedWithinTheThreeSecondsAlone
     fixture.report(yt, done("https://youtube.example/v/1"));
     fixture.scheduler.advance(1s);
 
-    window().resetAllPlatformProgress();
-    window().clearUploadBatchState();
+    window().run().resetAllPlatformProgress();
+    window().run().clearUploadBatchState();
     start({yt});
     fixture.scheduler.advance(5s);
-    EXPECT_TRUE(window().ytUploading());
-    EXPECT_TRUE(window().uploadStartTime().has_value());
-    EXPECT_FALSE(window().didFinalizeUploadBatch());
+    EXPECT_TRUE(window().run().isUploading(Platform::youtube));
+    EXPECT_TRUE(window().run().uploadStartTime().has_value());
+    EXPECT_FALSE(window().run().didFinalizeUploadBatch());
 }
 
 TEST_F(ContentViewBatchTest, PlatformWithoutAServiceNeverHoldsTheBatchOpen) {
     fixture.preferences.setBool(QStringLiteral("platformVisible_tiktok"), true);
     start({yt, tt});
     fixture.report(yt, done("https://youtube.example/v/1"));
-    EXPECT_TRUE(window().allDone());
+    EXPECT_TRUE(window().run().allDone());
     ASSERT_EQ(events().size(), 1);
     EXPECT_EQ(events().first().platforms, QStringList{QStringLiteral("youtube")});
 }

@@ -59,11 +59,11 @@ TEST_F(ContentViewDraftsTest, SaveInsertsThenUpdatesAndSaveAsNewMovesToTheNewRow
     const QUrl video = fixture.makeFile(QStringLiteral("clip.mp4"));
     form().setVideoURL(video);
 
-    window().saveDraft(false);
+    window().drafts().saveDraft(false);
     ASSERT_EQ(drafts().size(), 1);
     const qint64 first = *drafts().first().id;
-    EXPECT_EQ(window().currentDraftID(), first);
-    EXPECT_TRUE(window().draftSavedIndicator());
+    EXPECT_EQ(window().drafts().currentDraftID(), first);
+    EXPECT_TRUE(window().drafts().draftSavedIndicator());
     EXPECT_EQ(drafts().first().platforms, (QStringList{QStringLiteral("instagram"), QStringLiteral("youtube")}));
     EXPECT_EQ(drafts().first().videoFileName, QStringLiteral("clip.mp4"));
     EXPECT_EQ(drafts().first().videoBookmark, FileBookmark::create(video.toLocalFile()));
@@ -71,25 +71,25 @@ TEST_F(ContentViewDraftsTest, SaveInsertsThenUpdatesAndSaveAsNewMovesToTheNewRow
 
     form().setTitle(QStringLiteral("Second"));
     fixture.scheduler.advance(5s);
-    window().saveDraft(false);
+    window().drafts().saveDraft(false);
     ASSERT_EQ(drafts().size(), 1);
     EXPECT_EQ(drafts().first().title, QStringLiteral("Second"));
     EXPECT_EQ(drafts().first().date, fixture.clockStart.addSecs(5));
 
-    window().saveDraft(true);
+    window().drafts().saveDraft(true);
     ASSERT_EQ(drafts().size(), 2);
-    EXPECT_NE(window().currentDraftID(), first);
+    EXPECT_NE(window().drafts().currentDraftID(), first);
 }
 
 TEST_F(ContentViewDraftsTest, SaveOfAVanishedRowChangesNothing) {
-    window().saveDraft(false);
-    const std::optional<qint64> id = window().currentDraftID();
+    window().drafts().saveDraft(false);
+    const std::optional<qint64> id = window().drafts().currentDraftID();
     EXPECT_EQ(fixture.drafts.remove(*id), std::nullopt);
-    window().setDraftSavedIndicator(false);
-    window().saveDraft(false);
+    window().drafts().setDraftSavedIndicator(false);
+    window().drafts().saveDraft(false);
     EXPECT_TRUE(drafts().isEmpty());
-    EXPECT_EQ(window().currentDraftID(), id);
-    EXPECT_FALSE(window().draftSavedIndicator());
+    EXPECT_EQ(window().drafts().currentDraftID(), id);
+    EXPECT_FALSE(window().drafts().draftSavedIndicator());
 }
 
 TEST_F(ContentViewDraftsTest, ADraftThatCannotBeSavedOrDeletedIsToldAndTheFormStaysAsItWas) {
@@ -109,18 +109,18 @@ TEST_F(ContentViewDraftsTest, ADraftThatCannotBeSavedOrDeletedIsToldAndTheFormSt
 
     form().setSelectedPlatforms({ig});
     form().setTitle(QStringLiteral("Unsaved work"));
-    window().saveDraft(false);
+    window().drafts().saveDraft(false);
     EXPECT_EQ(form().appLevelError(), QStringLiteral("Could not save the draft: ") + reason);
-    EXPECT_EQ(window().currentDraftID(), std::nullopt);
-    EXPECT_FALSE(window().draftSavedIndicator());
+    EXPECT_EQ(window().drafts().currentDraftID(), std::nullopt);
+    EXPECT_FALSE(window().drafts().draftSavedIndicator());
     EXPECT_EQ(form().title(), QStringLiteral("Unsaved work"));
 
     const Draft stored = readOnly.drafts().first();
-    window().loadDraft(stored);
+    window().drafts().loadDraft(stored);
     form().setAppLevelError(std::nullopt);
-    window().deleteDraft(stored);
+    window().drafts().deleteDraft(stored);
     EXPECT_EQ(form().appLevelError(), QStringLiteral("Could not delete the draft: ") + reason);
-    EXPECT_EQ(window().currentDraftID(), stored.id);
+    EXPECT_EQ(window().drafts().currentDraftID(), stored.id);
     EXPECT_EQ(readOnly.drafts().size(), 1);
     QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -129,22 +129,22 @@ TEST_F(ContentViewDraftsTest, LoadFillsTheFormAndClosesThePanel) {
     const Draft draft = storedDraft();
     const QUrl otherVideo = fixture.makeFile(QStringLiteral("other.mp4"));
     form().setVideoURL(otherVideo);
-    window().setShowSidebarMenu(true);
-    window().setActivePanelTag(QStringLiteral("saved"));
+    window().panels().setShowSidebarMenu(true);
+    window().panels().setActivePanelTag(QStringLiteral("saved"));
 
-    window().loadDraft(draft);
-    EXPECT_EQ(window().currentDraftID(), draft.id);
-    EXPECT_TRUE(window().draftSavedIndicator());
+    window().drafts().loadDraft(draft);
+    EXPECT_EQ(window().drafts().currentDraftID(), draft.id);
+    EXPECT_TRUE(window().drafts().draftSavedIndicator());
     EXPECT_EQ(form().selectedPlatforms(), (QList<Platform>{ig, yt}));
     EXPECT_EQ(form().tags(), QStringLiteral("a, b"));
     EXPECT_TRUE(form().tagsManuallyEdited());
     EXPECT_EQ(form().videoURL(), std::nullopt);  // a draft without a video removes the form's
     EXPECT_EQ(form().privacy(), PrivacyLevel::unlisted);
-    EXPECT_FALSE(window().showSidebarMenu());
-    EXPECT_EQ(window().activePanelTag(), QString());
+    EXPECT_FALSE(window().panels().showSidebarMenu());
+    EXPECT_EQ(window().panels().activePanelTag(), QString());
 
     // Saving the loaded form gives back the same draft.
-    window().saveDraft(false);
+    window().drafts().saveDraft(false);
     Draft saved = drafts().first();
     EXPECT_EQ(saved, draft);
 }
@@ -153,7 +153,7 @@ TEST_F(ContentViewDraftsTest, LoadReadsPlatformsAndPrivacyLeniently) {
     Draft draft = storedDraft();
     draft.platforms = {QStringLiteral("tiktok"), QStringLiteral("myspace"), QStringLiteral("Facebook")};
     draft.youtubePrivacy = QStringLiteral("secret");
-    window().loadDraft(draft);
+    window().drafts().loadDraft(draft);
     EXPECT_EQ(form().selectedPlatforms(), QList<Platform>{tt});
     EXPECT_EQ(form().privacy(), PrivacyLevel::isPublic);
 }
@@ -169,12 +169,12 @@ TEST_F(ContentViewDraftsTest, LoadResolvesFilesAndKeepsAnUnreachableOnesReferenc
     EXPECT_TRUE(fixture.drafts.save(draft));
     QFile::remove(cover.toLocalFile());
 
-    window().loadDraft(draft);
+    window().drafts().loadDraft(draft);
     EXPECT_EQ(form().videoURL(), video);
     EXPECT_EQ(form().coverURL(), std::nullopt);
 
     // Autosaves keep the cover's reference while the file is out of reach.
-    window().autoSaveLoop();
+    window().drafts().autoSaveLoop();
     fixture.scheduler.advance(31s);
     EXPECT_EQ(drafts().first().coverBookmark, draft.coverBookmark);
     EXPECT_EQ(drafts().first().coverFileName, QStringLiteral("gone.jpg"));
@@ -183,33 +183,33 @@ TEST_F(ContentViewDraftsTest, LoadResolvesFilesAndKeepsAnUnreachableOnesReferenc
     // Until the user picks another cover.
     const QUrl newCover = fixture.makeFile(QStringLiteral("new.png"));
     form().setCoverURL(newCover);
-    window().saveDraft(false);
+    window().drafts().saveDraft(false);
     EXPECT_EQ(drafts().first().coverFileName, QStringLiteral("new.png"));
     EXPECT_EQ(drafts().first().coverBookmark, FileBookmark::create(newCover.toLocalFile()));
     form().setCoverURL(std::nullopt);
-    window().saveDraft(false);
+    window().drafts().saveDraft(false);
     EXPECT_EQ(drafts().first().coverFileName, std::nullopt);
     EXPECT_EQ(drafts().first().coverBookmark, std::nullopt);
 }
 
 TEST_F(ContentViewDraftsTest, DeletingDrafts) {
-    window().deleteAllDrafts();  // an empty list still forgets the draft
-    EXPECT_EQ(window().currentDraftID(), std::nullopt);
+    window().drafts().deleteAllDrafts();  // an empty list still forgets the draft
+    EXPECT_EQ(window().drafts().currentDraftID(), std::nullopt);
 
     const Draft first = storedDraft();
     const Draft second = storedDraft();
-    window().loadDraft(second);
-    window().deleteDraft(first);
-    EXPECT_EQ(window().currentDraftID(), second.id);
-    window().deleteDraft(second);
-    EXPECT_EQ(window().currentDraftID(), std::nullopt);
-    EXPECT_FALSE(window().draftSavedIndicator());
+    window().drafts().loadDraft(second);
+    window().drafts().deleteDraft(first);
+    EXPECT_EQ(window().drafts().currentDraftID(), second.id);
+    window().drafts().deleteDraft(second);
+    EXPECT_EQ(window().drafts().currentDraftID(), std::nullopt);
+    EXPECT_FALSE(window().drafts().draftSavedIndicator());
 
     storedDraft();
-    window().loadDraft(storedDraft());
-    window().deleteAllDrafts();
+    window().drafts().loadDraft(storedDraft());
+    window().drafts().deleteAllDrafts();
     EXPECT_TRUE(drafts().isEmpty());
-    EXPECT_EQ(window().currentDraftID(), std::nullopt);
+    EXPECT_EQ(window().drafts().currentDraftID(), std::nullopt);
 }
 
 TEST_F(ContentViewDraftsTest, AutosaveBlinksTheMarkAndSavesEveryThirtySeconds) {
@@ -217,36 +217,36 @@ TEST_F(ContentViewDraftsTest, AutosaveBlinksTheMarkAndSavesEveryThirtySeconds) {
     fixture.scheduler.advance(95s);
     EXPECT_TRUE(drafts().isEmpty());  // nothing being edited: nothing written
 
-    window().loadDraft(storedDraft());
+    window().drafts().loadDraft(storedDraft());
     fixture.scheduler.advance(24s);  // the next wait ends at 120 s
-    EXPECT_TRUE(window().draftSavedIndicator());
+    EXPECT_TRUE(window().drafts().draftSavedIndicator());
     fixture.scheduler.advance(1s);
-    EXPECT_FALSE(window().draftSavedIndicator());
+    EXPECT_FALSE(window().drafts().draftSavedIndicator());
     fixture.scheduler.advance(500ms);
-    EXPECT_TRUE(window().draftSavedIndicator());
+    EXPECT_TRUE(window().drafts().draftSavedIndicator());
     EXPECT_EQ(drafts().first().date, fixture.clockStart.addMSecs(120'500));
 
     // An upload being started at either check skips the save.
-    window().setIsUploading(true);
+    window().run().setIsUploading(true);
     fixture.scheduler.advance(30s);
-    EXPECT_TRUE(window().draftSavedIndicator());
-    window().setIsUploading(false);
+    EXPECT_TRUE(window().drafts().draftSavedIndicator());
+    window().run().setIsUploading(false);
     fixture.scheduler.advance(30s);
-    EXPECT_FALSE(window().draftSavedIndicator());
-    window().setIsUploading(true);
+    EXPECT_FALSE(window().drafts().draftSavedIndicator());
+    window().run().setIsUploading(true);
     fixture.scheduler.advance(1s);
-    EXPECT_FALSE(window().draftSavedIndicator());
+    EXPECT_FALSE(window().drafts().draftSavedIndicator());
     EXPECT_EQ(drafts().first().date, fixture.clockStart.addMSecs(120'500));
 }
 
 TEST_F(ContentViewDraftsTest, StoppingTheAutosaveRunsThePendingStepOnce) {
-    window().autoSaveLoop();
-    window().loadDraft(storedDraft());
+    window().drafts().autoSaveLoop();
+    window().drafts().loadDraft(storedDraft());
     fixture.scheduler.advance(10s);
 
-    window().stopAutoSaveLoop();
-    EXPECT_FALSE(window().isAutoSaveLoopRunning());
-    EXPECT_TRUE(window().draftSavedIndicator());
+    window().drafts().stopAutoSaveLoop();
+    EXPECT_FALSE(window().drafts().isAutoSaveLoopRunning());
+    EXPECT_TRUE(window().drafts().draftSavedIndicator());
     EXPECT_EQ(drafts().first().date, fixture.clockStart.addSecs(10));
 
     fixture.scheduler.advance(5min);

@@ -97,16 +97,17 @@ TEST(ContentViewStateTest, FirstLaunchStartsIdleWithDefaults) {
     ContentView& window = fixture.window();
 
     EXPECT_EQ(fixture.form().selectedPlatforms(), QList<Platform>{yt});
-    EXPECT_TRUE(window.instagramVisiblePref() && window.youtubeVisiblePref() && window.facebookVisiblePref() &&
-                window.linkedinVisiblePref());
-    EXPECT_FALSE(window.tiktokVisiblePref());
+    EXPECT_TRUE(window.visiblePref(Platform::instagram) && window.visiblePref(Platform::youtube) &&
+                window.visiblePref(Platform::facebook) && window.visiblePref(Platform::linkedin));
+    EXPECT_FALSE(window.visiblePref(Platform::tiktok));
     EXPECT_EQ(window.platformOrder(), (QList<Platform>{fb, ig, li, yt, tt}));
     EXPECT_EQ(window.visiblePlatforms(), (QList<Platform>{fb, ig, li, yt}));
     EXPECT_TRUE(window.formIsUnchanged());
-    EXPECT_FALSE(window.allDone() || window.allFailed() || window.partialSuccess() || window.allCancelled() ||
-                 window.anyUploading() || window.isUploading());
-    EXPECT_EQ(window.uploadDurationLabel(), QStringLiteral("Done!"));
-    EXPECT_EQ(window.progressFor(tt), UploadProgress::idle());
+    const BatchRun& run = window.run();
+    EXPECT_FALSE(run.allDone() || run.allFailed() || run.partialSuccess() || run.allCancelled() || run.anyUploading() ||
+                 run.isUploading());
+    EXPECT_EQ(window.run().uploadDurationLabel(), QStringLiteral("Done!"));
+    EXPECT_EQ(window.run().progressFor(tt), UploadProgress::idle());
     EXPECT_FALSE(window.platformIsConfigured(tt));
     EXPECT_EQ(window.youtubeCategories().first(), fixture.form().category());
     EXPECT_EQ(window.youtubeLanguages().first().code, fixture.form().youtubeLanguage());
@@ -137,12 +138,12 @@ TEST(ContentViewStateTest, PreferenceBoundValuesFollowThePreferences) {
 
     // The settings window hides Facebook: the form follows and drops it.
     fixture.preferences.setBool(QStringLiteral("platformVisible_facebook"), false);
-    EXPECT_FALSE(window.facebookVisiblePref());
+    EXPECT_FALSE(window.visiblePref(Platform::facebook));
     EXPECT_FALSE(fixture.form().facebookVisible());
     EXPECT_FALSE(fixture.form().isSelected(fb));
 
     // Showing it again does not select it.
-    window.setFacebookVisiblePref(true);
+    window.setVisiblePref(Platform::facebook, true);
     EXPECT_TRUE(fixture.form().facebookVisible());
     EXPECT_FALSE(fixture.form().isSelected(fb));
 
@@ -222,8 +223,8 @@ TEST(ContentViewStateTest, TagsFieldMarksEditsAndCounts) {
     ContentView& window = fixture.window();
     window.setTagsBinding(QStringLiteral(" rock ,  soft   jazz "));
     EXPECT_TRUE(fixture.form().tagsManuallyEdited());
-    EXPECT_EQ(window.tagsBinding(), QStringLiteral(" rock ,  soft   jazz "));
-    EXPECT_EQ(window.tagsCharCount(), 14);
+    EXPECT_EQ(fixture.form().tags(), QStringLiteral(" rock ,  soft   jazz "));
+    EXPECT_EQ(TagsCounter::count(fixture.form().tags()), 14);
     EXPECT_FALSE(window.formIsUnchanged());
 }
 
@@ -232,15 +233,15 @@ TEST(ContentViewStateTest, OverallBarNeverMovesBackwardsDuringABatch) {
     ContentView& window = fixture.window();
     fixture.service(yt).setProgress(UploadProgress::uploading(40, QStringLiteral("Uploading")));
 
-    window.handleOverallProgressChange(40);
-    window.handleOverallProgressChange(25);
-    EXPECT_EQ(window.peakProgress(), 40);
-    EXPECT_EQ(window.displayedProgress(), 40);
+    window.run().handleOverallProgressChange(40);
+    window.run().handleOverallProgressChange(25);
+    EXPECT_EQ(window.run().peakProgress(), 40);
+    EXPECT_EQ(window.run().displayedProgress(), 40);
 
     fixture.service(yt).setProgress(UploadProgress::idle());
-    window.handleOverallProgressChange(25);
-    EXPECT_EQ(window.peakProgress(), 0);
-    EXPECT_EQ(window.displayedProgress(), 0);
+    window.run().handleOverallProgressChange(25);
+    EXPECT_EQ(window.run().peakProgress(), 0);
+    EXPECT_EQ(window.run().displayedProgress(), 0);
 }
 
 TEST(ContentViewStateTest, BadgeColoursByExactCode) {

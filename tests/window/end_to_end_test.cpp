@@ -257,12 +257,13 @@ protected:
 TEST_F(EndToEndTest, OneVideoReachesAllFourPlatformsAndTheBatchFinalisesOnce) {
     ASSERT_TRUE(history.isOnFile() && drafts.isOnFile());
     fillForm();
-    window->saveDraft(false);
+    window->drafts().saveDraft(false);
     ASSERT_EQ(drafts.drafts().size(), 1);
 
     window->startUpload();
-    EXPECT_TRUE(window->uploadStartTime().has_value());
-    ASSERT_TRUE(processEventsUntil([&] { return window->allDone(); })) << notifications().join(u'\n').toStdString();
+    EXPECT_TRUE(window->run().uploadStartTime().has_value());
+    ASSERT_TRUE(processEventsUntil([&] { return window->run().allDone(); }))
+        << notifications().join(u'\n').toStdString();
 
     ASSERT_EQ(history.events().size(), 1);
     const UploadEvent& event = history.events().first();
@@ -288,14 +289,14 @@ TEST_F(EndToEndTest, OneVideoReachesAllFourPlatformsAndTheBatchFinalisesOnce) {
     EXPECT_TRUE(posted[4].endsWith(QStringLiteral(" reel published.")));
 
     EXPECT_TRUE(drafts.drafts().isEmpty());
-    EXPECT_EQ(window->currentDraftID(), std::nullopt);
+    EXPECT_EQ(window->drafts().currentDraftID(), std::nullopt);
 
     scheduler.advance(3s);
-    EXPECT_TRUE(window->uploadResults().isEmpty());
-    EXPECT_EQ(window->uploadStartTime(), std::nullopt);
-    EXPECT_FALSE(window->isUploading() || window->anyUploading());
+    EXPECT_TRUE(window->run().uploadResults().isEmpty());
+    EXPECT_EQ(window->run().uploadStartTime(), std::nullopt);
+    EXPECT_FALSE(window->run().isUploading() || window->run().anyUploading());
     for (const Platform platform : {fb, ig, li, yt}) {
-        EXPECT_EQ(window->progressFor(platform), UploadProgress::idle());
+        EXPECT_EQ(window->run().progressFor(platform), UploadProgress::idle());
     }
     EXPECT_EQ(history.events().size(), 1);
 }
@@ -308,10 +309,11 @@ TEST_F(EndToEndTest, OneFailedAndOneCancelledPlatformLeaveAPartialSuccess) {
 
     window->startUpload();
     ASSERT_TRUE(processEventsUntil([&] { return !platforms.requests("GET", linkedinVideoStatus).empty(); }));
-    window->cancelPlatform(li);
-    ASSERT_TRUE(processEventsUntil([&] { return window->allDone(); })) << notifications().join(u'\n').toStdString();
+    window->run().cancelPlatform(li);
+    ASSERT_TRUE(processEventsUntil([&] { return window->run().allDone(); }))
+        << notifications().join(u'\n').toStdString();
 
-    EXPECT_TRUE(window->partialSuccess());
+    EXPECT_TRUE(window->run().partialSuccess());
     ASSERT_EQ(history.events().size(), 1);
     const UploadEvent& event = history.events().first();
     EXPECT_EQ(event.failedPlatforms, QStringList{QStringLiteral("youtube")});
@@ -322,9 +324,9 @@ TEST_F(EndToEndTest, OneFailedAndOneCancelledPlatformLeaveAPartialSuccess) {
     EXPECT_TRUE(notifications().contains(QStringLiteral("Upload finished with errors: Failed: YouTube")));
 
     scheduler.advance(10s);
-    EXPECT_EQ(window->uploadResults().size(), 4);
-    EXPECT_EQ(window->progressFor(li), UploadProgress::cancelled());
-    EXPECT_EQ(window->progressFor(yt).kind(), UploadProgress::Kind::failed);
+    EXPECT_EQ(window->run().uploadResults().size(), 4);
+    EXPECT_EQ(window->run().progressFor(li), UploadProgress::cancelled());
+    EXPECT_EQ(window->run().progressFor(yt).kind(), UploadProgress::Kind::failed);
 }
 
 TEST_F(EndToEndTest, CredentialsAHostRepeatsInItsErrorAppearNowhere) {
@@ -364,10 +366,10 @@ TEST_F(EndToEndTest, CredentialsAHostRepeatsInItsErrorAppearNowhere) {
 
     fillForm();
     window->startUpload();
-    const bool finished = processEventsUntil([&] { return window->allDone(); });
+    const bool finished = processEventsUntil([&] { return window->run().allDone(); });
     qInstallMessageHandler(previous);
     ASSERT_TRUE(finished) << notifications().join(u'\n').toStdString();
-    ASSERT_TRUE(window->allFailed());
+    ASSERT_TRUE(window->run().allFailed());
     ASSERT_EQ(history.events().size(), 1);
 
     const QStringList secrets{QStringLiteral("ig-token"),      QStringLiteral("fb-user-token"),
@@ -381,7 +383,7 @@ TEST_F(EndToEndTest, CredentialsAHostRepeatsInItsErrorAppearNowhere) {
     for (const auto& c : cases) {
         SCOPED_TRACE(rawValue(c.platform).toStdString());
         // What the card shows, and what its Copy puts on the clipboard.
-        const UploadProgress& shown = window->progressFor(c.platform);
+        const UploadProgress& shown = window->run().progressFor(c.platform);
         ASSERT_EQ(shown.kind(), UploadProgress::Kind::failed);
         const QString raw = shown.rawError().value_or(QString());
         const QString stored = (history.events().first().*c.errorColumn).value_or(QString());

@@ -31,7 +31,7 @@ protected:
         form.setShareToFeed(false);
         form.setLinkedinVisibility(QStringLiteral("LOGGED_IN"));
         form.setYoutubePlaylistId(QStringLiteral("PL1"));
-        window().saveDraft(true);
+        window().drafts().saveDraft(true);
     }
 
     ContentView& window() { return fixture.window(); }
@@ -43,7 +43,7 @@ TEST_F(FormResetTest, ClearsTheFormAndKeepsSelectionOptionsAndResults) {
     fixture.form().addDefaultTag(QStringLiteral("news, daily"));
     fillEverything();
     fixture.service(fb).setProgress(UploadProgress::done(QUrl(QStringLiteral("https://www.facebook.com/reel/1"))));
-    ASSERT_TRUE(window().uploadResults().contains(fb));
+    ASSERT_TRUE(window().run().uploadResults().contains(fb));
 
     resetForm(window());
 
@@ -55,11 +55,11 @@ TEST_F(FormResetTest, ClearsTheFormAndKeepsSelectionOptionsAndResults) {
     EXPECT_FALSE(form.tagsManuallyEdited());
     EXPECT_EQ(form.appLevelError(), std::nullopt);
     EXPECT_FALSE(window().showTitleError() || window().showCaptionError() || window().showVideoError());
-    EXPECT_EQ(window().currentDraftID(), std::nullopt);
+    EXPECT_EQ(window().drafts().currentDraftID(), std::nullopt);
     EXPECT_EQ(fixture.drafts.drafts().size(), 1);
     EXPECT_TRUE(window().formIsUnchanged());
     for (const Platform platform : {ig, yt, fb, li}) {
-        EXPECT_EQ(window().progressFor(platform), UploadProgress::idle());
+        EXPECT_EQ(window().run().progressFor(platform), UploadProgress::idle());
     }
     // Kept.
     EXPECT_EQ(form.selectedPlatforms(), (QList<Platform>{fb, ig, li, yt}));
@@ -69,10 +69,10 @@ TEST_F(FormResetTest, ClearsTheFormAndKeepsSelectionOptionsAndResults) {
     EXPECT_EQ(form.linkedinVisibility(), QStringLiteral("LOGGED_IN"));
     EXPECT_EQ(form.youtubePlaylistId(), QStringLiteral("PL1"));
     EXPECT_EQ(form.defaultTags(), (QStringList{QStringLiteral("news"), QStringLiteral("daily")}));
-    EXPECT_TRUE(window().uploadResults().contains(fb));
+    EXPECT_TRUE(window().run().uploadResults().contains(fb));
 
     // Unlinked: the next save is a new draft.
-    window().saveDraft(false);
+    window().drafts().saveDraft(false);
     EXPECT_EQ(fixture.drafts.drafts().size(), 2);
 }
 
@@ -90,20 +90,20 @@ TEST_F(FormResetTest, RunningUploadKeepsItsProgressAndItsBatch) {
     window().startUpload();
     fixture.settleStarts();
     fixture.report(ig, testing::record("done", 100, QString(), QStringLiteral("https://instagram.example/p/1")));
-    ASSERT_TRUE(window().ytUploading());
+    ASSERT_TRUE(window().run().isUploading(Platform::youtube));
     EXPECT_CALL(*fixture.youtubeBackend, cancelUpload).Times(0);
 
     resetForm(window());
 
     EXPECT_TRUE(fixture.youtube->progress().isUploading());
-    EXPECT_TRUE(window().anyUploading());
-    EXPECT_EQ(window().progressFor(ig), UploadProgress::idle());
-    EXPECT_TRUE(window().uploadResults().contains(ig));
-    EXPECT_TRUE(window().uploadStartTime().has_value());
+    EXPECT_TRUE(window().run().anyUploading());
+    EXPECT_EQ(window().run().progressFor(ig), UploadProgress::idle());
+    EXPECT_TRUE(window().run().uploadResults().contains(ig));
+    EXPECT_TRUE(window().run().uploadStartTime().has_value());
 
     // The transfer that ran on still finishes the batch.
     fixture.report(yt, testing::record("done", 100, QString(), QStringLiteral("https://youtube.example/v/2")));
-    EXPECT_TRUE(window().allDone());
+    EXPECT_TRUE(window().run().allDone());
     EXPECT_EQ(fixture.history.events().size(), 1);
 }
 

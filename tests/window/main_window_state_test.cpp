@@ -2,6 +2,7 @@
 
 #include "core/settings_navigator.h"
 #include "window/main_window_state.h"
+#include "window/platform_order.h"
 #include "window/row_reorder.h"
 #include "window/status_chip.h"
 
@@ -97,7 +98,7 @@ TEST_F(MainWindowStateTest, OverallProgressAndTitle) {
             }
         }
         fresh.form().setSelectedPlatforms(selection);
-        fresh.window().setPeakProgress(c.peak);
+        fresh.window().run().setPeakProgress(c.peak);
         EXPECT_EQ(fresh_state.overallProgress(), c.overall) << c.title.toStdString();
         EXPECT_EQ(fresh_state.windowTitle(), c.title) << c.overall;
     }
@@ -110,14 +111,14 @@ TEST_F(MainWindowStateTest, BarOnlyRisesWhileUploadingAndReturnsToZeroAtTheEnd) 
     for (const auto& [igPercent, ytPercent] : {std::pair{40, 40}, {55, 55}, {30, 30}}) {
         fixture.service(ig).setProgress(uploading(igPercent));
         fixture.service(yt).setProgress(uploading(ytPercent));
-        shown.append(window().displayedProgress());
+        shown.append(window().run().displayedProgress());
     }
     EXPECT_EQ(shown, (QList<int>{40, 55, 55}));
     EXPECT_EQ(state().windowTitle(), QStringLiteral("Uploading\u2026 55%"));
     fixture.report(ig, done("https://instagram.example/p/1"));
     fixture.report(yt, done("https://youtube.example/v/1"));
-    EXPECT_EQ(window().displayedProgress(), 0);
-    EXPECT_EQ(window().peakProgress(), 0);
+    EXPECT_EQ(window().run().displayedProgress(), 0);
+    EXPECT_EQ(window().run().peakProgress(), 0);
     EXPECT_EQ(state().windowTitle(), QStringLiteral("Vellomar"));
 }
 
@@ -155,7 +156,7 @@ TEST_F(MainWindowStateTest, MainButtonFacesAndTheirDurationsStopAtTheBatchEnd) {
             } else if (outcome == fail) {
                 fresh.report(platform, failed("Nope"));
             } else {
-                fresh.window().cancelPlatform(platform);
+                fresh.window().run().cancelPlatform(platform);
             }
         }
         // Time passing after the end does not lengthen the label.
@@ -169,8 +170,8 @@ TEST_F(MainWindowStateTest, MainButtonFacesAndTheirDurationsStopAtTheBatchEnd) {
         // A press on a finished face clears the batch.
         fresh_state.pressMainButton();
         EXPECT_EQ(fresh_state.mainButtonFace(), Face::idle);
-        EXPECT_TRUE(fresh.window().uploadResults().isEmpty());
-        EXPECT_EQ(fresh.window().progressFor(ig), UploadProgress::idle());
+        EXPECT_TRUE(fresh.window().run().uploadResults().isEmpty());
+        EXPECT_EQ(fresh.window().run().progressFor(ig), UploadProgress::idle());
     }
 }
 
@@ -187,11 +188,11 @@ TEST_F(MainWindowStateTest, DismissingTheOnlyFailureOrCancellationLeavesTheIdleB
         if (outcome == fail) {
             fresh.report(yt, failed("Nope"));
         } else {
-            fresh.window().cancelPlatform(yt);
+            fresh.window().run().cancelPlatform(yt);
         }
         ASSERT_EQ(fresh_state.mainButtonFace(), Face::partial);
         // A click on the card (or its Copy) dismisses the result.
-        fresh.window().resetProgress(yt);
+        fresh.window().run().resetProgress(yt);
         EXPECT_EQ(fresh_state.mainButtonFace(), Face::idle) << outcome;
         EXPECT_EQ(fresh_state.mainButtonSymbol(), QStringLiteral("arrow.up.circle.fill"));
         EXPECT_EQ(fresh_state.mainButtonText(), QStringLiteral("Upload"));
@@ -199,22 +200,22 @@ TEST_F(MainWindowStateTest, DismissingTheOnlyFailureOrCancellationLeavesTheIdleB
         fresh_state.pressMainButton();
         fresh.settleStarts();
         EXPECT_TRUE(fresh_state.showsOverallBar()) << outcome;
-        EXPECT_TRUE(fresh.window().progressFor(yt).isUploading());
+        EXPECT_TRUE(fresh.window().run().progressFor(yt).isUploading());
     }
 }
 
 TEST_F(MainWindowStateTest, APressDoesWhatTheFaceSaysWhileOneOfSeveralCancellationsIsDismissed) {
     start({ig, yt});
-    window().cancelPlatform(ig);
-    window().cancelPlatform(yt);
+    window().run().cancelPlatform(ig);
+    window().run().cancelPlatform(yt);
     ASSERT_EQ(state().mainButtonFace(), Face::cancelled);
-    window().resetProgress(yt);
+    window().run().resetProgress(yt);
     // The batch still reads "Cancelled" until its revert, so a press clears it instead of uploading.
     EXPECT_EQ(state().mainButtonText(), QStringLiteral("Cancelled"));
     state().pressMainButton();
     fixture.settleStarts();
     EXPECT_FALSE(state().showsOverallBar());
-    EXPECT_FALSE(window().progressFor(ig).isUploading());
+    EXPECT_FALSE(window().run().progressFor(ig).isUploading());
     EXPECT_EQ(state().mainButtonFace(), Face::idle);
 }
 
@@ -223,7 +224,7 @@ TEST_F(MainWindowStateTest, MainButtonNeedsASelectionAndIsIdleDuringTheDispatch)
     fixture.form().setSelectedPlatforms({});
     EXPECT_FALSE(state().mainButtonEnabled());
     state().pressMainButton();
-    EXPECT_EQ(window().uploadStartTime(), std::nullopt);
+    EXPECT_EQ(window().run().uploadStartTime(), std::nullopt);
 
     fixture.fillForm({yt});
     bool enabledDuringDispatch = true;
@@ -232,21 +233,21 @@ TEST_F(MainWindowStateTest, MainButtonNeedsASelectionAndIsIdleDuringTheDispatch)
     });
     state().uploadShortcut();
     EXPECT_FALSE(enabledDuringDispatch);
-    EXPECT_TRUE(window().ytUploading());
+    EXPECT_TRUE(window().run().isUploading(Platform::youtube));
     // While the bar stands in the button's place the shortcut does nothing.
-    const auto started = window().uploadStartTime();
+    const auto started = window().run().uploadStartTime();
     fixture.scheduler.advance(1s);
     state().uploadShortcut();
-    EXPECT_EQ(window().uploadStartTime(), started);
+    EXPECT_EQ(window().run().uploadStartTime(), started);
 }
 
 TEST_F(MainWindowStateTest, CancelAllCancelsOnlyWhatIsUploading) {
     start({ig, yt, li});
     fixture.report(li, done("https://www.linkedin.com/feed/update/1"));
     state().cancelAll();
-    EXPECT_EQ(window().progressFor(ig), UploadProgress::cancelled());
-    EXPECT_EQ(window().progressFor(yt), UploadProgress::cancelled());
-    EXPECT_EQ(window().progressFor(li).kind(), UploadProgress::Kind::done);
+    EXPECT_EQ(window().run().progressFor(ig), UploadProgress::cancelled());
+    EXPECT_EQ(window().run().progressFor(yt), UploadProgress::cancelled());
+    EXPECT_EQ(window().run().progressFor(li).kind(), UploadProgress::Kind::done);
     EXPECT_EQ(state().mainButtonFace(), Face::partial);
 }
 
@@ -266,10 +267,10 @@ TEST_F(MainWindowStateTest, WritingARowsSelection) {
     fixture.service(ig).setProgress(UploadProgress::failed(QStringLiteral("old"), std::nullopt));
     state().setRowSelected(ig, true);
     EXPECT_TRUE(fixture.form().isSelected(ig));
-    EXPECT_EQ(window().progressFor(ig), UploadProgress::idle());
+    EXPECT_EQ(window().run().progressFor(ig), UploadProgress::idle());
     fixture.service(fb).setProgress(UploadProgress::done(std::nullopt));
     state().setRowSelected(fb, true);
-    EXPECT_EQ(window().progressFor(fb).kind(), UploadProgress::Kind::done);
+    EXPECT_EQ(window().run().progressFor(fb).kind(), UploadProgress::Kind::done);
     state().setRowSelected(ig, false);
     EXPECT_FALSE(fixture.form().isSelected(ig));
 
@@ -303,7 +304,7 @@ TEST_F(MainWindowStateTest, WhileABatchRunsRowsKeepTheirSelectionButUnconnectedO
     EXPECT_EQ(settingsOpened, 2);
     EXPECT_EQ(fixture.form().selectedPlatforms(), QList<Platform>{ig});
     state().dragChanged(0, 40, {});
-    EXPECT_EQ(window().draggedPlatform(), std::nullopt);
+    EXPECT_EQ(window().panels().draggedPlatform(), std::nullopt);
 }
 
 TEST(RowReorderTest, SlotsFollowTheRowsRealHeights) {
@@ -331,9 +332,9 @@ TEST_F(MainWindowStateTest, DraggingMovesOneSlotPerThresholdAndStoresTheOrder) {
     ASSERT_EQ(state().rows(), (QList<Platform>{fb, ig, li, yt}));
     // Start on Instagram; 22 moves it only visually, 23 swaps it with LinkedIn.
     state().dragChanged(50, 10, {});
-    EXPECT_EQ(window().draggedPlatform(), ig);
+    EXPECT_EQ(window().panels().draggedPlatform(), ig);
     state().dragChanged(50, 32, {});
-    EXPECT_EQ(window().dragLiveOffsetY(), 22);
+    EXPECT_EQ(window().panels().dragLiveOffsetY(), 22);
     EXPECT_EQ(state().rows(), (QList<Platform>{fb, ig, li, yt}));
     state().dragChanged(50, 33, {});
     EXPECT_EQ(state().rows(), (QList<Platform>{fb, li, ig, yt}));
@@ -341,10 +342,11 @@ TEST_F(MainWindowStateTest, DraggingMovesOneSlotPerThresholdAndStoresTheOrder) {
     state().dragChanged(50, 56, {});
     state().dragChanged(50, 300, {});
     EXPECT_EQ(state().rows(), (QList<Platform>{fb, li, yt, ig}));
-    EXPECT_EQ(window().dragLiveOffsetY(), 0);
+    EXPECT_EQ(window().panels().dragLiveOffsetY(), 0);
     state().dragEnded();
-    EXPECT_EQ(window().platformOrderRaw(), QStringLiteral("facebook,linkedin,youtube,instagram"));
-    EXPECT_EQ(window().draggedPlatform(), std::nullopt);
+    EXPECT_EQ(fixture.preferences.stringValue(PlatformOrder::preferenceKey),
+              QStringLiteral("facebook,linkedin,youtube,instagram"));
+    EXPECT_EQ(window().panels().draggedPlatform(), std::nullopt);
 }
 
 TEST_F(MainWindowStateTest, ATallerFailedRowShiftsTheSlotsBelowIt) {
@@ -353,7 +355,7 @@ TEST_F(MainWindowStateTest, ATallerFailedRowShiftsTheSlotsBelowIt) {
     const QMap<Platform, double> heights{{fb, 40}, {ig, 90}, {li, 40}, {yt, 40}};
     // y 120 lies on Instagram's tall card; the fixed pitch would have named LinkedIn.
     state().dragChanged(120, 0, heights);
-    EXPECT_EQ(window().draggedPlatform(), ig);
+    EXPECT_EQ(window().panels().draggedPlatform(), ig);
     state().dragEnded();
     fixture.scheduler.advance(200ms);
     // Dragging Facebook down past Instagram takes half of Instagram's pitch.
@@ -367,32 +369,32 @@ TEST_F(MainWindowStateTest, ATallerFailedRowShiftsTheSlotsBelowIt) {
 TEST_F(MainWindowStateTest, MenuAndSaveDraftButtons) {
     state();
     state().toggleMenu();
-    EXPECT_TRUE(window().showSidebarMenu());
-    EXPECT_EQ(window().activePanelTag(), QStringLiteral("saved"));
-    window().setActivePanelTag(QStringLiteral("stats"));
+    EXPECT_TRUE(window().panels().showSidebarMenu());
+    EXPECT_EQ(window().panels().activePanelTag(), QStringLiteral("saved"));
+    window().panels().setActivePanelTag(QStringLiteral("stats"));
     state().toggleMenu();
-    EXPECT_FALSE(window().showSidebarMenu());
-    EXPECT_EQ(window().activePanelTag(), QString());
+    EXPECT_FALSE(window().panels().showSidebarMenu());
+    EXPECT_EQ(window().panels().activePanelTag(), QString());
 
     // Nothing to save: the button shows the saved drafts instead.
     state().pressSaveDraft();
-    EXPECT_EQ(window().activePanelTag(), QStringLiteral("saved"));
+    EXPECT_EQ(window().panels().activePanelTag(), QStringLiteral("saved"));
     EXPECT_TRUE(fixture.drafts.drafts().isEmpty());
-    window().setShowSidebarMenu(false);
-    window().setActivePanelTag(QString());
+    window().panels().setShowSidebarMenu(false);
+    window().panels().setActivePanelTag(QString());
     fixture.fillForm({yt});
     EXPECT_EQ(state().saveDraftSymbol(), QStringLiteral("bookmark"));
     state().pressSaveDraft();
     EXPECT_EQ(fixture.drafts.drafts().size(), 1);
     EXPECT_EQ(state().saveDraftSymbol(), QStringLiteral("bookmark.fill"));
-    EXPECT_EQ(window().activePanelTag(), QString());
+    EXPECT_EQ(window().panels().activePanelTag(), QString());
 }
 
 TEST_F(MainWindowStateTest, OpenFileShortcutOnlyWithoutAnUpload) {
     state();
     fixture.fillForm({yt});
     fixture.picker.answers.append({true, fixture.makeFile(QStringLiteral("other.mp4"))});
-    window().setActivePanelTag(QStringLiteral("history"));
+    window().panels().setActivePanelTag(QStringLiteral("history"));
     state().openFileShortcut();
     EXPECT_EQ(fixture.form().videoURL()->fileName(), QStringLiteral("other.mp4"));
     state().pressMainButton();
@@ -456,12 +458,12 @@ TEST_F(MainWindowStateTest, SelectionChangesDuringABatchNeitherHoldItOpenNorFini
     EXPECT_FALSE(fixture.form().isSelected(ig));
     fixture.form().insertPlatform(fb);
     fixture.report(yt, done("https://youtube.example/v/1"));
-    EXPECT_FALSE(window().allDone());
+    EXPECT_FALSE(window().run().allDone());
     EXPECT_TRUE(state().showsOverallBar());
     EXPECT_TRUE(fixture.history.events().isEmpty());
     // Facebook was never started, so it is not awaited.
     fixture.report(ig, done("https://instagram.example/p/1"));
-    EXPECT_TRUE(window().allDone());
+    EXPECT_TRUE(window().run().allDone());
     ASSERT_EQ(fixture.history.events().size(), 1);
     EXPECT_EQ(fixture.history.events().first().platforms,
               (QStringList{QStringLiteral("instagram"), QStringLiteral("youtube")}));
@@ -483,18 +485,18 @@ TEST_F(MainWindowStateTest, TheHistoryRecordsTheFormAsDispatched) {
 TEST_F(MainWindowStateTest, SuccessDeletesTheDraftLinkedAtTheStartOnly) {
     state();
     fixture.fillForm({yt});
-    window().saveDraft(false);
-    const std::optional<qint64> sent = window().currentDraftID();
+    window().drafts().saveDraft(false);
+    const std::optional<qint64> sent = window().drafts().currentDraftID();
     state().pressMainButton();
     fixture.settleStarts();
     // Another draft is opened while the first one uploads.
-    window().saveDraft(true);
-    const std::optional<qint64> opened = window().currentDraftID();
+    window().drafts().saveDraft(true);
+    const std::optional<qint64> opened = window().drafts().currentDraftID();
     ASSERT_NE(opened, sent);
     fixture.report(yt, done("https://youtube.example/v/1"));
     ASSERT_EQ(fixture.drafts.drafts().size(), 1);
     EXPECT_EQ(fixture.drafts.drafts().first().id, opened);
-    EXPECT_EQ(window().currentDraftID(), opened);
+    EXPECT_EQ(window().drafts().currentDraftID(), opened);
 }
 
 }  // namespace

@@ -153,10 +153,9 @@ void ScreenshotStage::dragRow(Platform platform, int dy) {
 
 void ScreenshotStage::openAdvancedOptions() {
     ContentView& view = fixture_.window();
-    view.setShowFacebookAdvanced(true);
-    view.setShowInstagramAdvanced(true);
-    view.setShowLinkedInAdvanced(true);
-    view.setShowYouTubeAdvanced(true);
+    for (const Platform platform : {Platform::facebook, Platform::instagram, Platform::linkedin, Platform::youtube}) {
+        view.panels().setShowsAdvanced(platform, true);
+    }
     settle();
     if (auto* scroll = mainWindow().findChild<QScrollArea*>(QStringLiteral("main_panel_scroll"))) {
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
@@ -188,7 +187,7 @@ void ScreenshotStage::report(Platform platform, const BackendProgress& record) {
 
 void ScreenshotStage::saveDraftAfter(int minutes) {
     fixture_.scheduler.advance(std::chrono::minutes(minutes));
-    fixture_.window().saveDraft(true);
+    fixture_.window().drafts().saveDraft(true);
     settle();
 }
 
@@ -201,7 +200,7 @@ void ScreenshotStage::recordHistory(const UploadEvent& event) {
 void ScreenshotStage::openPanel(const QString& tag) {
     ContentView& view = fixture_.window();
     mainWindow().state().toggleMenu();
-    view.setActivePanelTag(tag);
+    view.panels().setActivePanelTag(tag);
     settle();
 }
 

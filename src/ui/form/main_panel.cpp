@@ -113,10 +113,10 @@ QWidget* MainPanel::makeFormFrame() {
     column->addSpacing(20);
     column->addWidget(new UploadForm(view_, frame));
 
-    connect(saveAsNew_, &QPushButton::clicked, this, [this] { view_.saveDraft(true); });
+    connect(saveAsNew_, &QPushButton::clicked, this, [this] { view_.drafts().saveDraft(true); });
     connect(reset, &QPushButton::clicked, this, [this] { resetForm(view_); });
-    const auto followDraft = [this] { saveAsNew_->setVisible(view_.currentDraftID().has_value()); };
-    connect(&view_, &ContentView::currentDraftIDChanged, this, followDraft);
+    const auto followDraft = [this] { saveAsNew_->setVisible(view_.drafts().currentDraftID().has_value()); };
+    connect(&view_.drafts(), &DraftEditing::currentDraftIDChanged, this, followDraft);
     followDraft();
     return frame;
 }

@@ -58,8 +58,8 @@ TagsRow::TagsRow(ContentView& view, QWidget* parent) : QWidget(parent), view_(vi
             [this] { view_.setTagsBinding(form_look::keepWithin(field_, FormRules::tagsKept)); });
     connect(&view.vm(), &UploadViewModel::tagsChanged, this, &TagsRow::followTags);
     connect(defaultsButton_, &QToolButton::clicked, this,
-            [this] { view_.setShowDefaultTagsPopover(!view_.showDefaultTagsPopover()); });
-    connect(&view, &ContentView::showDefaultTagsPopoverChanged, this, &TagsRow::followPopoverFlag);
+            [this] { view_.panels().setShowDefaultTagsPopover(!view_.panels().showDefaultTagsPopover()); });
+    connect(&view.panels(), &WindowPanels::showDefaultTagsPopoverChanged, this, &TagsRow::followPopoverFlag);
     followTags();
 }
 
@@ -69,14 +69,14 @@ void TagsRow::followTags() {
 }
 
 void TagsRow::followPopoverFlag() {
-    if (!view_.showDefaultTagsPopover()) {
+    if (!view_.panels().showDefaultTagsPopover()) {
         if (popover_) popover_->close();
         return;
     }
     if (popover_ || !isVisible()) return;
     // A fresh panel each time, so its add field starts empty.
     popover_ = new DefaultTagsPopover(view_.vm(), this);
-    connect(popover_, &DefaultTagsPopover::closed, this, [this] { view_.setShowDefaultTagsPopover(false); });
+    connect(popover_, &DefaultTagsPopover::closed, this, [this] { view_.panels().setShowDefaultTagsPopover(false); });
     popover_->popUpAt(*defaultsButton_);
 }
 

@@ -33,26 +33,14 @@ UploadForm::UploadForm(ContentView& view, QWidget* parent) : QWidget(parent), vi
     items_.append({FormItem::captionAndCover, new CoverPhotoRow(view, this), 0, 6});
     items_.append({FormItem::descriptionAndTags, new DescriptionRow(view, this), 0, -6});
     items_.append({FormItem::descriptionAndTags, new TagsRow(view, this), 0, -6});
-    const auto flag = [](bool (ContentView::*get)() const, void (ContentView::*set)(bool)) {
-        return BoxFlag{[get](const ContentView& v) { return (v.*get)(); }, [set](ContentView& v, bool open) { (v.*set)(open); }};
-    };
-    addBox(FormItem::facebookBox, shortCode(Platform::facebook),
-           flag(&ContentView::showFacebookAdvanced, &ContentView::setShowFacebookAdvanced),
-           &platform_options::facebook, "facebook_box");
-    addBox(FormItem::instagramBox, shortCode(Platform::instagram),
-           flag(&ContentView::showInstagramAdvanced, &ContentView::setShowInstagramAdvanced),
-           &platform_options::instagram, "instagram_box");
-    addBox(FormItem::linkedinBox, shortCode(Platform::linkedin),
-           flag(&ContentView::showLinkedInAdvanced, &ContentView::setShowLinkedInAdvanced),
-           &platform_options::linkedin, "linkedin_box");
-    addBox(FormItem::youtubeBox, shortCode(Platform::youtube),
-           flag(&ContentView::showYouTubeAdvanced, &ContentView::setShowYouTubeAdvanced),
-           &platform_options::youtube, "youtube_box");
-    for (void (ContentView::*changed)() :
-         {&ContentView::showFacebookAdvancedChanged, &ContentView::showInstagramAdvancedChanged,
-          &ContentView::showLinkedInAdvancedChanged, &ContentView::showYouTubeAdvancedChanged}) {
-        connect(&view, changed, this, &UploadForm::followBoxes);
-    }
+    addBox(FormItem::facebookBox, shortCode(Platform::facebook), Platform::facebook, &platform_options::facebook,
+           "facebook_box");
+    addBox(FormItem::instagramBox, shortCode(Platform::instagram), Platform::instagram, &platform_options::instagram,
+           "instagram_box");
+    addBox(FormItem::linkedinBox, shortCode(Platform::linkedin), Platform::linkedin, &platform_options::linkedin,
+           "linkedin_box");
+    addBox(FormItem::youtubeBox, shortCode(Platform::youtube), Platform::youtube, &platform_options::youtube, "youtube_box");
+    connect(&view.panels(), &WindowPanels::showsAdvancedChanged, this, &UploadForm::followBoxes);
     followBoxes();
 
     connect(&view.vm(), &UploadViewModel::selectedPlatformsChanged, this, &UploadForm::followSelection);
@@ -62,20 +50,21 @@ UploadForm::UploadForm(ContentView& view, QWidget* parent) : QWidget(parent), vi
     followSelection();
 }
 
-AdvancedBox* UploadForm::addBox(FormItem kind, const QString& badge, BoxFlag flag,
+AdvancedBox* UploadForm::addBox(FormItem kind, const QString& badge, Platform platform,
                                 QList<QWidget*> (*makeContent)(ContentView&, QWidget*), const char* name) {
     auto* box = new AdvancedBox(
         badge, theme::toQColor(ContentView::platformBadgeColor(badge)),
         [this, makeContent](QWidget* parent) { return makeContent(view_, parent); }, this);
     box->setObjectName(QString::fromLatin1(name));
-    connect(box, &AdvancedBox::toggleRequested, this, [this, flag] { flag.set(view_, !flag.get(view_)); });
-    boxes_.append({box, flag});
+    connect(box, &AdvancedBox::toggleRequested, this,
+            [this, platform] { view_.panels().setShowsAdvanced(platform, !view_.panels().showsAdvanced(platform)); });
+    boxes_.append({box, platform});
     items_.append({kind, box, 4, 0});
     return box;
 }
 
 void UploadForm::followBoxes() {
-    for (const Box& box : boxes_) box.box->setOpen(box.flag.get(view_));
+    for (const Box& box : boxes_) box.box->setOpen(view_.panels().showsAdvanced(box.platform));
 }
 
 void UploadForm::followSelection() {

@@ -28,17 +28,13 @@ private:
         int bottomPadding;
     };
 
-    // Whether a box is open: window state the box headers flip.
-    struct BoxFlag {
-        std::function<bool(const ContentView&)> get;
-        std::function<void(ContentView&, bool)> set;
-    };
+    // Whether a box is open is window state of its platform, which the box header flips.
     struct Box {
         AdvancedBox* box;
-        BoxFlag flag;
+        Platform platform;
     };
 
-    AdvancedBox* addBox(FormItem kind, const QString& badge, BoxFlag flag,
+    AdvancedBox* addBox(FormItem kind, const QString& badge, Platform platform,
                         QList<QWidget*> (*makeContent)(ContentView&, QWidget*), const char* name);
     void followBoxes();
     void followSelection();

@@ -161,8 +161,9 @@ void ActionArea::refresh() {
         saveSymbolSwap_->jumpTo(0);
         saveSymbolSwap_->moveTo(1.0, std::chrono::milliseconds(250));
     }
-    saveDraftButton_->setAccessibleName(state_.view().draftSavedIndicator() ? QStringLiteral("Save draft, saved")
-                                                                            : QStringLiteral("Save draft"));
+    saveDraftButton_->setAccessibleName(state_.view().drafts().draftSavedIndicator()
+                                            ? QStringLiteral("Save draft, saved")
+                                            : QStringLiteral("Save draft"));
     saveDraftButton_->update();
 
     if (banner_->follow(state_.view().vm().appLevelError())) {

@@ -83,7 +83,7 @@ MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent)
     column->addLayout(row, 1);
     column->addWidget(new StatusBar(view, this));
 
-    connect(&view, &ContentView::activePanelTagChanged, this, &MainWindow::followPanel);
+    connect(&view.panels(), &WindowPanels::activePanelTagChanged, this, &MainWindow::followPanel);
     connect(state_.get(), &MainWindowState::windowTitleChanged, this, &MainWindow::followTitle);
     followPanel();
     followTitle();
@@ -101,7 +101,7 @@ MainWindow::~MainWindow() {
 void MainWindow::followPanel() {
     // A side panel is made anew each time it is opened and goes when it closes.
     QWidget* closing = panelPage_;
-    panelPage_ = SidePanels::make(environment_.view->activePanelTag(), environment_, mainArea_);
+    panelPage_ = SidePanels::make(environment_.view->panels().activePanelTag(), environment_, mainArea_);
     if (panelPage_) {
         mainArea_->addWidget(panelPage_);
     }

@@ -12,26 +12,26 @@
 namespace vellomar {
 
 OverallProgressBar::OverallProgressBar(ContentView& view, QWidget* parent)
-    : QAbstractButton(parent), view_(view), shown_(this, view.displayedProgress()), hover_(this) {
+    : QAbstractButton(parent), view_(view), shown_(this, view.run().displayedProgress()), hover_(this) {
     setObjectName(QStringLiteral("overall_progress_bar"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(40);
-    connect(&view_, &ContentView::displayedProgressChanged, this, &OverallProgressBar::follow);
-    connect(&view_, &ContentView::overallBarHoveredChanged, this, [this] {
+    connect(&view_.run(), &BatchRun::displayedProgressChanged, this, &OverallProgressBar::follow);
+    connect(&view_.panels(), &WindowPanels::overallBarHoveredChanged, this, [this] {
         // The colours fade over 0.2 s; the mark and the figure swap at once.
-        hover_.moveTo(view_.overallBarHovered() ? 1.0 : 0.0, std::chrono::milliseconds(200));
+        hover_.moveTo(view_.panels().overallBarHovered() ? 1.0 : 0.0, std::chrono::milliseconds(200));
         updateAccessibleName();
         update();
     });
-    hover_.jumpTo(view_.overallBarHovered() ? 1.0 : 0.0);
-    lastTarget_ = view_.displayedProgress();
+    hover_.jumpTo(view_.panels().overallBarHovered() ? 1.0 : 0.0);
+    lastTarget_ = view_.run().displayedProgress();
     updateAccessibleName();
 }
 
 void OverallProgressBar::follow() {
-    const int target = view_.displayedProgress();
+    const int target = view_.run().displayedProgress();
     // Rising moves with the bar's own 0.5 s; a return to 0 takes 0.2 s.
     shown_.moveTo(target, std::chrono::milliseconds(target >= lastTarget_ ? 500 : 200), QEasingCurve::Linear);
     lastTarget_ = target;
@@ -39,17 +39,17 @@ void OverallProgressBar::follow() {
 }
 
 void OverallProgressBar::updateAccessibleName() {
-    setAccessibleName(QStringLiteral("Cancel all uploads, %1%").arg(view_.displayedProgress()));
+    setAccessibleName(QStringLiteral("Cancel all uploads, %1%").arg(view_.run().displayedProgress()));
 }
 
 void OverallProgressBar::enterEvent(QEnterEvent* event) {
     QAbstractButton::enterEvent(event);
-    view_.setOverallBarHovered(true);
+    view_.panels().setOverallBarHovered(true);
 }
 
 void OverallProgressBar::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
-    view_.setOverallBarHovered(false);
+    view_.panels().setOverallBarHovered(false);
 }
 
 void OverallProgressBar::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -59,7 +59,7 @@ void OverallProgressBar::mouseDoubleClickEvent(QMouseEvent* event) {
 void OverallProgressBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool hovered = view_.overallBarHovered();
+    const bool hovered = view_.panels().overallBarHovered();
     const double red = hover_.value();
     const QRectF bounds = rect();
     QPainterPath shape;
@@ -82,7 +82,7 @@ void OverallProgressBar::paintEvent(QPaintEvent*) {
     } else {
         painter.setFont(theme::monospacedDigitsFont(13, QFont::DemiBold));
         painter.setPen(ink);
-        painter.drawText(bounds, Qt::AlignCenter, QStringLiteral("%1%").arg(view_.displayedProgress()));
+        painter.drawText(bounds, Qt::AlignCenter, QStringLiteral("%1%").arg(view_.run().displayedProgress()));
     }
 }
 

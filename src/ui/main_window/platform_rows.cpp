@@ -96,15 +96,15 @@ void PlatformRows::refresh() {
             connect(card, &PlatformCard::selectionRequested, this,
                     [this, platform](bool selected) { state_.setRowSelected(platform, selected); });
             connect(card, &PlatformCard::hostDrawingChanged, this, &PlatformRows::followOverlay);
-            card->setResetProgress([this, platform] { view_.resetProgress(platform); });
+            card->setResetProgress([this, platform] { view_.run().resetProgress(platform); });
             cards_.insert(platform, card);
             card->show();
         }
-        const UploadProgress progress = view_.progressFor(platform);
+        const UploadProgress progress = view_.run().progressFor(platform);
         card->setProgress(progress);
         card->setSelected(view_.vm().isSelected(platform));
         if (progress.isUploading()) {
-            card->setOnCancel([this, platform] { view_.cancelPlatform(platform); });
+            card->setOnCancel([this, platform] { view_.run().cancelPlatform(platform); });
         } else {
             card->setOnCancel({});
         }
@@ -183,7 +183,7 @@ void PlatformRows::resizeEvent(QResizeEvent* event) {
 void PlatformRows::place() {
     const QList<Platform> rows = state_.rows();
     const RowReorder layout(rows, rowHeights());
-    const std::optional<Platform> dragged = view_.draggedPlatform();
+    const std::optional<Platform> dragged = view_.panels().draggedPlatform();
     const bool dropped = lastDragged_ && !dragged;
     for (int index = 0; index < rows.size(); ++index) {
         const Platform platform = rows.at(index);
@@ -193,7 +193,7 @@ void PlatformRows::place() {
         }
         double target = layout.top(index);
         if (dragged == platform) {
-            target += view_.dragLiveOffsetY();
+            target += view_.panels().dragLiveOffsetY();
         }
         std::unique_ptr<AnimatedValue>& top = tops_[platform];
         if (!top) {

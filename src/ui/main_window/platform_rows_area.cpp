@@ -105,7 +105,7 @@ void PlatformRowsArea::followFocus(QWidget* now) {
 }
 
 void PlatformRowsArea::followDrag() {
-    const std::optional<Platform> dragged = state_.view().draggedPlatform();
+    const std::optional<Platform> dragged = state_.view().panels().draggedPlatform();
     if (!dragged) return;
     if (PlatformCard* card = rows_->card(*dragged)) ensureWidgetVisible(card, 0, 0);
 }

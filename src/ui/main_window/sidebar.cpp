@@ -37,7 +37,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (view_.showSidebarMenu()) {
+        if (view_.panels().showSidebarMenu()) {
             QPainterPath shape;
             shape.addRoundedRect(QRectF(rect()), 7, 7);
             painter.fillPath(shape, theme::hex(QStringLiteral("#1a7a98")));
@@ -147,12 +147,12 @@ Sidebar::Sidebar(const UiEnvironment& environment, MainWindowState& state, QWidg
     body_->addWidget(menuPage);
     column->addWidget(body_, 1);
 
-    connect(&view, &ContentView::showSidebarMenuChanged, this, &Sidebar::followMenu);
+    connect(&view.panels(), &WindowPanels::showSidebarMenuChanged, this, &Sidebar::followMenu);
     followMenu();
 }
 
 void Sidebar::followMenu() {
-    const bool open = state_.view().showSidebarMenu();
+    const bool open = state_.view().panels().showSidebarMenu();
     body_->showPage(open ? menu_->parentWidget() : normalBody_);
     menuButton_->setAccessibleName(open ? QStringLiteral("Close menu") : QStringLiteral("Open menu"));
     menuButton_->update();

@@ -154,7 +154,7 @@ void StatusBar::rebuild() {
 void StatusBar::refresh() {
     for (auto it = chipViews_.begin(); it != chipViews_.end(); ++it) {
         it.value()->present(StatusChip::of(view_.platformConnection(it.key()), view_.keyringReachableFor(it.key()),
-                                           view_.progressFor(it.key())));
+                                           view_.run().progressFor(it.key())));
     }
 }
 

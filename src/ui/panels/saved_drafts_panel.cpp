@@ -41,7 +41,7 @@ SavedDraftsPanel::SavedDraftsPanel(const UiEnvironment& environment, QWidget* pa
     connect(deleteAll, &QPushButton::clicked, this, [this] {
         PanelConfirmation::ask(this, QStringLiteral("Delete all saved drafts?"),
                                QStringLiteral("This permanently removes every saved draft."),
-                               QStringLiteral("Delete All"), [this] { environment_.view->deleteAllDrafts(); });
+                               QStringLiteral("Delete All"), [this] { environment_.view->drafts().deleteAllDrafts(); });
     });
     pages_->addWidget(list_);
 
@@ -56,8 +56,8 @@ QWidget* SavedDraftsPanel::buildCard(int row) {
     const Draft& draft = model_->draft(row);
     ContentView* view = environment_.view;
     auto* card = new SavedDraftCard(
-        draft, PanelChrome::dateText(draft.date), [view, draft] { view->loadDraft(draft); },
-        [view, draft] { view->deleteDraft(draft); }, model_->isExpanded(row));
+        draft, PanelChrome::dateText(draft.date), [view, draft] { view->drafts().loadDraft(draft); },
+        [view, draft] { view->drafts().deleteDraft(draft); }, model_->isExpanded(row));
     list_->keepExpansion(card);
     return card;
 }

@@ -78,8 +78,8 @@ SideMenu::SideMenu(const UiEnvironment& environment, QWidget* parent) : QWidget(
         button->setObjectName(QStringLiteral("menu_") + entry.tag);
         // `toggled`: a screen reader's Toggle flips the entry without a click.
         connect(button, &QAbstractButton::toggled, this, [this, button] {
-            ContentView* view = environment_.view;
-            view->setActivePanelTag(SideMenuEntries::tagAfterPressing(view->activePanelTag(), button->tag()));
+            WindowPanels& panels = environment_.view->panels();
+            panels.setActivePanelTag(SideMenuEntries::tagAfterPressing(panels.activePanelTag(), button->tag()));
             followActiveTag();
         });
         entries_.append(button);
@@ -124,13 +124,13 @@ SideMenu::SideMenu(const UiEnvironment& environment, QWidget* parent) : QWidget(
     // 8 above the bottom, with or without the donation button.
     layout->addSpacing(8);
 
-    connect(environment_.view, &ContentView::activePanelTagChanged, this, &SideMenu::followActiveTag);
+    connect(&environment_.view->panels(), &WindowPanels::activePanelTagChanged, this, &SideMenu::followActiveTag);
     followActiveTag();
 }
 
 void SideMenu::followActiveTag() {
     for (MenuEntryButton* entry : std::as_const(entries_)) {
-        entry->setActive(entry->tag() == environment_.view->activePanelTag());
+        entry->setActive(entry->tag() == environment_.view->panels().activePanelTag());
     }
 }
 

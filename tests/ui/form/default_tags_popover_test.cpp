@@ -55,7 +55,7 @@ protected:
 TEST_F(DefaultTagsPopoverTest, OpensAsAPopupAndClosingClearsItsFlag) {
     DefaultTagsPopover* popover = openPopover();
     ASSERT_NE(popover, nullptr);
-    EXPECT_TRUE(f.window().showDefaultTagsPopover());
+    EXPECT_TRUE(f.window().panels().showDefaultTagsPopover());
     EXPECT_TRUE(popover->isVisible());
     EXPECT_EQ(popover->windowType(), Qt::Popup);
     // A press on the anchor while open only closes the popup.
@@ -66,7 +66,7 @@ TEST_F(DefaultTagsPopoverTest, OpensAsAPopupAndClosingClearsItsFlag) {
     in<QLineEdit>(popover, "default_tags_input")->setText(QStringLiteral("unfinished"));
     QTest::mouseClick(in<QPushButton>(popover, "default_tags_done"), Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_FALSE(f.window().showDefaultTagsPopover());
+    EXPECT_FALSE(f.window().panels().showDefaultTagsPopover());
     EXPECT_EQ(f.panel->findChild<DefaultTagsPopover*>(), nullptr);
 
     // Dismissed by the system (the flag cleared from elsewhere counts the same); the next one starts empty.
@@ -74,10 +74,10 @@ TEST_F(DefaultTagsPopoverTest, OpensAsAPopupAndClosingClearsItsFlag) {
     ASSERT_NE(popover, nullptr);
     EXPECT_TRUE(in<QLineEdit>(popover, "default_tags_input")->text().isEmpty());
     popover->close();
-    EXPECT_FALSE(f.window().showDefaultTagsPopover());
-    f.window().setShowDefaultTagsPopover(true);
+    EXPECT_FALSE(f.window().panels().showDefaultTagsPopover());
+    f.window().panels().setShowDefaultTagsPopover(true);
     ASSERT_NE(f.panel->findChild<DefaultTagsPopover*>(), nullptr);
-    f.window().setShowDefaultTagsPopover(false);
+    f.window().panels().setShowDefaultTagsPopover(false);
     QApplication::processEvents();
     EXPECT_EQ(f.panel->findChild<DefaultTagsPopover*>(), nullptr);
 }

@@ -9,6 +9,7 @@
 #include "ui/form/labelled_row.h"
 #include "ui/form/form_look.h"
 #include "ui/look/theme.h"
+#include "window/tags_counter.h"
 
 #include <QClipboard>
 #include <QGraphicsOpacityEffect>
@@ -165,7 +166,7 @@ TEST_F(FormRowsTest, TypedTagsAreTheUsersWhileTagsTheModelWritesAreOnlyShown) {
     tags->clear();
     tags->insert(QStringLiteral("a ,").repeated(170));
     EXPECT_EQ(f.form().tags().size(), 500);
-    EXPECT_LT(f.window().tagsCharCount(), 500);
+    EXPECT_LT(TagsCounter::count(f.form().tags()), 500);
 }
 
 TEST_F(FormRowsTest, CoverPickerShowsTheFileAndItsAdvisoryChecks) {

@@ -52,16 +52,16 @@ TEST_F(MainPanelTest, SaveAsNewAppearsWithADraftAndStoresANewOneEachTime) {
     f.open({yt});
     EXPECT_FALSE(f.shown("save_as_new"));
     EXPECT_TRUE(f.shown("reset"));
-    f.window().saveDraft(false);
+    f.window().drafts().saveDraft(false);
     ASSERT_TRUE(f.shown("save_as_new"));
-    const qint64 first = *f.window().currentDraftID();
+    const qint64 first = *f.window().drafts().currentDraftID();
     click("save_as_new");
     click("save_as_new");
     EXPECT_EQ(f.drafts.drafts().size(), 3);
-    EXPECT_GT(*f.window().currentDraftID(), first);
+    EXPECT_GT(*f.window().drafts().currentDraftID(), first);
     qint64 newest = 0;
     for (const Draft& draft : f.drafts.drafts()) newest = std::max(newest, *draft.id);
-    EXPECT_EQ(f.window().currentDraftID(), newest);
+    EXPECT_EQ(f.window().drafts().currentDraftID(), newest);
 
     click("reset");
     EXPECT_FALSE(f.shown("save_as_new"));
@@ -78,15 +78,15 @@ TEST_F(MainPanelTest, ResetEmptiesTheFieldsOnScreenButNotARunningUpload) {
     f.form().setVideoURL(f.makeFile(QStringLiteral("clip.mp4")));
     f.window().startUpload();
     f.settleStarts();
-    ASSERT_TRUE(f.window().ytUploading());
+    ASSERT_TRUE(f.window().run().isUploading(Platform::youtube));
 
     click("reset");
     EXPECT_TRUE(f.find<QLineEdit>("title_field")->text().isEmpty());
     EXPECT_TRUE(f.find<QLineEdit>("caption_field")->text().isEmpty());
     EXPECT_TRUE(f.find<DescriptionEditor>("description_editor")->toPlainText().isEmpty());
     EXPECT_EQ(f.find<QLineEdit>("tags_field")->text(), QStringLiteral("news"));
-    EXPECT_TRUE(f.window().ytUploading());
-    EXPECT_TRUE(f.window().igUploading());
+    EXPECT_TRUE(f.window().run().isUploading(Platform::youtube));
+    EXPECT_TRUE(f.window().run().isUploading(Platform::instagram));
     EXPECT_FALSE(f.find<QWidget>("title_row")->isEnabled());
 }
 

@@ -46,7 +46,7 @@ TEST_F(PlatformOptionsTest, BoxesOpenWithTheFormsValuesAndKeepTheirStateAcrossDe
     EXPECT_EQ(box->findChild<ChoicePicker*>(), nullptr);
     EXPECT_EQ(box->header()->chevronAngle(), 0);
     openBoxes();
-    EXPECT_TRUE(f.window().showYouTubeAdvanced());
+    EXPECT_TRUE(f.window().panels().showsAdvanced(Platform::youtube));
     EXPECT_EQ(box->header()->chevronAngle(), 90);
 
     // A fresh window's values.
@@ -145,7 +145,7 @@ TEST_F(PlatformOptionsTest, UnknownStoredChoicesShowNoSelectionAndSurviveAutosav
     const std::optional<qint64> id = f.drafts.save(draft);
     ASSERT_TRUE(id);
     draft.id = id;
-    f.window().loadDraft(draft);
+    f.window().drafts().loadDraft(draft);
     QTest::mouseClick(f.find<AdvancedBox>("youtube_box")->header(), Qt::LeftButton);
 
     EXPECT_EQ(f.find<ChoicePicker>("youtube_category")->currentIndex(), -1);

@@ -36,7 +36,7 @@ TEST_F(MainWindowTest, FixedFrameAndTheMainAreaByPanelTag) {
         {"Saved", "QScrollArea"},                {"", "QScrollArea"},
     };
     for (const auto& c : cases) {
-        view().setActivePanelTag(QString::fromLatin1(c.tag));
+        view().panels().setActivePanelTag(QString::fromLatin1(c.tag));
         EXPECT_TRUE(area->currentWidget()->inherits(c.page)) << c.tag;
     }
     auto* scroll = find<QScrollArea>(QStringLiteral("main_panel_scroll"));
@@ -51,8 +51,8 @@ TEST_F(MainWindowTest, TitleFollowsTheBatch) {
     fixture.service(ig).setProgress(UploadProgress::uploading(40, QStringLiteral("m")));
     fixture.service(yt).setProgress(UploadProgress::uploading(60, QStringLiteral("m")));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Uploading\u2026 50%"));
-    view().cancelPlatform(ig);
-    view().cancelPlatform(yt);
+    view().run().cancelPlatform(ig);
+    view().run().cancelPlatform(yt);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellomar"));
 }
 
@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, WindowShortcutsWinOverAFocusedTextField) {
     form().setSelectedPlatforms({yt});
     form().setTitle(QStringLiteral("T"));
     QTest::keyClick(field, Qt::Key_U, Qt::ControlModifier);
-    EXPECT_TRUE(view().ytUploading());
+    EXPECT_TRUE(view().run().isUploading(Platform::youtube));
     EXPECT_EQ(field->text(), QStringLiteral("keep me"));
 
     // While uploading, Ctrl+O does not open the picker.
@@ -86,18 +86,18 @@ TEST_F(MainWindowTest, DoubleClickOnUploadDoesNotCancelTheBatchItStarted) {
     const QPoint at = upload->rect().center();
     const QPoint inWindow = upload->mapTo(window.get(), at);
     QTest::mouseClick(upload, Qt::LeftButton, {}, at);
-    ASSERT_TRUE(view().ytUploading());
+    ASSERT_TRUE(view().run().isUploading(Platform::youtube));
     // The second press of the double-click lands on whatever now stands there: the bar.
     QWidget* now = window->childAt(inWindow);
     ASSERT_TRUE(now);
     EXPECT_EQ(now->objectName(), QStringLiteral("overall_progress_bar"));
     const QPoint local = now->mapFrom(window.get(), inWindow);
     QTest::mouseDClick(now, Qt::LeftButton, {}, local);
-    EXPECT_TRUE(view().ytUploading());
+    EXPECT_TRUE(view().run().isUploading(Platform::youtube));
 
     // A plain click on the bar cancels.
     QTest::mouseClick(now, Qt::LeftButton, {}, local);
-    EXPECT_EQ(view().progressFor(yt), UploadProgress::cancelled());
+    EXPECT_EQ(view().run().progressFor(yt), UploadProgress::cancelled());
 }
 
 TEST_F(MainWindowTest, StatusChipsReadConnectionAndProgress) {
@@ -296,12 +296,12 @@ TEST_F(MainWindowTest, AnErrorShowsUnderTheSideMenuWhileItIsOpen) {
 TEST_F(MainWindowTest, MenuButtonSwapsTheSidebarBodyForTheMenu) {
     QWidget* body = find(QStringLiteral("sidebar_body"));
     QTest::mouseClick(button(QStringLiteral("menu_button")), Qt::LeftButton);
-    EXPECT_TRUE(view().showSidebarMenu());
-    EXPECT_EQ(view().activePanelTag(), QStringLiteral("saved"));
+    EXPECT_TRUE(view().panels().showSidebarMenu());
+    EXPECT_EQ(view().panels().activePanelTag(), QStringLiteral("saved"));
     EXPECT_FALSE(body->isVisible());
     QTest::mouseClick(button(QStringLiteral("menu_button")), Qt::LeftButton);
     EXPECT_TRUE(body->isVisible());
-    EXPECT_EQ(view().activePanelTag(), QString());
+    EXPECT_EQ(view().panels().activePanelTag(), QString());
 }
 
 }  // namespace

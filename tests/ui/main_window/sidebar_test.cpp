@@ -97,7 +97,7 @@ TEST_F(SidebarTest, CardFacesAndWhatAClickOnEachDoes) {
         EXPECT_EQ(shown->height() > PlatformCard::rowHeight, c.face == Face::failed);
         click(shown);
         EXPECT_EQ(form().isSelected(ig), c.selectedAfter);
-        EXPECT_EQ(view().progressFor(ig).kind(), c.kindAfter);
+        EXPECT_EQ(view().run().progressFor(ig).kind(), c.kindAfter);
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(shown, &leave);
     }
@@ -157,7 +157,7 @@ TEST_F(SidebarTest, MainButtonFacesAndPresses) {
     // A click on a finished face clears the batch.
     QTest::mouseClick(upload, Qt::LeftButton);
     EXPECT_EQ(upload->text(), QStringLiteral("Upload"));
-    EXPECT_TRUE(view().uploadResults().isEmpty());
+    EXPECT_TRUE(view().run().uploadResults().isEmpty());
     EXPECT_EQ(card(yt)->face(), Face::idle);
 }
 
@@ -168,7 +168,7 @@ TEST_F(SidebarTest, DraggingARowReordersWithoutTogglingIt) {
     PlatformCard* instagram = card(ig);
     ASSERT_EQ(view().visiblePlatforms(), (QList<Platform>{fb, ig, li, yt}));
     dragOneSlotDown(instagram);
-    EXPECT_EQ(view().draggedPlatform(), ig);
+    EXPECT_EQ(view().panels().draggedPlatform(), ig);
     drop(instagram);
     EXPECT_EQ(view().visiblePlatforms(), (QList<Platform>{fb, li, ig, yt}));
     EXPECT_TRUE(form().isSelected(ig));
@@ -210,7 +210,7 @@ TEST_F(SidebarTest, DropZoneDropsClicksAndLocks) {
     form().setSelectedPlatforms({yt});
     form().setTitle(QStringLiteral("T"));
     view().startUpload();
-    ASSERT_TRUE(view().ytUploading());
+    ASSERT_TRUE(view().run().isUploading(Platform::youtube));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window->findChild<QAbstractButton*>(QStringLiteral("video_remove_button")));
     QDragEnterEvent lockedEnter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -228,7 +228,7 @@ TEST_F(SidebarTest, DropZoneDropsClicksAndLocks) {
 
 TEST_F(SidebarTest, DuringABatchAClickOnAnUnconnectedRowStillOpensItsSettingsTab) {
     startUpload({ig, li});
-    ASSERT_TRUE(view().anyUploading());
+    ASSERT_TRUE(view().run().anyUploading());
     click(card(yt));
     EXPECT_EQ(fixture.settingsOpened, 1);
     EXPECT_EQ(fixture.preferences.stringValue(SettingsNavigator::selectedTabKey), QStringLiteral("youtube"));
@@ -245,16 +245,16 @@ TEST_F(SidebarTest, CardsMenuAndSaveDraftActAlikeByPointerKeysAndScreenReader) {
         EXPECT_EQ(form().isSelected(fb), !selected) << nameOf(how);
 
         operate(button(QStringLiteral("menu_button")), how);
-        EXPECT_TRUE(view().showSidebarMenu()) << nameOf(how);
+        EXPECT_TRUE(view().panels().showSidebarMenu()) << nameOf(how);
         operate(button(QStringLiteral("menu_button")), how);
-        EXPECT_FALSE(view().showSidebarMenu()) << nameOf(how);
+        EXPECT_FALSE(view().panels().showSidebarMenu()) << nameOf(how);
 
         // With nothing to save it opens the saved drafts.
         form().setSelectedPlatforms({});
         operate(button(QStringLiteral("save_draft_button")), how);
-        EXPECT_EQ(view().activePanelTag(), QStringLiteral("saved")) << nameOf(how);
-        view().setShowSidebarMenu(false);
-        view().setActivePanelTag(QString());
+        EXPECT_EQ(view().panels().activePanelTag(), QStringLiteral("saved")) << nameOf(how);
+        view().panels().setShowSidebarMenu(false);
+        view().panels().setActivePanelTag(QString());
     }
 }
 
@@ -286,7 +286,7 @@ TEST_F(SidebarTest, TheDraggedRowIsLiftedWithItsShadowAndTheRowsSettleInTheirSlo
     QWidget* overlay = find(QStringLiteral("platform_rows_overlay"));
     PlatformCard* instagram = card(ig);
     dragOneSlotDown(instagram);
-    ASSERT_EQ(view().draggedPlatform(), ig);
+    ASSERT_EQ(view().panels().draggedPlatform(), ig);
     EXPECT_EQ(instagram->lift(), 1.0);
     EXPECT_TRUE(overlay->isVisible());
     const QRectF lifted = instagram->paintedBounds();
@@ -323,12 +323,12 @@ TEST_F(SidebarTest, FadesEndWhereTheirStatesSay) {
     QApplication::sendEvent(bar, &leave);
     EXPECT_EQ(card(ig)->hoverAmount(), 0.0);
     EXPECT_EQ(bar->hoverAmount(), 0.0);
-    view().cancelPlatform(ig);
+    view().run().cancelPlatform(ig);
 
     // The bookmark swaps to the filled one once a draft is saved.
     auto* actions = find<ActionArea>(QStringLiteral("action_area"));
     EXPECT_EQ(actions->saveSymbol(), QStringLiteral("bookmark"));
-    view().setDraftSavedIndicator(true);
+    view().drafts().setDraftSavedIndicator(true);
     EXPECT_EQ(actions->saveSymbol(), QStringLiteral("bookmark.fill"));
     EXPECT_EQ(actions->saveSymbolSwap(), 1.0);
 

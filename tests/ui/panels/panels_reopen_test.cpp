@@ -16,7 +16,7 @@ struct PanelsReopenTest : MainWindowTest {
     // Shows the panel of `tag` and hands it back once the one shown before has gone.
     template <typename Panel>
     Panel* open(const char* tag) {
-        view().setActivePanelTag(QString::fromLatin1(tag));
+        view().panels().setActivePanelTag(QString::fromLatin1(tag));
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QList<Panel*> shown = window->findChildren<Panel*>();
@@ -39,7 +39,7 @@ TEST_F(PanelsReopenTest, EachPanelOpensAnewAtTheTopWithEveryCardClosed) {
     CardListView* list = history->list();
     QTest::mouseClick(list->cardAt(0)->findChild<QAbstractButton*>(QStringLiteral("history_chevron")), Qt::LeftButton);
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-    view().setActivePanelTag(QString());
+    view().panels().setActivePanelTag(QString());
     history = open<HistoryPanel>("history");
     list = history->list();
     EXPECT_EQ(list->verticalScrollBar()->value(), 0);
@@ -54,7 +54,7 @@ TEST_F(PanelsReopenTest, EachPanelOpensAnewAtTheTopWithEveryCardClosed) {
 
     WhatsNewPanel* whatsNew = open<WhatsNewPanel>("whatsnew");
     whatsNew->setShowHacks(true);
-    view().setActivePanelTag(QString());
+    view().panels().setActivePanelTag(QString());
     whatsNew = open<WhatsNewPanel>("whatsnew");
     EXPECT_FALSE(whatsNew->showsHacks());
 }

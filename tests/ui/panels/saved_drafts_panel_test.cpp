@@ -124,16 +124,16 @@ TEST_F(SavedDraftsPanelTest, EditLoadsTheDraftAndDeleteRemovesOnlyItsCard) {
     const qint64 first = save(draft(QStringLiteral("First"), {"youtube"}, 1));
     const qint64 second = save(draft(QStringLiteral("Second"), {"youtube"}, 2));
     ContentView& window = ui.window();
-    window.setShowSidebarMenu(true);
-    window.setActivePanelTag(QStringLiteral("saved"));
+    window.panels().setShowSidebarMenu(true);
+    window.panels().setActivePanelTag(QStringLiteral("saved"));
 
     SavedDraftsPanel panel(ui.environment());
     showPanel(panel);
     QTest::mouseClick(card(panel, 1)->findChild<QPushButton*>(QStringLiteral("saved_edit")), Qt::LeftButton);
     EXPECT_EQ(ui.form().title(), QStringLiteral("First"));
-    EXPECT_EQ(window.currentDraftID(), first);
-    EXPECT_FALSE(window.showSidebarMenu());
-    EXPECT_EQ(window.activePanelTag(), QString());
+    EXPECT_EQ(window.drafts().currentDraftID(), first);
+    EXPECT_FALSE(window.panels().showSidebarMenu());
+    EXPECT_EQ(window.panels().activePanelTag(), QString());
 
     // Deleting another draft keeps the one being edited.
     QTest::mouseClick(card(panel, 0)->findChild<QAbstractButton*>(QStringLiteral("saved_delete")), Qt::LeftButton);
@@ -141,12 +141,12 @@ TEST_F(SavedDraftsPanelTest, EditLoadsTheDraftAndDeleteRemovesOnlyItsCard) {
     EXPECT_EQ(ui.drafts.drafts().size(), 1);
     EXPECT_FALSE(ui.drafts.drafts().first().id == second);
     EXPECT_EQ(panel.model()->rowCount(), 1);
-    EXPECT_EQ(window.currentDraftID(), first);
+    EXPECT_EQ(window.drafts().currentDraftID(), first);
 
     // Deleting the loaded one forgets it and leaves the empty state.
     QTest::mouseClick(card(panel, 0)->findChild<QAbstractButton*>(QStringLiteral("saved_delete")), Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_EQ(window.currentDraftID(), std::nullopt);
+    EXPECT_EQ(window.drafts().currentDraftID(), std::nullopt);
     EXPECT_TRUE(panel.showsEmptyState());
     EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("empty_line"))->text(), QStringLiteral("No drafts saved yet"));
 }
@@ -177,13 +177,13 @@ TEST_F(SavedDraftsPanelTest, EditDuringAnUploadKeepsTheUploadedDraftForTheBatch)
     ui.connectAll();
     ui.fillForm({Platform::youtube});
     ContentView& window = ui.window();
-    window.saveDraft(false);
-    const qint64 uploaded = *window.currentDraftID();
+    window.drafts().saveDraft(false);
+    const qint64 uploaded = *window.drafts().currentDraftID();
     const qint64 other = save(draft(QStringLiteral("Other"), {"instagram"}, 9));
     ASSERT_NE(uploaded, other);
     window.startUpload();
     ui.settleStarts();
-    ASSERT_TRUE(window.anyUploading());
+    ASSERT_TRUE(window.run().anyUploading());
 
     SavedDraftsPanel panel(ui.environment());
     showPanel(panel);
@@ -194,14 +194,14 @@ TEST_F(SavedDraftsPanelTest, EditDuringAnUploadKeepsTheUploadedDraftForTheBatch)
     ASSERT_NE(otherCard, nullptr);
     QTest::mouseClick(otherCard->findChild<QPushButton*>(QStringLiteral("saved_edit")), Qt::LeftButton);
     EXPECT_EQ(ui.form().title(), QStringLiteral("Other"));
-    EXPECT_EQ(window.currentDraftID(), other);
+    EXPECT_EQ(window.drafts().currentDraftID(), other);
 
     ui.report(Platform::youtube, record("done", 100, QString(), QStringLiteral("https://www.youtube.com/watch?v=1")));
     ASSERT_EQ(ui.history.events().size(), 1);
     QList<qint64> left;
     for (const Draft& kept : ui.drafts.drafts()) left.append(*kept.id);
     EXPECT_EQ(left, QList<qint64>{other});
-    EXPECT_EQ(window.currentDraftID(), other);
+    EXPECT_EQ(window.drafts().currentDraftID(), other);
 }
 
 }  // namespace

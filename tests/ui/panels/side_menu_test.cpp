@@ -32,8 +32,8 @@ MenuEntryButton* entry(SideMenu& menu, const char* tag) {
 TEST(SideMenuTest, EntriesOpenTheirPanelAndTheActiveOneClosesIt) {
     UiFixture ui;
     ContentView& window = ui.window();
-    window.setShowSidebarMenu(true);
-    window.setActivePanelTag(QStringLiteral("saved"));
+    window.panels().setShowSidebarMenu(true);
+    window.panels().setActivePanelTag(QStringLiteral("saved"));
     SideMenu menu(ui.environment());
     menu.resize(240, 500);
     menu.show();
@@ -43,18 +43,18 @@ TEST(SideMenuTest, EntriesOpenTheirPanelAndTheActiveOneClosesIt) {
     EXPECT_TRUE(entry(menu, "saved")->isActive());
 
     QTest::mouseClick(entry(menu, "history"), Qt::LeftButton);
-    EXPECT_EQ(window.activePanelTag(), QStringLiteral("history"));
+    EXPECT_EQ(window.panels().activePanelTag(), QStringLiteral("history"));
     EXPECT_TRUE(entry(menu, "history")->isActive());
     EXPECT_FALSE(entry(menu, "saved")->isActive());
 
     QTest::mouseClick(entry(menu, "history"), Qt::LeftButton);
-    EXPECT_EQ(window.activePanelTag(), QString());
-    EXPECT_TRUE(window.showSidebarMenu());
+    EXPECT_EQ(window.panels().activePanelTag(), QString());
+    EXPECT_TRUE(window.panels().showSidebarMenu());
     EXPECT_FALSE(entry(menu, "history")->isActive());
     EXPECT_FALSE(entry(menu, "history")->isChecked());
 
     // The window changing the tag by itself moves the highlight too.
-    window.setActivePanelTag(QStringLiteral("whatsnew"));
+    window.panels().setActivePanelTag(QStringLiteral("whatsnew"));
     EXPECT_TRUE(entry(menu, "whatsnew")->isActive());
 }
 
@@ -62,7 +62,7 @@ TEST(SideMenuTest, EveryWayOfPressingAnEntryOrTheDonationActsAlike) {
     UiFixture ui;
     ui.deployment.donationUrl = QStringLiteral("https://donate.example/vellomar");
     ContentView& window = ui.window();
-    window.setShowSidebarMenu(true);
+    window.panels().setShowSidebarMenu(true);
     SideMenu menu(ui.environment());
     menu.resize(267, 500);
     menu.show();
@@ -71,10 +71,10 @@ TEST(SideMenuTest, EveryWayOfPressingAnEntryOrTheDonationActsAlike) {
     for (const Operation how : allOperations()) {
         for (const char* tag : {"saved", "history", "stats", "whatsnew"}) {
             operate(entry(menu, tag), how);
-            EXPECT_EQ(window.activePanelTag(), QLatin1String(tag)) << nameOf(how);
+            EXPECT_EQ(window.panels().activePanelTag(), QLatin1String(tag)) << nameOf(how);
             EXPECT_TRUE(entry(menu, tag)->isChecked()) << tag << " by " << nameOf(how);
             operate(entry(menu, tag), how);
-            EXPECT_EQ(window.activePanelTag(), QString()) << tag << " by " << nameOf(how);
+            EXPECT_EQ(window.panels().activePanelTag(), QString()) << tag << " by " << nameOf(how);
             EXPECT_FALSE(entry(menu, tag)->isChecked()) << tag << " by " << nameOf(how);
         }
     }
