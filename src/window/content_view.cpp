@@ -10,6 +10,7 @@
 #include "platform/required.h"
 #include "stores/drafts_store.h"
 #include "stores/upload_analytics_store.h"
+#include "window/window_palette.h"
 #include "window/duration_label.h"
 #include "window/tags_counter.h"
 #include "window/platform_order.h"
@@ -272,16 +273,16 @@ void ContentView::handleVisibilityPreferenceChange(Platform platform) {
 // --- Constants ---------------------------------------------------------------
 
 const Color& ContentView::yellow() {
-    return Color::vellomarYellow();
+    return window_palette::yellowColor();
 }
 
 const Color& ContentView::mainBg() {
-    return Color::vellomarBlue();
+    return window_palette::windowBlueColor();
 }
 
 const Color& ContentView::inputBg() {
     static const Color color = [] {
-        Color translucent = Color::fromHex(QStringLiteral("#0a2a35"));
+        Color translucent = Color::fromHex(window_palette::ink);
         translucent.opacity = 0.2;
         return translucent;
     }();
@@ -289,7 +290,7 @@ const Color& ContentView::inputBg() {
 }
 
 const Color& ContentView::borderCol() {
-    static const Color color = Color::fromHex(QStringLiteral("#1a6a85"));
+    static const Color color = Color::fromHex(window_palette::mutedInk);
     return color;
 }
 
@@ -494,17 +495,17 @@ void ContentView::savePlatformOrder(const QList<Platform>& order) {
 
 Color ContentView::platformBadgeColor(const QString& code) {
     static const QList<std::pair<QString, QString>> table{
-        {QStringLiteral("YT"), QStringLiteral("#FF0000")},
-        {QStringLiteral("IG"), QStringLiteral("#E1306C")},
-        {QStringLiteral("FB"), QStringLiteral("#1877F2")},
-        {QStringLiteral("in"), QStringLiteral("#0A66C2")},
+        {QStringLiteral("YT"), window_palette::youtube},
+        {QStringLiteral("IG"), window_palette::instagram},
+        {QStringLiteral("FB"), window_palette::facebook},
+        {QStringLiteral("in"), window_palette::linkedin},
     };
     for (const auto& [known, hex] : table) {
         if (known == code) {
             return Color::fromHex(hex);
         }
     }
-    return Color::fromHex(QStringLiteral("#010101"));
+    return Color::fromHex(window_palette::unknownPlatform);
 }
 
 bool ContentView::platformIsConfigured(Platform platform) const {

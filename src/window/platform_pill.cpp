@@ -1,17 +1,18 @@
 #include "window/platform_pill.h"
 
 #include "core/models/platform.h"
+#include "window/window_palette.h"
 
 #include <algorithm>
 
 namespace vellomar {
 
 PlatformPill PlatformPill::forKey(const QString& key) {
-    if (key == QLatin1String("facebook")) return {QStringLiteral("FB"), QStringLiteral("#1877F2")};
-    if (key == QLatin1String("instagram")) return {QStringLiteral("IG"), QStringLiteral("#E1306C")};
-    if (key == QLatin1String("linkedin")) return {QStringLiteral("in"), QStringLiteral("#0A66C2")};
-    if (key == QLatin1String("youtube")) return {QStringLiteral("YT"), QStringLiteral("#FF0000")};
-    return {key.left(2).toUpper(), QStringLiteral("#1a7a98")};
+    if (key == QLatin1String("facebook")) return {QStringLiteral("FB"), window_palette::facebook};
+    if (key == QLatin1String("instagram")) return {QStringLiteral("IG"), window_palette::instagram};
+    if (key == QLatin1String("linkedin")) return {QStringLiteral("in"), window_palette::linkedin};
+    if (key == QLatin1String("youtube")) return {QStringLiteral("YT"), window_palette::youtube};
+    return {key.left(2).toUpper(), window_palette::deepBlue};
 }
 
 int PlatformPill::rank(const QString& key) {

@@ -2,6 +2,7 @@
 
 #include "ui/controls/pill_switch.h"
 #include "ui/look/motion.h"
+#include "ui/look/palette.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
 #include "ui/main_window/text_button.h"
@@ -168,11 +169,11 @@ void PlatformCard::buildMessageRow() {
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(4);
     // Outside text: never markup; two lines at most, the second ending in "…" when cut.
-    auto* label = new ClampedLabel(progress_.message(), theme::font(10), theme::hex(QStringLiteral("#EF4444")), 2, row);
+    auto* label = new ClampedLabel(progress_.message(), theme::font(10), palette::alarmRed(), 2, row);
     label->setObjectName(QStringLiteral("card_error_message"));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(label, 1, Qt::AlignTop);
-    auto* copy = new TextButton(QStringLiteral("Copy"), theme::font(9, QFont::Medium), theme::hex(QStringLiteral("#EF4444"), 0.7),
+    auto* copy = new TextButton(QStringLiteral("Copy"), theme::font(9, QFont::Medium), palette::alarmRed(0.7),
                                 row);
     copy->setObjectName(QStringLiteral("card_copy_button"));
     copy->setAccessibleName(QStringLiteral("Copy %1 error").arg(displayName(platform_)));
@@ -307,13 +308,13 @@ void PlatformCard::paintRow(QPainter& painter, const QRectF& row) const {
         painter.setClipPath(outside.subtracted(shape), Qt::IntersectClip);
         theme::paintShadow(painter, row, 10, liftShadowBlur, QPointF(0, liftShadowDrop), liftShadowOpacity * lift_.value());
         painter.restore();
-        painter.fillPath(shape, theme::hex(QStringLiteral("#2ab4d8")));
+        painter.fillPath(shape, palette::paneBlue());
     }
     const QRectF inner = row.adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath border;
     border.addRoundedRect(inner, 9.5, 9.5);
 
-    QColor nameColor = theme::hex(QStringLiteral("#0a2a35"));
+    QColor nameColor = palette::ink();
     QColor fill, stroke;
     QString symbol;
     QColor symbolColor;
@@ -321,24 +322,24 @@ void PlatformCard::paintRow(QPainter& painter, const QRectF& row) const {
     case Face::idle: {
         // The selected and unselected looks blend as the look's spring moves.
         const double t = look_.value();
-        nameColor = theme::blend(theme::hex(QStringLiteral("#0a2a35"), 0.5), theme::hex(QStringLiteral("#0a2a35")), t);
-        fill = theme::blend(QColor(255, 255, 255, 13), QColor(255, 255, 255, 26), t);
-        stroke = theme::blend(QColor(255, 255, 255, 20), QColor(255, 255, 255, 51), t);
+        nameColor = theme::blend(palette::ink(0.5), palette::ink(), t);
+        fill = theme::blend(palette::white.alpha(13), palette::white.alpha(26), t);
+        stroke = theme::blend(palette::white.alpha(20), palette::white.alpha(51), t);
         break;
     }
     case Face::uploading: {
         // Under the pointer the colours turn red, fading over 0.2 s.
         const double red = hover_.value();
-        const auto shade = [red](const char* green, const char* redHex) {
-            return theme::blend(theme::hex(QLatin1String(green)), theme::hex(QLatin1String(redHex)), red);
+        const auto shade = [red](const palette::Swatch& green, const palette::Swatch& redSwatch) {
+            return theme::blend(green(), redSwatch(), red);
         };
         painter.setClipPath(shape);
-        painter.fillPath(shape, shade("#14532D", "#7F1D1D"));
+        painter.fillPath(shape, shade(palette::successDark, palette::alarmDark));
         const double fillWidth = row.width() * std::clamp(percent_.value(), 0.0, 100.0) / 100.0;
         if (fillWidth > 0) {
             QLinearGradient gradient(row.topLeft(), row.bottomLeft());
-            gradient.setColorAt(0, shade("#22C55E", "#EF4444"));
-            gradient.setColorAt(1, shade("#16A34A", "#DC2626"));
+            gradient.setColorAt(0, shade(palette::successGreen, palette::alarmRed));
+            gradient.setColorAt(1, shade(palette::successGreenDeep, palette::alarmRedDeep));
             QPainterPath bar;
             bar.addRoundedRect(QRectF(row.left(), row.top(), fillWidth, row.height()), 10, 10);
             painter.fillPath(bar, gradient);
@@ -346,24 +347,24 @@ void PlatformCard::paintRow(QPainter& painter, const QRectF& row) const {
         break;
     }
     case Face::done:
-        fill = theme::hex(QStringLiteral("#14532D"), 0.5);
-        stroke = theme::hex(QStringLiteral("#22C55E"), 0.35);
+        fill = palette::successDark(0.5);
+        stroke = palette::successGreen(0.35);
         symbol = QStringLiteral("checkmark.circle.fill");
-        symbolColor = theme::hex(QStringLiteral("#22C55E"));
+        symbolColor = palette::successGreen();
         break;
     case Face::failed:
         nameColor = Qt::white;
-        fill = theme::hex(QStringLiteral("#7F1D1D"), 0.4);
-        stroke = theme::hex(QStringLiteral("#EF4444"), 0.3);
+        fill = palette::alarmDark(0.4);
+        stroke = palette::alarmRed(0.3);
         symbol = QStringLiteral("xmark.circle.fill");
-        symbolColor = theme::hex(QStringLiteral("#EF4444"));
+        symbolColor = palette::alarmRed();
         break;
     case Face::cancelled:
-        nameColor = theme::hex(QStringLiteral("#0a2a35"), 0.6);
-        fill = theme::hex(QStringLiteral("#374151"), 0.3);
-        stroke = theme::hex(QStringLiteral("#6B7280"), 0.3);
+        nameColor = palette::ink(0.6);
+        fill = palette::greyDark(0.3);
+        stroke = palette::grey(0.3);
         symbol = QStringLiteral("xmark.circle");
-        symbolColor = theme::hex(QStringLiteral("#6B7280"));
+        symbolColor = palette::grey();
         break;
     }
     if (face_ != Face::uploading) {
@@ -386,10 +387,10 @@ void PlatformCard::paintRow(QPainter& painter, const QRectF& row) const {
         const QRectF slot(content.right() - 34, content.top(), 34, content.height());
         if (hovered_) {
             symbols::paint(painter, QRectF(slot.right() - 11, slot.center().y() - 5.5, 11, 11),
-                           QStringLiteral("xmark.circle.fill"), theme::hex(QStringLiteral("#0a2a35"), 0.9));
+                           QStringLiteral("xmark.circle.fill"), palette::ink(0.9));
         } else {
             painter.setFont(theme::monospacedDigitsFont(11, QFont::Medium));
-            painter.setPen(theme::hex(QStringLiteral("#0a2a35"), 0.85));
+            painter.setPen(palette::ink(0.85));
             painter.drawText(slot, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1%").arg(progress_.percent()));
         }
     } else {
