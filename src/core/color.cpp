@@ -55,19 +55,4 @@ Color Color::fromHex(const QString& hex) {
     return color;
 }
 
-const Color& Color::vellomarYellow() {
-    static const Color color = fromHex(QStringLiteral("#F5C800"));
-    return color;
-}
-
-const Color& Color::vellomarAmber() {
-    static const Color color = fromHex(QStringLiteral("#DAA800"));
-    return color;
-}
-
-const Color& Color::vellomarBlue() {
-    static const Color color = fromHex(QStringLiteral("#3DC8EC"));
-    return color;
-}
-
 }  // namespace vellomar

@@ -11,12 +11,8 @@ struct Color {
     double blue = 0;
     double opacity = 1;
 
-    // Six-digit hex text such as "#F5C800"; unreadable text gives black.
+    // Six-digit hex text with or without a leading "#"; unreadable text gives black.
     static Color fromHex(const QString& hex);
-
-    static const Color& vellomarYellow();
-    static const Color& vellomarAmber();
-    static const Color& vellomarBlue();
 
     friend bool operator==(const Color&, const Color&) = default;
 };

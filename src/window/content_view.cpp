@@ -9,6 +9,7 @@
 #include "platform/required.h"
 #include "stores/drafts_store.h"
 #include "stores/upload_analytics_store.h"
+#include "window/window_palette.h"
 #include "window/platform_order.h"
 #include "window/upload_view_model.h"
 
@@ -160,12 +161,12 @@ void ContentView::handleVisibilityPreferenceChange(Platform platform) {
 // --- Constants ---------------------------------------------------------------
 
 const Color& ContentView::mainBg() {
-    return Color::vellomarBlue();
+    return window_palette::windowBlueColor();
 }
 
 const Color& ContentView::inputBg() {
     static const Color color = [] {
-        Color translucent = Color::fromHex(QStringLiteral("#0a2a35"));
+        Color translucent = Color::fromHex(window_palette::ink);
         translucent.opacity = 0.2;
         return translucent;
     }();
@@ -173,7 +174,7 @@ const Color& ContentView::inputBg() {
 }
 
 const Color& ContentView::borderCol() {
-    static const Color color = Color::fromHex(QStringLiteral("#1a6a85"));
+    static const Color color = Color::fromHex(window_palette::mutedInk);
     return color;
 }
 
@@ -266,18 +267,13 @@ void ContentView::savePlatformOrder(const QList<Platform>& order) {
 }
 
 Color ContentView::platformBadgeColor(const QString& code) {
-    static const QList<std::pair<Platform, QString>> table{
-        {Platform::youtube, QStringLiteral("#FF0000")},
-        {Platform::instagram, QStringLiteral("#E1306C")},
-        {Platform::facebook, QStringLiteral("#1877F2")},
-        {Platform::linkedin, QStringLiteral("#0A66C2")},
-    };
-    for (const auto& [platform, hex] : table) {
-        if (shortCode(platform) == code) {
-            return Color::fromHex(hex);
+    for (const Platform platform : allPlatforms()) {
+        const std::optional<QLatin1String> hex = window_palette::brandColor(platform);
+        if (hex && shortCode(platform) == code) {
+            return Color::fromHex(*hex);
         }
     }
-    return Color::fromHex(QStringLiteral("#010101"));
+    return Color::fromHex(window_palette::unknownPlatform);
 }
 
 bool ContentView::platformIsConfigured(Platform platform) const {

@@ -1,6 +1,7 @@
 #include "window/platform_pill.h"
 
 #include "core/models/platform.h"
+#include "window/window_palette.h"
 
 #include <algorithm>
 
@@ -8,11 +9,12 @@ namespace vellomar {
 
 PlatformPill PlatformPill::forKey(const QString& key) {
     const std::optional<Platform> platform = platformFromRawValue(key);
-    if (platform == Platform::facebook) return {shortCode(*platform), QStringLiteral("#1877F2")};
-    if (platform == Platform::instagram) return {shortCode(*platform), QStringLiteral("#E1306C")};
-    if (platform == Platform::linkedin) return {shortCode(*platform), QStringLiteral("#0A66C2")};
-    if (platform == Platform::youtube) return {shortCode(*platform), QStringLiteral("#FF0000")};
-    return {key.left(2).toUpper(), QStringLiteral("#1a7a98")};
+    if (platform) {
+        if (const std::optional<QLatin1String> hex = window_palette::brandColor(*platform)) {
+            return {shortCode(*platform), *hex};
+        }
+    }
+    return {key.left(2).toUpper(), window_palette::deepBlue};
 }
 
 int PlatformPill::rank(const QString& key) {

@@ -1,6 +1,7 @@
 #include "window/statistics_cards.h"
 
 #include "window/platform_pill.h"
+#include "window/window_palette.h"
 
 #include <cmath>
 
@@ -115,7 +116,7 @@ QList<StatisticCard> of(const UploadStatistics& s, const QList<UploadEvent>& eve
     cards.append(platforms);
 
     if (s.hasSuccessfulFacebook) {
-        cards.append({QStringLiteral("FACEBOOK"), QStringLiteral("#1877F2"), delayAt(2),
+        cards.append({QStringLiteral("FACEBOOK"), QString(window_palette::facebook), delayAt(2),
                       {valueRow(QStringLiteral("Avg. title length"), Format::characters, s.facebookAvgTitleLength),
                        barRow(QStringLiteral("Caption used"), s.facebookCaptionUsedPercent),
                        valueRow(QStringLiteral("Avg. caption length"), Format::characters, s.facebookAvgCaptionLength),
@@ -123,14 +124,14 @@ QList<StatisticCard> of(const UploadStatistics& s, const QList<UploadEvent>& eve
                        barRow(QStringLiteral("Posted to feed"), s.facebookFeedPercent)}});
     }
     if (s.hasSuccessfulInstagram) {
-        cards.append({QStringLiteral("INSTAGRAM"), QStringLiteral("#E1306C"), delayAt(3),
+        cards.append({QStringLiteral("INSTAGRAM"), QString(window_palette::instagram), delayAt(3),
                       {barRow(QStringLiteral("Caption used"), s.captionUsedPercent),
                        valueRow(QStringLiteral("Avg. caption length"), Format::characters, s.instagramAvgCaptionLength),
                        barRow(QStringLiteral("Cover photo used"), s.instagramCoverPhotoPercent),
                        barRow(QStringLiteral("Shared to feed"), s.instagramFeedPercent)}});
     }
     if (s.hasSuccessfulLinkedIn) {
-        StatisticCard linkedin{QStringLiteral("LINKEDIN"), QStringLiteral("#0A66C2"), delayAt(4),
+        StatisticCard linkedin{QStringLiteral("LINKEDIN"), QString(window_palette::linkedin), delayAt(4),
                                {barRow(QStringLiteral("Caption used"), s.linkedinCaptionUsedPercent),
                                 valueRow(QStringLiteral("Avg. caption length"), Format::characters,
                                          s.linkedinAvgCaptionLength),
@@ -140,7 +141,7 @@ QList<StatisticCard> of(const UploadStatistics& s, const QList<UploadEvent>& eve
         cards.append(linkedin);
     }
     if (s.hasSuccessfulYouTube) {
-        StatisticCard youtube{QStringLiteral("YOUTUBE"), QStringLiteral("#FF0000"), delayAt(5),
+        StatisticCard youtube{QStringLiteral("YOUTUBE"), QString(window_palette::youtube), delayAt(5),
                               {valueRow(QStringLiteral("Avg. title length"), Format::characters, s.youtubeAvgTitleLength),
                                barRow(QStringLiteral("Description used"), s.youtubeDescUsedPercent),
                                valueRow(QStringLiteral("Avg. description length"), Format::characters,

@@ -2,14 +2,15 @@
 
 #include "core/keychain/keychain_error.h"
 #include "window/upload_view_model.h"
+#include "window/window_palette.h"
 
 namespace vellomar {
 
 StatusChip StatusChip::of(std::optional<bool> configured, bool keyringReachable, const UploadProgress& progress) {
-    const QString green = QStringLiteral("#4ADE80");
-    const QString grey = QStringLiteral("#4B5563");
-    const QString plain = QStringLiteral("#1a6a85");
-    const QString red = QStringLiteral("#EF4444");
+    const QString green = window_palette::liveGreen;
+    const QString grey = window_palette::quietGrey;
+    const QString plain = window_palette::mutedInk;
+    const QString red = window_palette::alarmRed;
     StatusChip chip;
     chip.pulses = progress.isUploading();
     if (!configured.has_value() && progress.kind() == UploadProgress::Kind::idle) {

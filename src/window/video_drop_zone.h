@@ -3,6 +3,7 @@
 #include "core/color.h"
 #include "platform/video_frame.h"
 #include "platform/video_probe.h"
+#include "window/window_palette.h"
 
 #include <QList>
 #include <QObject>
@@ -31,9 +32,9 @@ public:
     static constexpr int thumbnailMaxHeight = 300;
 
     // The box's own colours.
-    static const Color& yellow() { return Color::vellomarYellow(); }
-    static Color borderIdle() { return Color::fromHex(QStringLiteral("#1a6a85")); }
-    static Color dropLabelColor() { return Color::fromHex(QStringLiteral("#1a5570")); }
+    static const Color& yellow() { return window_palette::yellowColor(); }
+    static Color borderIdle() { return Color::fromHex(window_palette::mutedInk); }
+    static Color dropLabelColor() { return Color::fromHex(window_palette::dropLabel); }
 
     // What the box shows, in the order the first that holds wins.
     enum class Content { cardWithThumbnail, cardRow, validationError, missingVideoPrompt, empty };

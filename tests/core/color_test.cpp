@@ -30,9 +30,3 @@ TEST(Color, ReadsHexTextAsTheParserDoes) {
         expectBytes(Color::fromHex(QString::fromUtf8(c.text)), c.red, c.green, c.blue, c.text);
     }
 }
-
-TEST(Color, BrandColoursKeepTheirBytes) {
-    expectBytes(Color::vellomarYellow(), 245, 200, 0, "yellow");
-    expectBytes(Color::vellomarAmber(), 218, 168, 0, "amber");
-    expectBytes(Color::vellomarBlue(), 61, 200, 236, "blue");
-}

@@ -1,5 +1,6 @@
 #include "ui/controls/pill_switch.h"
 
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 
 #include <QPainter>
@@ -11,13 +12,13 @@ void paintPillSwitch(QPainter& painter, const QRectF& capsule, double on, double
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(theme::blend(theme::hex(QStringLiteral("#1a7a98")), theme::yellow(), on));
+    painter.setBrush(theme::blend(palette::deepBlue(), theme::yellow(), on));
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     const double diameter = 13;
     const double inset = 2.5;
     const double left = capsule.left() + inset + knob * (capsule.width() - 2 * inset - diameter);
     const QRectF knobRect(left, capsule.center().y() - diameter / 2, diameter, diameter);
-    painter.setBrush(QColor(0, 0, 0, int(0.15 * 255)));
+    painter.setBrush(palette::black.alpha(int(0.15 * 255)));
     painter.drawEllipse(knobRect.translated(0, 1).adjusted(-0.5, -0.5, 0.5, 0.5));
     painter.setBrush(Qt::white);
     painter.drawEllipse(knobRect);

@@ -1,6 +1,7 @@
 #include "ui/controls/styled_text_field.h"
 
 #include "ui/controls/form_focus.h"
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 #include "window/content_view.h"
 
@@ -17,9 +18,9 @@ StyledTextField::StyledTextField(ContentView& view, FormField field, const QStri
     setTextMargins(12, 9, 12, 9);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette colours = palette();
-    colours.setColor(QPalette::Text, theme::hex(QStringLiteral("#0a2a35")));
+    colours.setColor(QPalette::Text, palette::ink());
     colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::PlaceholderText, theme::hex(QStringLiteral("#0a2a35"), 0.45));
+    colours.setColor(QPalette::PlaceholderText, palette::placeholder());
     setPalette(colours);
     // A field without a placeholder is named by the row that places it.
     if (!placeholder.isEmpty()) setAccessibleName(placeholder);
@@ -40,8 +41,8 @@ QColor StyledTextField::borderColor() const { return border_.value(); }
 
 QColor StyledTextField::targetBorderColor() const {
     if (view_.focusedField() == field_) return theme::amber();
-    if (isError_) return theme::hex(QStringLiteral("#FF4444"), 0.8);
-    return theme::hex(QStringLiteral("#0a2a35"), 0.3);
+    if (isError_) return palette::fieldError(0.8);
+    return palette::ink(0.3);
 }
 
 void StyledTextField::followFocusState() {
@@ -118,7 +119,7 @@ void StyledTextField::paintEvent(QPaintEvent* event) {
         const QRectF outer = QRectF(rect());
         QPainterPath shape;
         shape.addRoundedRect(outer, 6, 6);
-        painter.fillPath(shape, theme::hex(QStringLiteral("#0a2a35"), 0.2));
+        painter.fillPath(shape, palette::fieldFill());
         QPainterPath border;
         border.addRoundedRect(outer.adjusted(0.5, 0.5, -0.5, -0.5), 5.5, 5.5);
         painter.setPen(QPen(border_.value(), 1));

@@ -2,6 +2,7 @@
 
 #include "ui/controls/pill_switch.h"
 #include "ui/look/motion.h"
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 
 #include <QAccessibleWidget>
@@ -54,7 +55,7 @@ QAccessibleInterface* togglePillAccessible(const QString& className, QObject* ob
 }  // namespace
 
 TogglePill::TogglePill(const QString& label, QWidget* parent)
-    : QAbstractButton(parent), labelColor_(theme::hex(QStringLiteral("#0d3545"))) {
+    : QAbstractButton(parent), labelColor_(palette::pillInk()) {
     setText(label);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);

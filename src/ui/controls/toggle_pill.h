@@ -22,7 +22,7 @@ public:
     QSize minimumSizeHint() const override;
     // Where the knob is drawn, 0 (off) to 1 (on); moves with a spring after every change.
     double knobPosition() const { return knob_.value(); }
-    // The label's colour, "#0d3545" unless a darker ground needs another.
+    // The label's colour, the pill ink unless a darker ground needs another.
     void setLabelColor(const QColor& color);
     QColor labelColor() const { return labelColor_; }
 

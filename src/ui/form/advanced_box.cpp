@@ -4,6 +4,7 @@
 #include "ui/look/animated_value.h"
 #include "ui/form/platform_badge.h"
 #include "ui/look/motion.h"
+#include "ui/look/palette.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
 
@@ -187,7 +188,7 @@ void AdvancedBox::paintEvent(QPaintEvent*) {
     const QRectF bounds(rect());
     QPainterPath shape;
     shape.addRoundedRect(bounds, 10, 10);
-    painter.fillPath(shape, theme::hex(QStringLiteral("#0a2a35"), 0.2));
+    painter.fillPath(shape, palette::fieldFill());
     QPainterPath border;
     border.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
     painter.setPen(QPen(form_look::labelInk(), 1));

@@ -1,6 +1,7 @@
 #include "ui/form/cover_photo_button.h"
 
 #include "ui/controls/form_focus.h"
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 #include "window/content_view.h"
 #include "window/upload_view_model.h"
@@ -84,7 +85,7 @@ void CoverPhotoButton::paintEvent(QPaintEvent*) {
     const QRectF bounds(rect());
     QPainterPath shape;
     shape.addRoundedRect(bounds, 6, 6);
-    painter.fillPath(shape, theme::hex(QStringLiteral("#0a2a35"), 0.25));
+    painter.fillPath(shape, palette::ink(0.25));
     if (border_.alpha() > 0) {
         QPainterPath border;
         border.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 5.5, 5.5);

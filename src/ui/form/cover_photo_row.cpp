@@ -4,6 +4,7 @@
 #include "ui/form/cover_photo_button.h"
 #include "ui/form/form_look.h"
 #include "ui/form/labelled_row.h"
+#include "ui/look/palette.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
 #include "window/content_view.h"
@@ -69,7 +70,7 @@ CoverPhotoRow::CoverPhotoRow(ContentView& view, QWidget* parent) : QWidget(paren
     line->setSpacing(10);
     button_ = new CoverPhotoButton(view, content);
     hint_ = plainLabel(QStringLiteral("JPG, PNG \u00b7 Max 5 MB"), theme::font(10),
-                                  theme::hex(QStringLiteral("#0a2a35"), 0.6), content);
+                                  palette::ink(0.6), content);
     hint_->setObjectName(QStringLiteral("cover_hint"));
     auto* name = new MiddleElidedLabel(content);
     name->setTextFormat(Qt::PlainText);
@@ -77,14 +78,14 @@ CoverPhotoRow::CoverPhotoRow(ContentView& view, QWidget* parent) : QWidget(paren
     setTextColour(name, form_look::ink());
     name->setObjectName(QStringLiteral("cover_name"));
     name_ = name;
-    size_ = plainLabel(QString(), theme::font(12), theme::hex(QStringLiteral("#0a2a35"), 0.6), content);
+    size_ = plainLabel(QString(), theme::font(12), palette::ink(0.6), content);
     size_->setObjectName(QStringLiteral("cover_size"));
     remove_ = new QToolButton(content);
     remove_->setObjectName(QStringLiteral("cover_remove"));
     remove_->setAutoRaise(true);
     remove_->setCursor(Qt::PointingHandCursor);
     remove_->setAccessibleName(QStringLiteral("Remove cover photo"));
-    remove_->setIcon(symbols::icon(QStringLiteral("xmark"), theme::hex(QStringLiteral("#0a2a35"), 0.5)));
+    remove_->setIcon(symbols::icon(QStringLiteral("xmark"), palette::ink(0.5)));
     remove_->setIconSize(QSize(10, 10));
     remove_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 2px; }"));
     line->addWidget(button_);
@@ -144,7 +145,7 @@ void CoverPhotoRow::followCover() {
         colour = form_look::errorInk();
     } else if (megabytes && *megabytes > 5.0) {
         warning = QStringLiteral("Image exceeds 5 MB limit");
-        colour = theme::hex(QStringLiteral("#F5A623"));
+        colour = palette::caution();
     }
     warning_->setVisible(!warning.isEmpty());
     if (warning.isEmpty()) return;

@@ -3,6 +3,7 @@
 #include "ui/controls/plain_label.h"
 #include "ui/controls/toggle_pill.h"
 #include "ui/form/form_look.h"
+#include "ui/look/palette.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
 #include "ui/panels/clamped_label.h"
@@ -26,17 +27,20 @@ namespace vellomar {
 namespace {
 
 QString addButtonSheet(bool disabled) {
-    return disabled ? QStringLiteral("QPushButton { color: #1a5a70; background: #1a7a98; border: none;"
+    return disabled ? QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
                                      " border-radius: 5px; padding: 5px 10px; }")
-                    : QStringLiteral("QPushButton { color: black; background: #DAA800; border: none;"
-                                     " border-radius: 5px; padding: 5px 10px; }");
+                          .arg(palette::codeInk.hex(), palette::deepBlue.hex())
+                    : QStringLiteral("QPushButton { color: black; background: %1; border: none;"
+                                     " border-radius: 5px; padding: 5px 10px; }")
+                          .arg(palette::amber.hex());
 }
 
 // One default tag: its text and a remove button.
 QWidget* tagLine(const QString& tag, UploadViewModel& form, QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setObjectName(QStringLiteral("default_tag"));
-    line->setStyleSheet(QStringLiteral("#default_tag { background: rgba(10, 42, 53, 26); border-radius: 5px; }"));
+    line->setStyleSheet(
+        QStringLiteral("#default_tag { background: %1; border-radius: 5px; }").arg(palette::ink.rgba(26)));
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(8, 5, 8, 5);
     // One line, cut with "…" before the remove button.
@@ -95,7 +99,7 @@ DefaultTagsPopover::DefaultTagsPopover(UploadViewModel& form, QWidget* parent)
 
     auto* divider = new QFrame(this);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(10, 42, 53, 60);"));
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(palette::ink.rgba(60)));
     column->addWidget(divider);
 
     auto* addLine = new QHBoxLayout;
@@ -105,9 +109,9 @@ DefaultTagsPopover::DefaultTagsPopover(UploadViewModel& form, QWidget* parent)
     input_->setPlaceholderText(QStringLiteral("Add tag\u2026"));
     input_->setAccessibleName(QStringLiteral("Add tag"));
     input_->setFont(theme::font(12));
-    input_->setStyleSheet(QStringLiteral(
-        "QLineEdit { color: #0a2a35; background: rgba(10, 42, 53, 38); border: 1px solid rgba(10, 42, 53, 64);"
-        " border-radius: 5px; padding: 4px 7px; }"));
+    input_->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3;"
+                                         " border-radius: 5px; padding: 4px 7px; }")
+                              .arg(palette::ink.hex(), palette::ink.rgba(38), palette::ink.rgba(64)));
     add_ = new QPushButton(QStringLiteral("Add"), this);
     add_->setObjectName(QStringLiteral("default_tags_add"));
     add_->setFont(theme::font(11, QFont::Medium));
@@ -120,8 +124,9 @@ DefaultTagsPopover::DefaultTagsPopover(UploadViewModel& form, QWidget* parent)
     done->setObjectName(QStringLiteral("default_tags_done"));
     done->setFont(theme::font(12, QFont::DemiBold));
     done->setCursor(Qt::PointingHandCursor);
-    done->setStyleSheet(QStringLiteral(
-        "QPushButton { color: black; background: #DAA800; border: none; border-radius: 6px; padding: 7px; }"));
+    done->setStyleSheet(
+        QStringLiteral("QPushButton { color: black; background: %1; border: none; border-radius: 6px; padding: 7px; }")
+            .arg(palette::amber.hex()));
     column->addWidget(done);
 
     connect(enabled_, &QAbstractButton::toggled, this, [this](bool on) { form_.setDefaultTagsEnabled(on); });
@@ -164,7 +169,7 @@ void DefaultTagsPopover::followTags() {
     }
     if (tags.isEmpty()) {
         auto* none = plainLabel(QStringLiteral("No defaults set."), theme::font(11),
-                                           theme::hex(QStringLiteral("#1a5a70")), list_);
+                                           palette::codeInk(), list_);
         none->setObjectName(QStringLiteral("default_tags_none"));
         listLayout_->addWidget(none);
     }
@@ -217,7 +222,7 @@ void DefaultTagsPopover::paintEvent(QPaintEvent*) {
     arrow.lineTo(0, tip);
     arrow.lineTo(arrowLength + 1, tip + arrowLength);
     arrow.closeSubpath();
-    painter.fillPath(shape.united(arrow), theme::hex(QStringLiteral("#2ab4d8")));
+    painter.fillPath(shape.united(arrow), palette::paneBlue());
 }
 
 }  // namespace vellomar

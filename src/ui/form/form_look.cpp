@@ -1,5 +1,6 @@
 #include "ui/form/form_look.h"
 
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 #include "window/form_rules.h"
 
@@ -11,11 +12,11 @@
 
 namespace vellomar::form_look {
 
-QColor ink() { return theme::hex(QStringLiteral("#0a2a35")); }
-QColor labelInk() { return theme::hex(QStringLiteral("#1a6a85")); }
-QColor errorInk() { return theme::hex(QStringLiteral("#FF4444")); }
+QColor ink() { return palette::ink(); }
+QColor labelInk() { return palette::mutedInk(); }
+QColor errorInk() { return palette::fieldError(); }
 // The dark appearance's secondary label colour.
-QColor secondary() { return QColor(255, 255, 255, 140); }
+QColor secondary() { return palette::white.alpha(140); }
 
 void setDimmed(QWidget* widget, bool disabled) {
     widget->setEnabled(!disabled);

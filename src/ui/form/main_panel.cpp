@@ -4,6 +4,7 @@
 #include "ui/controls/plain_label.h"
 #include "ui/form/form_look.h"
 #include "ui/form/upload_form.h"
+#include "ui/look/palette.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
 #include "window/content_view.h"
@@ -19,14 +20,15 @@ namespace vellomar {
 
 namespace {
 
-// "Save as New" and "Reset": white on "#1a7a98", never disabled.
+// "Save as New" and "Reset": white on the deep blue, never disabled.
 QPushButton* smallAction(const QString& text, const char* name, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setFont(theme::font(12, QFont::Medium));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; background: #1a7a98; border: none; border-radius: 7px; padding: 6px 10px; }"));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 7px;"
+                                         " padding: 6px 10px; }")
+                              .arg(palette::deepBlue.hex()));
     return button;
 }
 
@@ -62,7 +64,7 @@ QWidget* MainPanel::makeEmptyState() {
     column->setSpacing(14);
     auto* symbol = new QLabel(empty);
     symbol->setPixmap(symbols::pixmap(QStringLiteral("square.stack.3d.up"), QSize(32, 32),
-                                      QColor(255, 255, 255, 102), devicePixelRatioF()));
+                                      palette::white.alpha(102), devicePixelRatioF()));
     symbol->setAlignment(Qt::AlignCenter);
     auto* text = plainLabel(QStringLiteral("Connect a platform in Settings to get vellomaring."),
                                        theme::font(13, QFont::Medium), form_look::ink(), empty);
@@ -74,7 +76,8 @@ QWidget* MainPanel::makeEmptyState() {
     open->setFont(theme::font(13, QFont::DemiBold));
     open->setFlat(true);
     open->setCursor(Qt::PointingHandCursor);
-    open->setStyleSheet(QStringLiteral("QPushButton { color: #F5C800; border: none; background: transparent; }"));
+    open->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }").arg(palette::yellow.hex()));
     column->addWidget(symbol);
     column->addWidget(text);
     column->addWidget(open, 0, Qt::AlignHCenter);
@@ -107,7 +110,7 @@ QWidget* MainPanel::makeFormFrame() {
     rule->setFixedHeight(1);
     rule->setAutoFillBackground(true);
     QPalette ruleColour = rule->palette();
-    ruleColour.setColor(QPalette::Window, theme::hex(QStringLiteral("#2ab4d8")));
+    ruleColour.setColor(QPalette::Window, palette::paneBlue());
     rule->setPalette(ruleColour);
     column->addWidget(rule);
     column->addSpacing(20);

@@ -5,6 +5,7 @@
 #include "ui/form/choice_picker.h"
 #include "ui/form/form_look.h"
 #include "ui/form/labelled_row.h"
+#include "ui/look/palette.h"
 #include "window/content_view.h"
 #include "window/upload_view_model.h"
 
@@ -68,7 +69,7 @@ QWidget* textRow(const QString& label, const QString& placeholder, FormField fie
 QWidget* separator(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(26, 106, 133, 102); border: none;"));
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(palette::mutedInk.rgba(102)));
     return line;
 }
 

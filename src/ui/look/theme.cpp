@@ -1,5 +1,6 @@
 #include "ui/look/theme.h"
 
+#include "ui/look/palette.h"
 #include "ui/look/resources.h"
 
 #include <QApplication>
@@ -72,9 +73,9 @@ QColor blend(const QColor& from, const QColor& to, double amount) {
                             from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
-QColor yellow() { return toQColor(Color::vellomarYellow()); }
-QColor amber() { return toQColor(Color::vellomarAmber()); }
-QColor blue() { return toQColor(Color::vellomarBlue()); }
+QColor yellow() { return palette::yellow(); }
+QColor amber() { return palette::amber(); }
+QColor blue() { return palette::windowBlue(); }
 
 QFont font(int pixelSize, QFont::Weight weight) {
     QFont result(interfaceFamily);
@@ -114,51 +115,51 @@ QFont displayFont(int pixelSize) {
 }
 
 QPalette darkPalette() {
-    const QColor window = hex(QStringLiteral("#232629"));
-    const QColor text = hex(QStringLiteral("#F0F0F0"));
-    QPalette palette(hex(QStringLiteral("#31363B")), window);
+    const QColor window = palette::darkGround();
+    const QColor text = palette::darkText();
+    QPalette palette(palette::darkButton(), window);
     palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, hex(QStringLiteral("#1B1E20")));
-    palette.setColor(QPalette::AlternateBase, hex(QStringLiteral("#2A2E32")));
+    palette.setColor(QPalette::Base, palette::darkBase());
+    palette.setColor(QPalette::AlternateBase, palette::darkAlternate());
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::ButtonText, text);
     palette.setColor(QPalette::BrightText, Qt::white);
     palette.setColor(QPalette::Highlight, amber());
     palette.setColor(QPalette::HighlightedText, Qt::black);
     palette.setColor(QPalette::Link, blue());
-    palette.setColor(QPalette::LinkVisited, hex(QStringLiteral("#2ab4d8")));
-    palette.setColor(QPalette::ToolTipBase, hex(QStringLiteral("#31363B")));
+    palette.setColor(QPalette::LinkVisited, palette::paneBlue());
+    palette.setColor(QPalette::ToolTipBase, palette::darkButton());
     palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::PlaceholderText, hex(QStringLiteral("#F0F0F0"), 0.5));
+    palette.setColor(QPalette::PlaceholderText, palette::darkText(0.5));
     setDisabledText(palette, text);
-    palette.setColor(QPalette::Disabled, QPalette::Highlight, hex(QStringLiteral("#4A4F54")));
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, palette::darkDisabledHighlight());
     return palette;
 }
 
 QPalette mainWindowPalette() {
-    const QColor ink = hex(QStringLiteral("#0a2a35"));
+    const QColor ink = palette::ink();
     QPalette palette = darkPalette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, QPalette::Window, blue());
-        // Fields sit on "#0a2a35" at 20 % over the blue.
-        palette.setColor(group, QPalette::Base, hex(QStringLiteral("#33A8C7")));
-        palette.setColor(group, QPalette::AlternateBase, hex(QStringLiteral("#2ab4d8")));
-        palette.setColor(group, QPalette::Button, hex(QStringLiteral("#1a7a98")));
+        // Fields sit on the ink at 20 % over the blue.
+        palette.setColor(group, QPalette::Base, palette::fieldBlue());
+        palette.setColor(group, QPalette::AlternateBase, palette::paneBlue());
+        palette.setColor(group, QPalette::Button, palette::deepBlue());
     }
     palette.setColor(QPalette::WindowText, ink);
     palette.setColor(QPalette::Text, ink);
     palette.setColor(QPalette::ButtonText, Qt::white);
     palette.setColor(QPalette::HighlightedText, ink);
-    palette.setColor(QPalette::Link, hex(QStringLiteral("#1a4a5a")));
-    palette.setColor(QPalette::LinkVisited, hex(QStringLiteral("#1a4a5a")));
-    palette.setColor(QPalette::PlaceholderText, hex(QStringLiteral("#0a2a35"), 0.45));
-    palette.setColor(QPalette::Light, hex(QStringLiteral("#8FE0F5")));
-    palette.setColor(QPalette::Midlight, hex(QStringLiteral("#66D4F0")));
-    palette.setColor(QPalette::Mid, hex(QStringLiteral("#2ab4d8")));
-    palette.setColor(QPalette::Dark, hex(QStringLiteral("#1a7a98")));
-    palette.setColor(QPalette::Shadow, hex(QStringLiteral("#0a2a35")));
+    palette.setColor(QPalette::Link, palette::deepInk());
+    palette.setColor(QPalette::LinkVisited, palette::deepInk());
+    palette.setColor(QPalette::PlaceholderText, palette::placeholder());
+    palette.setColor(QPalette::Light, palette::lightBlue());
+    palette.setColor(QPalette::Midlight, palette::midlightBlue());
+    palette.setColor(QPalette::Mid, palette::paneBlue());
+    palette.setColor(QPalette::Dark, palette::deepBlue());
+    palette.setColor(QPalette::Shadow, palette::ink());
     setDisabledText(palette, ink);
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 115));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, palette::white.alpha(115));
     return palette;
 }
 
@@ -212,7 +213,7 @@ void paintShadow(QPainter& painter, const QRectF& shape, double cornerRadius, do
         QPainterPath path;
         path.addRoundedRect(shape.translated(offset).adjusted(-spread / 2, -spread / 2, spread / 2, spread / 2),
                             cornerRadius + spread / 2, cornerRadius + spread / 2);
-        painter.setBrush(QColor(0, 0, 0, int(255 * opacity / layers)));
+        painter.setBrush(palette::black.alpha(int(255 * opacity / layers)));
         painter.drawPath(path);
     }
     painter.restore();
@@ -221,7 +222,7 @@ void paintShadow(QPainter& painter, const QRectF& shape, double cornerRadius, do
 void fillPrimaryGradient(QPainter& painter, const QPainterPath& shape, const QRectF& bounds) {
     QLinearGradient gradient(bounds.topLeft(), bounds.bottomLeft());
     gradient.setColorAt(0, yellow());
-    gradient.setColorAt(1, hex(QStringLiteral("#E6A800")));
+    gradient.setColorAt(1, palette::yellowDeep());
     painter.fillPath(shape, gradient);
 }
 

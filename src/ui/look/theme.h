@@ -28,9 +28,9 @@ QColor hex(const QString& text, double opacity = 1.0);
 // `from` moved `amount` of the way to `to` (0 to 1, clamped), opacity too.
 QColor blend(const QColor& from, const QColor& to, double amount);
 
-QColor yellow();  // the brand yellow "#F5C800"
-QColor amber();   // the focus border "#DAA800"
-QColor blue();    // the main window's background "#3DC8EC"
+QColor yellow();  // the brand yellow
+QColor amber();   // the focus border
+QColor blue();    // the main window's background
 
 // The interface font at a pixel size and weight.
 QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
@@ -75,7 +75,7 @@ void applyIcon(QApplication& application);
 void paintShadow(QPainter& painter, const QRectF& shape, double cornerRadius, double blur, const QPointF& offset,
                  double opacity);
 
-// A vertical gradient from the brand yellow to "#E6A800", the fill of primary buttons.
+// A vertical gradient from the brand yellow to its deeper end, the fill of primary buttons.
 void fillPrimaryGradient(QPainter& painter, const QPainterPath& shape, const QRectF& bounds);
 
 }  // namespace theme

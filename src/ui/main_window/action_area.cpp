@@ -2,6 +2,7 @@
 
 #include "ui/controls/press_scale_button.h"
 #include "ui/look/animated_value.h"
+#include "ui/look/palette.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
 #include "ui/main_window/error_banner.h"
@@ -29,32 +30,32 @@ constexpr int faceHeight = 40;
 constexpr int bannerGap = 6;
 
 struct FaceLook {
-    QString top, bottom;
+    palette::Swatch top, bottom;
     QColor text;
 };
 
 FaceLook lookOf(Face face) {
     switch (face) {
     case Face::cancelled:
-        return {QStringLiteral("#6B7280"), QStringLiteral("#4B5563"), Qt::black};
+        return {palette::grey, palette::greyDeep, Qt::black};
     case Face::failed:
-        return {QStringLiteral("#FF3B30"), QStringLiteral("#D93026"), Qt::white};
+        return {palette::stopRed, palette::stopRedDeep, Qt::white};
     case Face::partial:
-        return {QStringLiteral("#FF9500"), QStringLiteral("#E68600"), Qt::white};
+        return {palette::warningOrange, palette::warningOrangeDeep, Qt::white};
     case Face::success:
-        return {QStringLiteral("#22C55E"), QStringLiteral("#16A34A"), Qt::black};
+        return {palette::successGreen, palette::successGreenDeep, Qt::black};
     case Face::idle:
         break;
     }
-    return {QStringLiteral("#F5C800"), QStringLiteral("#E6A800"), Qt::black};
+    return {palette::yellow, palette::yellowDeep, Qt::black};
 }
 
-void paintGradient(QPainter& painter, const QRectF& face, const QString& top, const QString& bottom) {
+void paintGradient(QPainter& painter, const QRectF& face, const palette::Swatch& top, const palette::Swatch& bottom) {
     QPainterPath shape;
     shape.addRoundedRect(face, 8, 8);
     QLinearGradient gradient(face.topLeft(), face.bottomLeft());
-    gradient.setColorAt(0, theme::hex(top));
-    gradient.setColorAt(1, theme::hex(bottom));
+    gradient.setColorAt(0, top());
+    gradient.setColorAt(1, bottom());
     painter.fillPath(shape, gradient);
 }
 
@@ -116,7 +117,7 @@ ActionArea::ActionArea(MainWindowState& state, Scheduler& scheduler, QWidget* pa
     saveSymbolSwap_ = std::make_unique<AnimatedValue>(saveDraftButton_, 1.0);
     saveSymbol_ = state_.saveDraftSymbol();
     saveDraftButton_->setFacePainter([this](QPainter& painter, const QRectF& face, const PressScaleButton& button) {
-        paintGradient(painter, face, QStringLiteral("#F5C800"), QStringLiteral("#E6A800"));
+        paintGradient(painter, face, palette::yellow, palette::yellowDeep);
         const double enabled = button.isEnabled() ? 1.0 : 0.6;
         // The new symbol grows in as the old one shrinks away.
         const double swap = std::clamp(saveSymbolSwap_->value(), 0.0, 1.0);

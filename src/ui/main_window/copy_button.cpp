@@ -1,5 +1,6 @@
 #include "ui/main_window/copy_button.h"
 
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 #include "window/scheduler.h"
 
@@ -17,8 +18,8 @@ namespace {
 const QString copyLabel = QStringLiteral("Copy");
 const QString copiedLabel = QStringLiteral("Copied!");
 
-QColor copyColour() { return theme::hex(QStringLiteral("#EF4444"), 0.7); }
-QColor copiedColour() { return theme::hex(QStringLiteral("#22c55e"), 0.9); }
+QColor copyColour() { return palette::alarmRed(0.7); }
+QColor copiedColour() { return palette::successGreen(0.9); }
 
 }  // namespace
 

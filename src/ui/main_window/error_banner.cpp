@@ -1,5 +1,6 @@
 #include "ui/main_window/error_banner.h"
 
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 #include "ui/main_window/copy_button.h"
 #include "ui/panels/clamped_label.h"
@@ -15,7 +16,7 @@ ErrorBanner::ErrorBanner(const QString& name, Scheduler& scheduler, const QMargi
     row->setContentsMargins(margins);
     row->setSpacing(4);
     // Outside text: never markup; two lines at most, the second ending in "…" when cut.
-    text_ = new ClampedLabel(QString(), theme::font(10), theme::hex(QStringLiteral("#EF4444")), 2, this);
+    text_ = new ClampedLabel(QString(), theme::font(10), palette::alarmRed(), 2, this);
     text_->setObjectName(name + QStringLiteral("_text"));
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     row->addWidget(text_, 1, Qt::AlignTop);

@@ -1,6 +1,7 @@
 #include "ui/main_window/overall_progress_bar.h"
 
 #include "ui/look/motion.h"
+#include "ui/look/palette.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
 #include "window/content_view.h"
@@ -65,20 +66,20 @@ void OverallProgressBar::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(bounds, 8, 8);
     painter.setClipPath(shape);
-    painter.fillPath(shape, theme::blend(theme::hex(QStringLiteral("#1a7a98")), theme::hex(QStringLiteral("#7F1D1D")), red));
+    painter.fillPath(shape, theme::blend(palette::deepBlue(), palette::alarmDark(), red));
     const double width = bounds.width() * std::clamp(shown_.value(), 0.0, 100.0) / 100.0;
     if (width > 0) {
         QPainterPath fill;
         fill.addRoundedRect(QRectF(0, 0, width, bounds.height()), 8, 8);
         QLinearGradient gradient(bounds.topLeft(), bounds.bottomLeft());
-        gradient.setColorAt(0, theme::blend(theme::amber(), theme::hex(QStringLiteral("#EF4444")), red));
-        gradient.setColorAt(1, theme::blend(theme::amber(), theme::hex(QStringLiteral("#DC2626")), red));
+        gradient.setColorAt(0, theme::blend(theme::amber(), palette::alarmRed(), red));
+        gradient.setColorAt(1, theme::blend(theme::amber(), palette::alarmRedDeep(), red));
         painter.fillPath(fill, gradient);
     }
-    const QColor ink = theme::hex(QStringLiteral("#0a2a35"));
+    const QColor ink = palette::ink();
     if (hovered) {
         symbols::paint(painter, QRectF(bounds.center().x() - 8, bounds.center().y() - 8, 16, 16),
-                       QStringLiteral("xmark.circle.fill"), theme::hex(QStringLiteral("#0a2a35"), 0.9));
+                       QStringLiteral("xmark.circle.fill"), palette::ink(0.9));
     } else {
         painter.setFont(theme::monospacedDigitsFont(13, QFont::DemiBold));
         painter.setPen(ink);

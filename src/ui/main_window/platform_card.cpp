@@ -2,6 +2,7 @@
 
 #include "ui/controls/pill_switch.h"
 #include "ui/look/motion.h"
+#include "ui/look/palette.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
 #include "ui/main_window/text_button.h"
@@ -31,6 +32,105 @@ constexpr std::chrono::milliseconds percentRun{500};
 constexpr double liftShadowOpacity = 0.18;
 constexpr double liftShadowBlur = 6;
 constexpr double liftShadowDrop = 3;
+
+// What a face draws its row with: the name's colour, the see-through fill and
+// border, and the symbol at the end of a finished row.
+struct RowLook {
+    QColor name = palette::ink();
+    QColor fill, stroke;
+    QString symbol;
+    QColor symbolColor;
+};
+
+// `selectedLook` runs from 0 (unselected) to 1 (selected) as the idle look's spring moves.
+RowLook rowLookOf(PlatformCard::Face face, double selectedLook) {
+    RowLook look;
+    switch (face) {
+    case PlatformCard::Face::idle:
+        look.name = theme::blend(palette::ink(0.5), palette::ink(), selectedLook);
+        look.fill = theme::blend(palette::white.alpha(13), palette::white.alpha(26), selectedLook);
+        look.stroke = theme::blend(palette::white.alpha(20), palette::white.alpha(51), selectedLook);
+        break;
+    case PlatformCard::Face::uploading:
+        // Drawn as a progress track instead.
+        break;
+    case PlatformCard::Face::done:
+        look.fill = palette::successDark(0.5);
+        look.stroke = palette::successGreen(0.35);
+        look.symbol = QStringLiteral("checkmark.circle.fill");
+        look.symbolColor = palette::successGreen();
+        break;
+    case PlatformCard::Face::failed:
+        look.name = Qt::white;
+        look.fill = palette::alarmDark(0.4);
+        look.stroke = palette::alarmRed(0.3);
+        look.symbol = QStringLiteral("xmark.circle.fill");
+        look.symbolColor = palette::alarmRed();
+        break;
+    case PlatformCard::Face::cancelled:
+        look.name = palette::ink(0.6);
+        look.fill = palette::greyDark(0.3);
+        look.stroke = palette::grey(0.3);
+        look.symbol = QStringLiteral("xmark.circle");
+        look.symbolColor = palette::grey();
+        break;
+    }
+    return look;
+}
+
+void scaleAboutCentre(QPainter& painter, const QRectF& row, double scale) {
+    if (scale == 1.0) return;
+    painter.translate(row.center());
+    painter.scale(scale, scale);
+    painter.translate(-row.center());
+}
+
+// The lifted row's shadow, and its ground.
+void paintLiftedGround(QPainter& painter, const QRectF& row, const QPainterPath& shape, double lift) {
+    // The shadow only around the row, and the row on the sidebar's own
+    // ground: its fills are see-through, and would show the row under it.
+    painter.save();
+    QPainterPath outside;
+    outside.addRect(row.adjusted(-2 * liftShadowBlur, -2 * liftShadowBlur, 2 * liftShadowBlur,
+                                 2 * liftShadowBlur + liftShadowDrop));
+    painter.setClipPath(outside.subtracted(shape), Qt::IntersectClip);
+    theme::paintShadow(painter, row, 10, liftShadowBlur, QPointF(0, liftShadowDrop), liftShadowOpacity * lift);
+    painter.restore();
+    painter.fillPath(shape, palette::paneBlue());
+}
+
+// The uploading row: a dark track filled to `percent` with a bar. `red`, from
+// 0 to 1, turns both red as the pointer hovers over the row.
+void paintProgressTrack(QPainter& painter, const QRectF& row, const QPainterPath& shape, double percent, double red) {
+    const auto shade = [red](const palette::Swatch& green, const palette::Swatch& redSwatch) {
+        return theme::blend(green(), redSwatch(), red);
+    };
+    painter.setClipPath(shape);
+    painter.fillPath(shape, shade(palette::successDark, palette::alarmDark));
+    const double fillWidth = row.width() * std::clamp(percent, 0.0, 100.0) / 100.0;
+    if (fillWidth <= 0) return;
+    QLinearGradient gradient(row.topLeft(), row.bottomLeft());
+    gradient.setColorAt(0, shade(palette::successGreen, palette::alarmRed));
+    gradient.setColorAt(1, shade(palette::successGreenDeep, palette::alarmRedDeep));
+    QPainterPath bar;
+    bar.addRoundedRect(QRectF(row.left(), row.top(), fillWidth, row.height()), 10, 10);
+    painter.fillPath(bar, gradient);
+}
+
+// Every face but uploading: the look's fill and a one-pixel border inside the row's edge.
+void paintFrame(QPainter& painter, const QRectF& row, const QPainterPath& shape, const RowLook& look) {
+    QPainterPath border;
+    border.addRoundedRect(row.adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
+    painter.fillPath(shape, look.fill);
+    painter.strokePath(border, QPen(look.stroke, 1));
+}
+
+void paintName(QPainter& painter, const QRectF& nameRect, const QColor& colour, const QString& name) {
+    painter.setFont(theme::font(13, QFont::DemiBold));
+    painter.setPen(colour);
+    painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(name, Qt::ElideRight, int(nameRect.width())));
+}
 
 }  // namespace
 
@@ -152,11 +252,11 @@ void PlatformCard::buildMessageRow() {
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(4);
     // Outside text: never markup; two lines at most, the second ending in "…" when cut.
-    auto* label = new ClampedLabel(progress_.message(), theme::font(10), theme::hex(QStringLiteral("#EF4444")), 2, row);
+    auto* label = new ClampedLabel(progress_.message(), theme::font(10), palette::alarmRed(), 2, row);
     label->setObjectName(QStringLiteral("card_error_message"));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(label, 1, Qt::AlignTop);
-    auto* copy = new TextButton(QStringLiteral("Copy"), theme::font(9, QFont::Medium), theme::hex(QStringLiteral("#EF4444"), 0.7),
+    auto* copy = new TextButton(QStringLiteral("Copy"), theme::font(9, QFont::Medium), palette::alarmRed(0.7),
                                 row);
     copy->setObjectName(QStringLiteral("card_copy_button"));
     copy->setAccessibleName(QStringLiteral("Copy %1 error").arg(displayName(platform_)));
@@ -272,118 +372,47 @@ void PlatformCard::paintEvent(QPaintEvent*) {
 void PlatformCard::paintRow(QPainter& painter, const QRectF& row) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const double scale = rowScale();
-    if (scale != 1.0) {
-        painter.translate(row.center());
-        painter.scale(scale, scale);
-        painter.translate(-row.center());
-    }
+    scaleAboutCentre(painter, row, rowScale());
     QPainterPath shape;
     shape.addRoundedRect(row, 10, 10);
-    if (lift_.value() > 0) {
-        // The shadow only around the row, and the row on the sidebar's own
-        // ground: its fills are see-through, and would show the row under it.
-        painter.save();
-        QPainterPath outside;
-        outside.addRect(row.adjusted(-2 * liftShadowBlur, -2 * liftShadowBlur, 2 * liftShadowBlur,
-                                     2 * liftShadowBlur + liftShadowDrop));
-        painter.setClipPath(outside.subtracted(shape), Qt::IntersectClip);
-        theme::paintShadow(painter, row, 10, liftShadowBlur, QPointF(0, liftShadowDrop), liftShadowOpacity * lift_.value());
-        painter.restore();
-        painter.fillPath(shape, theme::hex(QStringLiteral("#2ab4d8")));
+    if (lift_.value() > 0) paintLiftedGround(painter, row, shape, lift_.value());
+    const RowLook look = rowLookOf(face_, look_.value());
+    if (face_ == Face::uploading) {
+        paintProgressTrack(painter, row, shape, percent_.value(), hover_.value());
+    } else {
+        if (face_ != Face::idle) painter.setClipPath(shape);
+        paintFrame(painter, row, shape, look);
     }
-    const QRectF inner = row.adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath border;
-    border.addRoundedRect(inner, 9.5, 9.5);
-
-    QColor nameColor = theme::hex(QStringLiteral("#0a2a35"));
-    QColor fill, stroke;
-    QString symbol;
-    QColor symbolColor;
-    switch (face_) {
-    case Face::idle: {
-        // The selected and unselected looks blend as the look's spring moves.
-        const double t = look_.value();
-        nameColor = theme::blend(theme::hex(QStringLiteral("#0a2a35"), 0.5), theme::hex(QStringLiteral("#0a2a35")), t);
-        fill = theme::blend(QColor(255, 255, 255, 13), QColor(255, 255, 255, 26), t);
-        stroke = theme::blend(QColor(255, 255, 255, 20), QColor(255, 255, 255, 51), t);
-        break;
-    }
-    case Face::uploading: {
-        // Under the pointer the colours turn red, fading over 0.2 s.
-        const double red = hover_.value();
-        const auto shade = [red](const char* green, const char* redHex) {
-            return theme::blend(theme::hex(QLatin1String(green)), theme::hex(QLatin1String(redHex)), red);
-        };
-        painter.setClipPath(shape);
-        painter.fillPath(shape, shade("#14532D", "#7F1D1D"));
-        const double fillWidth = row.width() * std::clamp(percent_.value(), 0.0, 100.0) / 100.0;
-        if (fillWidth > 0) {
-            QLinearGradient gradient(row.topLeft(), row.bottomLeft());
-            gradient.setColorAt(0, shade("#22C55E", "#EF4444"));
-            gradient.setColorAt(1, shade("#16A34A", "#DC2626"));
-            QPainterPath bar;
-            bar.addRoundedRect(QRectF(row.left(), row.top(), fillWidth, row.height()), 10, 10);
-            painter.fillPath(bar, gradient);
-        }
-        break;
-    }
-    case Face::done:
-        fill = theme::hex(QStringLiteral("#14532D"), 0.5);
-        stroke = theme::hex(QStringLiteral("#22C55E"), 0.35);
-        symbol = QStringLiteral("checkmark.circle.fill");
-        symbolColor = theme::hex(QStringLiteral("#22C55E"));
-        break;
-    case Face::failed:
-        nameColor = Qt::white;
-        fill = theme::hex(QStringLiteral("#7F1D1D"), 0.4);
-        stroke = theme::hex(QStringLiteral("#EF4444"), 0.3);
-        symbol = QStringLiteral("xmark.circle.fill");
-        symbolColor = theme::hex(QStringLiteral("#EF4444"));
-        break;
-    case Face::cancelled:
-        nameColor = theme::hex(QStringLiteral("#0a2a35"), 0.6);
-        fill = theme::hex(QStringLiteral("#374151"), 0.3);
-        stroke = theme::hex(QStringLiteral("#6B7280"), 0.3);
-        symbol = QStringLiteral("xmark.circle");
-        symbolColor = theme::hex(QStringLiteral("#6B7280"));
-        break;
-    }
-    if (face_ != Face::uploading) {
-        if (face_ != Face::idle) {
-            painter.setClipPath(shape);
-        }
-        painter.fillPath(shape, fill);
-        painter.strokePath(border, QPen(stroke, 1));
-    }
-
     const QRectF content = row.adjusted(14, 12, -14, -12);
-    double trailingWidth = 15;
+    const double trailingWidth = paintTrailingControl(painter, row, content, look.symbol, look.symbolColor);
+    paintName(painter, QRectF(content.left(), row.top(), content.width() - trailingWidth - 10, row.height()), look.name,
+              displayName(platform_));
+    painter.restore();
+}
+
+double PlatformCard::paintTrailingControl(QPainter& painter, const QRectF& row, const QRectF& content,
+                                          const QString& symbol, const QColor& symbolColor) const {
     if (face_ == Face::idle) {
-        trailingWidth = pillSwitchWidth;
         const QRectF capsule(content.right() - pillSwitchWidth, row.center().y() - pillSwitchHeight / 2,
                              pillSwitchWidth, pillSwitchHeight);
         paintPillSwitch(painter, capsule, look_.value(), knob_.value());
-    } else if (face_ == Face::uploading) {
-        trailingWidth = 34;
+        return pillSwitchWidth;
+    }
+    if (face_ == Face::uploading) {
+        // The percentage, or under the pointer the mark that cancels.
         const QRectF slot(content.right() - 34, content.top(), 34, content.height());
         if (hovered_) {
             symbols::paint(painter, QRectF(slot.right() - 11, slot.center().y() - 5.5, 11, 11),
-                           QStringLiteral("xmark.circle.fill"), theme::hex(QStringLiteral("#0a2a35"), 0.9));
+                           QStringLiteral("xmark.circle.fill"), palette::ink(0.9));
         } else {
             painter.setFont(theme::monospacedDigitsFont(11, QFont::Medium));
-            painter.setPen(theme::hex(QStringLiteral("#0a2a35"), 0.85));
+            painter.setPen(palette::ink(0.85));
             painter.drawText(slot, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1%").arg(progress_.percent()));
         }
-    } else {
-        symbols::paint(painter, QRectF(content.right() - 15, row.center().y() - 7.5, 15, 15), symbol, symbolColor);
+        return 34;
     }
-    painter.setFont(theme::font(13, QFont::DemiBold));
-    painter.setPen(nameColor);
-    const QRectF nameRect(content.left(), row.top(), content.width() - trailingWidth - 10, row.height());
-    painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(displayName(platform_), Qt::ElideRight, int(nameRect.width())));
-    painter.restore();
+    symbols::paint(painter, QRectF(content.right() - 15, row.center().y() - 7.5, 15, 15), symbol, symbolColor);
+    return 15;
 }
 
 }  // namespace vellomar

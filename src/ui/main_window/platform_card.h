@@ -93,6 +93,9 @@ private:
     void startPop();
     // The scale the row is drawn at about its centre.
     double rowScale() const;
+    // Draws the switch, the percentage or the end symbol at the row's right; returns its width.
+    double paintTrailingControl(QPainter& painter, const QRectF& row, const QRectF& content, const QString& symbol,
+                                const QColor& symbolColor) const;
 
     Platform platform_;
     Scheduler& scheduler_;

@@ -1,5 +1,6 @@
 #include "ui/main_window/platform_rows_area.h"
 
+#include "ui/look/palette.h"
 #include "ui/main_window/platform_card.h"
 #include "ui/main_window/platform_rows.h"
 #include "window/content_view.h"
@@ -22,13 +23,14 @@ public:
         setObjectName(QStringLiteral("platform_rows_bar"));
         setStyleSheet(QStringLiteral(
             "QScrollBar:vertical { background: transparent; width: %1px; margin: 0; border: none; }"
-            "QScrollBar::handle:vertical { background: rgba(26, 122, 152, 190); border-radius: %2px;"
+            "QScrollBar::handle:vertical { background: %3; border-radius: %2px;"
             " min-height: 24px; }"
             "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
             " { height: 0; border: none; background: none; }"
             "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
                           .arg(PlatformRowsArea::barWidth)
-                          .arg(PlatformRowsArea::barWidth / 2));
+                          .arg(PlatformRowsArea::barWidth / 2)
+                          .arg(palette::deepBlue.rgba(190)));
     }
 
 protected:

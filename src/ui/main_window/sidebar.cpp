@@ -1,5 +1,6 @@
 #include "ui/main_window/sidebar.h"
 
+#include "ui/look/palette.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
 #include "ui/main_window/action_area.h"
@@ -40,10 +41,10 @@ protected:
         if (view_.panels().showSidebarMenu()) {
             QPainterPath shape;
             shape.addRoundedRect(QRectF(rect()), 7, 7);
-            painter.fillPath(shape, theme::hex(QStringLiteral("#1a7a98")));
+            painter.fillPath(shape, palette::deepBlue());
         }
         symbols::paint(painter, QRectF(rect()).adjusted(7, 7, -7, -7), QStringLiteral("gearshape.fill"),
-                       theme::hex(QStringLiteral("#d4eaf2")));
+                       palette::paleInk());
     }
 
 private:
@@ -66,7 +67,7 @@ protected:
         QPainter painter(this);
         painter.setFont(theme::displayFont(20));
         const QRectF bounds = QRectF(rect()).adjusted(0, 0, -2, -2);
-        painter.setPen(QColor(0, 0, 0, 89));
+        painter.setPen(palette::black.alpha(89));
         painter.drawText(bounds.translated(2, 2), Qt::AlignLeft | Qt::AlignVCenter, text());
         painter.setPen(theme::yellow());
         painter.drawText(bounds, Qt::AlignLeft | Qt::AlignVCenter, text());
@@ -160,8 +161,8 @@ void Sidebar::followMenu() {
 
 void Sidebar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), theme::hex(QStringLiteral("#2ab4d8")));
-    painter.fillRect(QRect(width() - 1, 0, 1, height()), theme::hex(QStringLiteral("#1a7a98")));
+    painter.fillRect(rect(), palette::paneBlue());
+    painter.fillRect(QRect(width() - 1, 0, 1, height()), palette::deepBlue());
 }
 
 }  // namespace vellomar

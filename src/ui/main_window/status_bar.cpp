@@ -2,6 +2,7 @@
 
 #include "core/services/platform_service.h"
 #include "ui/look/motion.h"
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 #include "window/content_view.h"
 #include "window/status_chip.h"
@@ -25,7 +26,7 @@ public:
         row->setSpacing(5);
         auto* code = new QLabel(shortCode(platform), this);
         code->setFont(theme::font(9, QFont::Bold));
-        code->setStyleSheet(QStringLiteral("color: #1a5a70;"));
+        code->setStyleSheet(QStringLiteral("color: %1;").arg(palette::codeInk.hex()));
         row->addWidget(code);
         dot_ = new QWidget(this);
         dot_->setFixedSize(8, 8);
@@ -136,7 +137,7 @@ void StatusBar::rebuild() {
             divider->setFixedSize(1, 12);
             divider->setAutoFillBackground(true);
             QPalette palette = divider->palette();
-            palette.setColor(QPalette::Window, theme::hex(QStringLiteral("#1a8aaa")));
+            palette.setColor(QPalette::Window, palette::dividerBlue());
             divider->setPalette(palette);
             row->addWidget(divider);
         }
@@ -160,8 +161,8 @@ void StatusBar::refresh() {
 
 void StatusBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), theme::hex(QStringLiteral("#1fa0c2")));
-    painter.fillRect(QRect(0, 0, width(), 1), theme::hex(QStringLiteral("#2ab4d8")));
+    painter.fillRect(rect(), palette::statusBlue());
+    painter.fillRect(QRect(0, 0, width(), 1), palette::paneBlue());
 }
 
 }  // namespace vellomar

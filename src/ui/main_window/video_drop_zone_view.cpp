@@ -1,5 +1,6 @@
 #include "ui/main_window/video_drop_zone_view.h"
 
+#include "ui/look/palette.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
 #include "ui/main_window/text_button.h"
@@ -21,7 +22,6 @@ namespace vellomar {
 
 namespace {
 
-const QString ink = QStringLiteral("#0a2a35");
 constexpr int removeButtonSide = 18;
 
 // A label showing one of our symbols.
@@ -58,7 +58,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         if (onDisc_) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0, 0, 0, 102));
+            painter.setBrush(palette::black.alpha(102));
             painter.drawEllipse(QRectF(rect()));
         }
         symbols::paint(painter, QRectF(rect()).adjusted(1, 1, -1, -1), name_, tint_);
@@ -99,7 +99,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setFont(font());
-        painter.setPen(theme::hex(ink));
+        painter.setPen(palette::ink());
         painter.drawText(QRectF(rect()), shown_, option_);
     }
 
@@ -221,12 +221,12 @@ QWidget* VideoDropZoneView::buildEmpty() {
     column->addStretch(1);
     const bool dragging = zone_.isDraggingOver();
     auto* icon = symbolLabel(dragging ? QStringLiteral("arrow.down.circle.fill") : QStringLiteral("icloud.and.arrow.up"), 36,
-                             dragging ? theme::yellow() : theme::hex(ink, 0.35), page);
+                             dragging ? theme::yellow() : palette::ink(0.35), page);
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addWidget(textLabel(VideoDropZone::dropLabel(), theme::font(14, QFont::Medium), theme::hex(QStringLiteral("#1a5570")), page),
+    column->addWidget(textLabel(VideoDropZone::dropLabel(), theme::font(14, QFont::Medium), palette::promptInk(), page),
                       0, Qt::AlignHCenter);
     column->addWidget(browseButton(VideoDropZone::browseLabel(), page), 0, Qt::AlignHCenter);
-    column->addWidget(textLabel(VideoDropZone::limitsHint(), theme::font(10), theme::hex(QStringLiteral("#1a6a85")), page), 0,
+    column->addWidget(textLabel(VideoDropZone::limitsHint(), theme::font(10), palette::mutedInk(), page), 0,
                       Qt::AlignHCenter);
     column->addStretch(1);
     return page;
@@ -242,7 +242,7 @@ QWidget* VideoDropZoneView::buildMissingPrompt() {
     mark->setFixedSize(48, 48);
     column->addWidget(mark, 0, Qt::AlignHCenter);
     column->addWidget(textLabel(VideoDropZone::missingVideoLabel(), theme::font(14, QFont::Medium),
-                                theme::hex(QStringLiteral("#1a5570")), page),
+                                palette::promptInk(), page),
                       0, Qt::AlignHCenter);
     column->addWidget(browseButton(VideoDropZone::missingVideoAction(), page), 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -255,9 +255,9 @@ QWidget* VideoDropZoneView::buildValidationError() {
     column->setSpacing(6);
     column->addStretch(1);
     column->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 36,
-                                  theme::hex(QStringLiteral("#FF4444"), 0.85), page),
+                                  palette::fieldError(0.85), page),
                       0, Qt::AlignHCenter);
-    auto* message = textLabel(zone_.validationError().value_or(QString()), theme::font(12, QFont::Medium), theme::hex(ink), page);
+    auto* message = textLabel(zone_.validationError().value_or(QString()), theme::font(12, QFont::Medium), palette::ink(), page);
     message->setObjectName(QStringLiteral("video_error_message"));
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignHCenter);
@@ -278,7 +278,7 @@ QWidget* VideoDropZoneView::buildCardRow() {
     column->setSpacing(2);
     column->addStretch(1);
     const QUrl video = view_.vm().videoURL().value_or(QUrl());
-    auto* name = textLabel(QString(), theme::monospacedDigitsFont(12), theme::hex(ink), page);
+    auto* name = textLabel(QString(), theme::monospacedDigitsFont(12), palette::ink(), page);
     name->setObjectName(QStringLiteral("video_file_name"));
     name->setText(name->fontMetrics().elidedText(video.fileName(), Qt::ElideMiddle, 170));
     name->setToolTip(video.fileName());
@@ -289,7 +289,7 @@ QWidget* VideoDropZoneView::buildCardRow() {
     column->addStretch(1);
     row->addLayout(column, 1);
     if (!zone_.isLocked()) {
-        row->addWidget(removeButton(theme::hex(QStringLiteral("#1a6a85")), false, page));
+        row->addWidget(removeButton(palette::mutedInk(), false, page));
     }
     return page;
 }
@@ -331,12 +331,12 @@ QWidget* VideoDropZoneView::buildCardWithThumbnail() {
     auto* durationRow = new QHBoxLayout(duration);
     durationRow->setContentsMargins(0, 0, 0, 0);
     durationRow->setSpacing(4);
-    durationRow->addWidget(symbolLabel(QStringLiteral("clock"), 11, theme::hex(ink, 0.7), duration));
-    auto* durationText = textLabel(zone_.durationString(), theme::monospacedDigitsFont(11), theme::hex(ink, 0.7), duration);
+    durationRow->addWidget(symbolLabel(QStringLiteral("clock"), 11, palette::ink(0.7), duration));
+    auto* durationText = textLabel(zone_.durationString(), theme::monospacedDigitsFont(11), palette::ink(0.7), duration);
     durationText->setObjectName(QStringLiteral("video_duration"));
     durationRow->addWidget(durationText, 1);
     column->addWidget(duration);
-    auto* size = textLabel(VideoDropZone::fileSize(video), theme::font(11), theme::hex(ink, 0.7), page);
+    auto* size = textLabel(VideoDropZone::fileSize(video), theme::font(11), palette::ink(0.7), page);
     size->setObjectName(QStringLiteral("video_file_size"));
     column->addWidget(size);
     column->addStretch(1);
@@ -348,7 +348,7 @@ QWidget* VideoDropZoneView::buildCardWithThumbnail() {
         corner->addSpacing(removeButtonSide);
         corner->addStrut(removeButtonSide);
     } else {
-        corner->addWidget(removeButton(theme::hex(QStringLiteral("#d4eaf2")), true, page));
+        corner->addWidget(removeButton(palette::paleInk(), true, page));
     }
     corner->addStretch(1);
     row->addLayout(corner);
@@ -415,7 +415,7 @@ void VideoDropZoneView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = QRectF(rect());
-    QColor stroke = theme::hex(QStringLiteral("#1a6a85"));
+    QColor stroke = palette::mutedInk();
     double width = 1.5;
     QColor glow;
     if (zone_.isDraggingOver()) {
@@ -424,8 +424,8 @@ void VideoDropZoneView::paintEvent(QPaintEvent*) {
         glow = theme::toQColor(VideoDropZone::yellow());
         glow.setAlphaF(0.4);
     } else if (zone_.isValidationError()) {
-        stroke = theme::hex(QStringLiteral("#FF4444"), 0.7);
-        glow = theme::hex(QStringLiteral("#FF4444"), 0.15);
+        stroke = palette::fieldError(0.7);
+        glow = palette::fieldError(0.15);
     }
     const QRectF inner = bounds.adjusted(width / 2, width / 2, -width / 2, -width / 2);
     if (glow.isValid()) {
@@ -448,7 +448,7 @@ bool VideoDropZoneView::eventFilter(QObject* watched, QEvent* event) {
             QPainter painter(lockCover_);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(theme::hex(ink, 0.22));
+            painter.setBrush(palette::ink(0.22));
             painter.drawRoundedRect(QRectF(lockCover_->rect()), 8, 8);
             return true;
         }

@@ -1,5 +1,6 @@
 #include "ui/panels/card_frame.h"
 
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 
 #include <QPainter>
@@ -7,7 +8,7 @@
 
 namespace vellomar {
 
-CardFrame::CardFrame(QWidget* parent) : QWidget(parent), borderColor_(theme::hex(QStringLiteral("#1a6a85"))) {}
+CardFrame::CardFrame(QWidget* parent) : QWidget(parent), borderColor_(palette::mutedInk()) {}
 
 void CardFrame::setBorder(const QColor& color, double width) {
     borderColor_ = color;
@@ -21,7 +22,7 @@ void CardFrame::paintEvent(QPaintEvent*) {
     const QRectF bounds = QRectF(rect());
     QPainterPath shape;
     shape.addRoundedRect(bounds, 10, 10);
-    painter.fillPath(shape, theme::hex(QStringLiteral("#0a2a35"), 0.15));
+    painter.fillPath(shape, palette::cardFill());
     // Inside the edge, so the border never grows the card.
     const bool focused = hasFocus();
     const double width = focused ? std::max(borderWidth_, 1.5) : borderWidth_;

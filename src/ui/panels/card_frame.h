@@ -5,7 +5,7 @@
 
 namespace vellomar {
 
-// The panels' card: "#0a2a35" at 15 % on a rounded rectangle of radius 10,
+// The panels' card: the ink at 15 % on a rounded rectangle of radius 10,
 // with a border drawn inside its edge, amber while the card has the keyboard focus.
 class CardFrame : public QWidget {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "ui/panels/chevron_button.h"
 
 #include "ui/look/motion.h"
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 
 namespace vellomar {
@@ -11,7 +12,7 @@ const motion::Spring turnSpring{std::chrono::milliseconds(250), 0.7};
 }  // namespace
 
 ChevronButton::ChevronButton(const QString& openName, const QString& closeName, QWidget* parent)
-    : SymbolButton(QStringLiteral("chevron.right"), 9, theme::hex(QStringLiteral("#6B7280")), parent),
+    : SymbolButton(QStringLiteral("chevron.right"), 9, palette::grey(), parent),
       openName_(openName),
       closeName_(closeName) {
     setAccessibleName(openName_);

@@ -1,6 +1,7 @@
 #include "ui/panels/history_event_card.h"
 
 #include "ui/controls/plain_label.h"
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 #include "ui/panels/chevron_button.h"
 #include "ui/panels/clamped_label.h"
@@ -60,7 +61,7 @@ private:
 
 namespace {
 
-QColor grey() { return theme::hex(QStringLiteral("#6B7280")); }
+QColor grey() { return palette::grey(); }
 
 // Makes `count` widgets from `make` at the start of `row`, after `offset` others, or removes the surplus.
 template <typename Widget, typename Make>
@@ -86,7 +87,7 @@ HistoryEventCard::HistoryEventCard(const UploadEvent& event, const QString& date
     pillsRow_ = new QHBoxLayout();
     pillsRow_->setSpacing(6);
     pillsRow_->addStretch(1);
-    date_ = plainLabel(QString(), theme::font(11), theme::hex(QStringLiteral("#1a6a85")), this);
+    date_ = plainLabel(QString(), theme::font(11), palette::mutedInk(), this);
     date_->setObjectName(QStringLiteral("history_date"));
     pillsRow_->addWidget(date_);
     layout_->addLayout(pillsRow_);
@@ -134,7 +135,7 @@ void HistoryEventCard::showTitle() {
         return;
     }
     if (!title_) {
-        title_ = new ClampedLabel(QString(), theme::font(13), theme::hex(QStringLiteral("#0a2a35")), 1, this);
+        title_ = new ClampedLabel(QString(), theme::font(13), palette::ink(), 1, this);
         title_->setObjectName(QStringLiteral("history_title"));
         layout_->insertWidget(1, title_);
     }

@@ -1,6 +1,7 @@
 #include "ui/panels/panel_chrome.h"
 
 #include "ui/controls/plain_label.h"
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 #include "ui/panels/store_notice.h"
 #include "ui/panels/symbol_view.h"
@@ -61,18 +62,18 @@ QScrollArea* scroller(QWidget* parent, QVBoxLayout** column) {
 QPushButton* addHeader(QVBoxLayout* column, const QString& title, const QString& action) {
     QWidget* owner = column->parentWidget();
     auto* header = new QHBoxLayout();
-    auto* titleLabel = plainLabel(title, theme::font(18, QFont::Bold), theme::hex(QStringLiteral("#0a2a35")), owner);
+    auto* titleLabel = plainLabel(title, theme::font(18, QFont::Bold), palette::ink(), owner);
     titleLabel->setObjectName(QStringLiteral("panel_title"));
     titleLabel->setAccessibleName(title);
     header->addWidget(titleLabel);
     header->addStretch(1);
     QPushButton* button = filledButton(action, theme::font(12, QFont::Medium), QStringLiteral("white"),
-                                       QStringLiteral("#1a7a98"), 7, owner);
+                                       palette::deepBlue.hex(), 7, owner);
     button->setObjectName(QStringLiteral("panel_action"));
     header->addWidget(button);
     column->addLayout(header);
     column->addSpacing(12);
-    column->addWidget(rule(theme::hex(QStringLiteral("#2ab4d8")), owner));
+    column->addWidget(rule(palette::paneBlue(), owner));
     return button;
 }
 
@@ -98,10 +99,10 @@ QWidget* emptyState(const QString& symbol, const QString& line, QWidget* parent)
     layout->setContentsMargins(28, 28, 28, 28);
     layout->setSpacing(14);
     layout->addStretch(1);
-    auto* image = new SymbolView(symbol, 44, theme::hex(QStringLiteral("#1a6a85")), state);
+    auto* image = new SymbolView(symbol, 44, palette::mutedInk(), state);
     image->setAccessibleName(line);
     layout->addWidget(image, 0, Qt::AlignHCenter);
-    auto* text = plainLabel(line, theme::font(15, QFont::DemiBold), theme::hex(QStringLiteral("#0a2a35")), state);
+    auto* text = plainLabel(line, theme::font(15, QFont::DemiBold), palette::ink(), state);
     text->setObjectName(QStringLiteral("empty_line"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);

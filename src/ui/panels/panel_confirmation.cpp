@@ -1,5 +1,7 @@
 #include "ui/panels/panel_confirmation.h"
 
+#include "ui/look/palette.h"
+
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -34,7 +36,7 @@ QMessageBox* ask(QWidget* parent, const QString& question, const QString& explan
     // enough for white to read at 5:1 or more; red text on the grey face reads at 2.7:1.
     QPalette marked = destructive->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        marked.setColor(group, QPalette::Button, QColor(0x8B, 0x0F, 0x1A));
+        marked.setColor(group, QPalette::Button, palette::destructive());
         marked.setColor(group, QPalette::ButtonText, Qt::white);
     }
     destructive->setPalette(marked);

@@ -1,6 +1,7 @@
 #include "ui/panels/saved_draft_card.h"
 
 #include "ui/controls/plain_label.h"
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 #include "ui/panels/chevron_button.h"
 #include "ui/panels/clamped_label.h"
@@ -16,7 +17,7 @@
 namespace vellomar {
 namespace {
 
-QColor warningColor() { return theme::hex(QStringLiteral("#FF9500")); }
+QColor warningColor() { return palette::warningOrange(); }
 constexpr int detailLabelWidth = 76;
 
 }  // namespace
@@ -26,9 +27,9 @@ SavedDraftCard::SavedDraftCard(const Draft& draft, const QString& dateText, std:
     : CardFrame(parent), draft_(draft), content_(SavedDraftCardContent::of(draft_)), dateText_(dateText) {
     setObjectName(QStringLiteral("saved_card"));
     const SavedDraftCardContent& content = content_;
-    const QColor grey = theme::hex(QStringLiteral("#6B7280"));
-    const QColor ink = theme::hex(QStringLiteral("#0a2a35"));
-    const QColor muted = theme::hex(QStringLiteral("#1a6a85"));
+    const QColor grey = palette::grey();
+    const QColor ink = palette::ink();
+    const QColor muted = palette::mutedInk();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
@@ -63,7 +64,7 @@ SavedDraftCard::SavedDraftCard(const Draft& draft, const QString& dateText, std:
     name->setObjectName(QStringLiteral("saved_video"));
     video->addWidget(name, 1);
     QPushButton* edit = PanelChrome::filledButton(QStringLiteral("Edit Post"), theme::font(11, QFont::DemiBold),
-                                                  QStringLiteral("#0a2a35"), theme::yellow().name(), 6, this, 8, 4);
+                                                  palette::ink.hex(), theme::yellow().name(), 6, this, 8, 4);
     edit->setObjectName(QStringLiteral("saved_edit"));
     connect(edit, &QPushButton::clicked, this, [onEdit] {
         if (onEdit) onEdit();
@@ -132,7 +133,7 @@ void SavedDraftCard::checkFiles() {
     if (filesMissing_) {
         setBorder(warningColor(), 1.5);
     } else {
-        setBorder(theme::hex(QStringLiteral("#1a6a85")), 1);
+        setBorder(palette::mutedInk(), 1);
     }
     updateAccessibleName();
 }

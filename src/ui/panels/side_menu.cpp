@@ -2,6 +2,7 @@
 
 #include "platform/deployment_settings.h"
 #include "ui/controls/press_scale_button.h"
+#include "ui/look/palette.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
 #include "window/content_view.h"
@@ -52,11 +53,11 @@ void MenuEntryButton::paintEvent(QPaintEvent*) {
     const QRectF bounds(rect());
     QPainterPath shape;
     shape.addRoundedRect(bounds, 8, 8);
-    painter.fillPath(shape, theme::blend(theme::hex(QStringLiteral("#2ab4d8")), theme::hex(QStringLiteral("#1a4a5a")), shade_));
-    painter.setPen(QPen(theme::hex(QStringLiteral("#1a7a98")), 1));
+    painter.fillPath(shape, theme::blend(palette::paneBlue(), palette::deepInk(), shade_));
+    painter.setPen(QPen(palette::deepBlue(), 1));
     painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
 
-    const QColor ink = theme::blend(theme::hex(QStringLiteral("#0a2a35")), Qt::white, shade_);
+    const QColor ink = theme::blend(palette::ink(), Qt::white, shade_);
     symbols::paint(painter, QRectF(12 + (18 - 13) / 2.0, (height() - 13) / 2.0, 13, 13), symbol_, ink);
     painter.setPen(ink);
     painter.setFont(font());

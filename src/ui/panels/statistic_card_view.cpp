@@ -1,6 +1,7 @@
 #include "ui/panels/statistic_card_view.h"
 
 #include "ui/controls/plain_label.h"
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 #include "ui/panels/card_frame.h"
 #include "ui/panels/clamped_label.h"
@@ -19,9 +20,9 @@
 namespace vellomar {
 namespace {
 
-QColor ink() { return theme::hex(QStringLiteral("#0a2a35")); }
-QColor muted() { return theme::hex(QStringLiteral("#1a6a85")); }
-QColor leader() { return theme::hex(QStringLiteral("#1a6a85"), 0.28); }
+QColor ink() { return palette::ink(); }
+QColor muted() { return palette::mutedInk(); }
+QColor leader() { return palette::mutedInk(0.28); }
 
 class AccentDot : public QLabel {
 public:
@@ -171,7 +172,7 @@ StatisticCardView::StatisticCardView(const StatisticCard& card, QWidget* parent)
             rows->addWidget(tagRow(row, figures, box));
             break;
         case StatisticRow::Kind::rule:
-            rows->addWidget(PanelChrome::rule(theme::hex(QStringLiteral("#1a6a85"), 0.25), box));
+            rows->addWidget(PanelChrome::rule(palette::mutedInk(0.25), box));
             break;
         }
     }
@@ -218,7 +219,7 @@ void PercentBar::paintEvent(QPaintEvent*) {
     const QRectF track(rect());
     QPainterPath trackShape;
     trackShape.addRoundedRect(track, 3, 3);
-    painter.fillPath(trackShape, theme::hex(QStringLiteral("#0a2a35"), 0.12));
+    painter.fillPath(trackShape, palette::ink(0.12));
     const double fill = fillWidth(track.width(), percent_);
     if (fill > 0) {
         QPainterPath fillShape;

@@ -2,6 +2,7 @@
 
 #include "stores/upload_analytics_store.h"
 #include "ui/controls/plain_label.h"
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 #include "ui/panels/card_entrance.h"
 #include "ui/panels/entrance_slot.h"
@@ -34,7 +35,7 @@ StatsPanel::StatsPanel(const UiEnvironment& environment, QWidget* parent)
     pages_ = new QStackedLayout(this);
     empty_ = PanelChrome::emptyState(QStringLiteral("chart.bar.fill"), QStringLiteral("Upload a few times to see your stats"),
                                      this);
-    recorded_ = plainLabel(QString(), theme::font(12), theme::hex(QStringLiteral("#1a6a85")), empty_);
+    recorded_ = plainLabel(QString(), theme::font(12), palette::mutedInk(), empty_);
     recorded_->setObjectName(QStringLiteral("stats_recorded"));
     recorded_->setAlignment(Qt::AlignCenter);
     auto* emptyLayout = static_cast<QVBoxLayout*>(empty_->layout());
@@ -54,7 +55,7 @@ StatsPanel::StatsPanel(const UiEnvironment& environment, QWidget* parent)
     cardsLayout_ = new QVBoxLayout();
     cardsLayout_->setSpacing(20);
     auto* footnote = plainLabel(QStringLiteral("Cancelled and fully failed uploads are excluded from stats."),
-                                        theme::font(11), theme::hex(QStringLiteral("#1a6a85")), column->parentWidget());
+                                        theme::font(11), palette::mutedInk(), column->parentWidget());
     footnote->setObjectName(QStringLiteral("stats_footnote"));
     footnote->setWordWrap(true);
     // 4 more below the footnote than between the cards.

@@ -1,6 +1,7 @@
 #include "ui/panels/store_notice.h"
 
 #include "ui/controls/plain_label.h"
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 #include "ui/panels/symbol_view.h"
 #include "window/wrap_points.h"
@@ -14,7 +15,7 @@ namespace vellomar {
 namespace {
 
 // Dark enough to read on the panels' blue, as the ink is.
-QColor alarm() { return theme::hex(QStringLiteral("#7F1D1D")); }
+QColor alarm() { return palette::alarmDark(); }
 
 }  // namespace
 
@@ -26,7 +27,7 @@ StoreNotice::StoreNotice(int gapAbove, QWidget* parent) : QWidget(parent) {
     row->setSpacing(8);
     auto* symbol = new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), 14, alarm(), this);
     row->addWidget(symbol, 0, Qt::AlignTop);
-    text_ = plainLabel(QString(), theme::font(12), theme::hex(QStringLiteral("#0a2a35")), this);
+    text_ = plainLabel(QString(), theme::font(12), palette::ink(), this);
     text_->setObjectName(QStringLiteral("store_notice_text"));
     text_->setWordWrap(true);
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -48,7 +49,7 @@ void StoreNotice::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(contentsRect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(box, 10, 10);
-    painter.fillPath(shape, theme::hex(QStringLiteral("#0a2a35"), 0.15));
+    painter.fillPath(shape, palette::cardFill());
     QColor border = alarm();
     border.setAlphaF(0.6f);
     painter.setPen(QPen(border, 1));

@@ -3,6 +3,7 @@
 #include "ui/controls/plain_label.h"
 #include "ui/look/cross_fade_picture.h"
 #include "ui/look/motion.h"
+#include "ui/look/palette.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
 #include "ui/panels/card_frame.h"
@@ -26,8 +27,8 @@ namespace {
 // The toggle switches between the two sections with an ease-in-out of 0.18 s.
 constexpr std::chrono::milliseconds toggleDuration{180};
 
-QColor ink() { return theme::hex(QStringLiteral("#0a2a35")); }
-QColor muted() { return theme::hex(QStringLiteral("#1a6a85")); }
+QColor ink() { return palette::ink(); }
+QColor muted() { return palette::mutedInk(); }
 
 QLabel* wrapped(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
     QLabel* label = plainLabel(text, font, color, parent);
@@ -76,7 +77,7 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 7, 7);
         painter.fillPath(shape, theme::yellow());
-        symbols::paint(painter, QRectF(6, 6, 16, 16), symbol_, theme::hex(QStringLiteral("#1a4a5a")));
+        symbols::paint(painter, QRectF(6, 6, 16, 16), symbol_, palette::deepInk());
     }
 
 private:

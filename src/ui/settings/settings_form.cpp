@@ -1,6 +1,7 @@
 #include "ui/settings/settings_form.h"
 
 #include "ui/controls/plain_label.h"
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 
 #include <QHBoxLayout>
@@ -14,11 +15,11 @@ namespace vellomar {
 namespace settings_look {
 
 // The dark system colours the settings window draws its states in.
-QColor green() { return theme::hex(QStringLiteral("#32D74B")); }
-QColor red() { return theme::hex(QStringLiteral("#FF453A")); }
-QColor orange() { return theme::hex(QStringLiteral("#FF9F0A")); }
-QColor secondary() { return QColor(255, 255, 255, 140); }
-QColor tertiary() { return QColor(255, 255, 255, 64); }
+QColor green() { return palette::settingsGreen(); }
+QColor red() { return palette::settingsRed(); }
+QColor orange() { return palette::settingsOrange(); }
+QColor secondary() { return palette::white.alpha(140); }
+QColor tertiary() { return palette::white.alpha(64); }
 QFont bodyFont() { return theme::font(13); }
 QFont captionFont() { return theme::font(11); }
 QFont caption2Font() { return theme::font(10); }
@@ -48,8 +49,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        painter.fillPath(shape, QColor(255, 255, 255, 13));
-        painter.setPen(QPen(QColor(255, 255, 255, 20), 1));
+        painter.fillPath(shape, palette::white.alpha(13));
+        painter.setPen(QPen(palette::white.alpha(20), 1));
         painter.drawPath(shape);
         bool first = true;
         for (QObject* child : children()) {

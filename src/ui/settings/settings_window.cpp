@@ -3,6 +3,7 @@
 #include "core/settings_navigator.h"
 #include "platform/preferences.h"
 #include "ui/controls/keyboard_press.h"
+#include "ui/look/palette.h"
 #include "ui/look/symbols.h"
 #include "ui/settings/account_tab.h"
 #include "ui/settings/general_settings_tab.h"
@@ -63,16 +64,16 @@ QIcon iconFor(const QString& symbol) {
 
 QPalette darkPalette() {
     QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
+    palette.setColor(QPalette::Window, palette::settingsGround());
     palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
-    palette.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
+    palette.setColor(QPalette::Base, palette::settingsBase());
+    palette.setColor(QPalette::AlternateBase, palette::settingsAlternate());
     palette.setColor(QPalette::Text, Qt::white);
-    palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    palette.setColor(QPalette::Button, palette::settingsButton());
     palette.setColor(QPalette::ButtonText, Qt::white);
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 90));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(255, 255, 255, 90));
-    palette.setColor(QPalette::Highlight, QColor(0xDA, 0xA8, 0x00));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, palette::white.alpha(90));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, palette::white.alpha(90));
+    palette.setColor(QPalette::Highlight, palette::amber());
     palette.setColor(QPalette::HighlightedText, Qt::black);
     return palette;
 }
