@@ -2,7 +2,7 @@
 
 #include "ui/panels/card_entrance.h"
 #include "ui/panels/card_frame.h"
-#include "ui/panels/keyed_list_model.h"
+#include "window/keyed_list_model.h"
 
 #include <QAbstractItemModel>
 #include <QAccessible>

@@ -3,7 +3,7 @@
 #include "stores/upload_analytics_store.h"
 #include "ui/panels/card_list_view.h"
 #include "ui/panels/history_event_card.h"
-#include "ui/panels/history_list_model.h"
+#include "window/history_list_model.h"
 #include "ui/panels/panel_chrome.h"
 #include "ui/panels/panel_confirmation.h"
 #include "window/content_view.h"

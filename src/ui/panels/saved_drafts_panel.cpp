@@ -2,7 +2,7 @@
 
 #include "stores/drafts_store.h"
 #include "ui/panels/card_list_view.h"
-#include "ui/panels/draft_list_model.h"
+#include "window/draft_list_model.h"
 #include "ui/panels/panel_chrome.h"
 #include "ui/panels/panel_confirmation.h"
 #include "ui/panels/saved_draft_card.h"

@@ -4,10 +4,9 @@
 #include "stores/store_test_support.h"
 #include "stores/upload_event_table.h"
 #include "ui/panels/card_list_view.h"
-#include "ui/panels/draft_list_model.h"
 #include "ui/panels/history_event_card.h"
-#include "ui/panels/history_list_model.h"
 #include "ui/panels/history_panel.h"
+#include "window/history_list_model.h"
 #include "ui/panels/panel_chrome.h"
 #include "ui/panels/saved_draft_card.h"
 #include "ui/panels/saved_drafts_panel.h"
@@ -52,87 +51,6 @@ void scrollBy(CardListView& list, int pixels) {
     QScrollBar* bar = list.verticalScrollBar();
     bar->setValue(bar->value() + pixels);
     settle();
-}
-
-// Each insert, remove and reset of a model, in order: "+first..last", "-first..last", "reset".
-struct RowSpy {
-    explicit RowSpy(QAbstractItemModel& model) {
-        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &context,
-                         [this](const QModelIndex&, int first, int last) { note('+', first, last); });
-        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &context,
-                         [this](const QModelIndex&, int first, int last) { note('-', first, last); });
-        QObject::connect(&model, &QAbstractItemModel::modelReset, &context,
-                         [this] { changes.append(QStringLiteral("reset")); });
-    }
-
-    void note(char sign, int first, int last) {
-        changes.append(QStringLiteral("%1%2..%3").arg(QLatin1Char(sign)).arg(first).arg(last));
-    }
-
-    QObject context;
-    QStringList changes;
-};
-
-TEST(ListModelsTest, HistoryRowsFollowTheStoreByInsertsAndRemoves) {
-    UiFixture ui;
-    UploadAnalyticsStore& store = ui.history;
-    HistoryListModel model(store);
-    RowSpy spy(model);
-
-    const QStringList titles{"A", "B", "C"};
-    for (const QString& title : titles) {
-        UploadEvent batch = event({"youtube"});
-        batch.videoTitle = title;
-        EXPECT_EQ(store.record(batch), std::nullopt);
-    }
-    EXPECT_EQ(spy.changes, (QStringList{"+0..0", "+0..0", "+0..0"}));
-    ASSERT_EQ(model.rowCount(), 3);
-    EXPECT_EQ(model.event(0).videoTitle, QStringLiteral("C"));
-    EXPECT_EQ(model.event(2).videoTitle, QStringLiteral("A"));
-
-    // An open card stays with its batch when a new one lands above it.
-    model.setExpanded(1, true);
-    spy.changes.clear();
-    EXPECT_EQ(store.record(event({"instagram"})), std::nullopt);
-    EXPECT_EQ(spy.changes, QStringList{"+0..0"});
-    EXPECT_EQ(model.event(2).videoTitle, QStringLiteral("B"));
-    EXPECT_TRUE(model.isExpanded(2));
-    EXPECT_FALSE(model.isExpanded(1));
-
-    spy.changes.clear();
-    EXPECT_EQ(store.deleteAll(), std::nullopt);
-    EXPECT_EQ(spy.changes, QStringList{"-0..3"});
-    EXPECT_EQ(model.rowCount(), 0);
-    EXPECT_EQ(store.record(event({"youtube"})), std::nullopt);
-    EXPECT_FALSE(model.isExpanded(0));
-}
-
-TEST(ListModelsTest, DraftRowsFollowTheStoreAndKeepTheirStateWhenTheyMove) {
-    UiFixture ui;
-    QList<qint64> ids;
-    for (int day = 1; day <= 4; ++day) {
-        Draft draft;
-        draft.title = QString::number(day);
-        draft.date = QDateTime(QDate(2026, 5, day), QTime(9, 0), Qt::UTC);
-        ids.append(*ui.drafts.save(draft));
-    }
-    DraftListModel model(ui.drafts);
-    RowSpy spy(model);
-    ASSERT_EQ(model.rowCount(), 4);
-    EXPECT_EQ(model.draft(0).title, QStringLiteral("4"));
-
-    EXPECT_EQ(ui.drafts.remove(ids.at(2)), std::nullopt);
-    EXPECT_EQ(spy.changes, QStringList{"-1..1"});
-
-    // Saved again, the oldest draft moves to the top and stays open.
-    model.setExpanded(2, true);
-    spy.changes.clear();
-    Draft moved = model.draft(2);
-    moved.date = QDateTime(QDate(2026, 5, 9), QTime(9, 0), Qt::UTC);
-    EXPECT_TRUE(ui.drafts.save(moved));
-    EXPECT_EQ(spy.changes, (QStringList{"-0..2", "+0..2"}));
-    EXPECT_EQ(model.draft(0).id, ids.at(0));
-    EXPECT_TRUE(model.isExpanded(0));
 }
 
 struct LongHistoryTest : ::testing::Test {

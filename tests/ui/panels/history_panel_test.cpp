@@ -4,7 +4,7 @@
 #include "ui/panels/card_list_view.h"
 #include "ui/panels/clamped_label.h"
 #include "ui/panels/history_event_card.h"
-#include "ui/panels/history_list_model.h"
+#include "window/history_list_model.h"
 #include "ui/panels/history_panel.h"
 #include "ui/panels/panel_chrome.h"
 #include "ui/panels/platform_pill_view.h"

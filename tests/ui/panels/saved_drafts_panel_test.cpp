@@ -1,7 +1,7 @@
 #include "panel_test_support.h"
 #include "platform/file_bookmark.h"
 #include "ui/panels/card_list_view.h"
-#include "ui/panels/draft_list_model.h"
+#include "window/draft_list_model.h"
 #include "ui/panels/card_frame.h"
 #include "ui/panels/clamped_label.h"
 #include "ui/panels/platform_pill_view.h"

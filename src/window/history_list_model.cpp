@@ -1,4 +1,4 @@
-#include "ui/panels/history_list_model.h"
+#include "window/history_list_model.h"
 
 #include "stores/upload_analytics_store.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "stores/draft.h"
-#include "ui/panels/keyed_list_model.h"
+#include "window/keyed_list_model.h"
 
 namespace vellomar {
 

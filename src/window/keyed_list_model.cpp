@@ -1,4 +1,4 @@
-#include "ui/panels/keyed_list_model.h"
+#include "window/keyed_list_model.h"
 
 namespace vellomar {
 

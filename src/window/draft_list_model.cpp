@@ -1,4 +1,4 @@
-#include "ui/panels/draft_list_model.h"
+#include "window/draft_list_model.h"
 
 #include "stores/drafts_store.h"
 
