@@ -1,19 +1,10 @@
 #include "core/color.h"
 
+#include "core/expect_color_bytes.h"
+
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 using namespace vellomar;
-
-namespace {
-void expectBytes(const Color& color, int red, int green, int blue, const char* text) {
-    EXPECT_EQ(std::lround(color.red * 255), red) << text;
-    EXPECT_EQ(std::lround(color.green * 255), green) << text;
-    EXPECT_EQ(std::lround(color.blue * 255), blue) << text;
-    EXPECT_EQ(color.opacity, 1.0) << text;
-}
-}  // namespace
 
 TEST(Color, ReadsHexTextAsTheParserDoes) {
     struct Case {
@@ -27,6 +18,6 @@ TEST(Color, ReadsHexTextAsTheParserDoes) {
         {"\n 3dc8ec", 61, 200, 236}, {"FFFFFFFFFFFFFFFFFFFF", 255, 255, 255},
     };
     for (const auto& c : cases) {
-        expectBytes(Color::fromHex(QString::fromUtf8(c.text)), c.red, c.green, c.blue, c.text);
+        vellomar::testing::expectColorBytes(Color::fromHex(QString::fromUtf8(c.text)), c.red, c.green, c.blue, c.text);
     }
 }
