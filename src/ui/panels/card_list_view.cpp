@@ -2,7 +2,6 @@
 
 #include "ui/panels/card_entrance.h"
 #include "ui/panels/card_frame.h"
-#include "window/keyed_list_model.h"
 
 #include <QAbstractItemModel>
 #include <QAccessible>
@@ -115,11 +114,6 @@ CardListView::Built* CardListView::builtAt(int row) {
         if (built.index.row() == row) return &built;
     }
     return nullptr;
-}
-
-void CardListView::storeExpansion(const QWidget* card, bool expanded) {
-    const int row = rowOf(card);
-    if (row >= 0) model_->setData(model_->index(row, 0), expanded, KeyedListModel::ExpandedRole);
 }
 
 int CardListView::rowCount() const { return model_->rowCount(); }
@@ -554,11 +548,13 @@ void CardListView::rowsRemoved(const QModelIndex&, int first, int last) {
     if (refocus >= 0 && rowCount() > 0) focusRow(std::min(refocus, rowCount() - 1));
 }
 
-void CardListView::rowsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+void CardListView::rowsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
     QList<int> stale;
     for (const Built& built : built_) {
         const int row = built.index.row();
-        if (row >= topLeft.row() && row <= bottomRight.row() && !builder_.shows(built.card, row)) stale.append(row);
+        if (row >= topLeft.row() && row <= bottomRight.row() && !builder_.update(built.card, row, roles)) {
+            stale.append(row);
+        }
     }
     if (stale.isEmpty()) return;
     const int focused = focusedRow();

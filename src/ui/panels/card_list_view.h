@@ -15,8 +15,9 @@ namespace vellomar {
 struct CardBuilder {
     // A new card for the row; the view parents, places and shows it.
     std::function<QWidget*(int row)> build;
-    // Whether the card still shows what its row holds; one that does not is built again.
-    std::function<bool(const QWidget* card, int row)> shows;
+    // The model reported the row changed (`roles` as it said, empty for the whole record):
+    // shows the change on the card in place, or says it cannot (then a new card is built).
+    std::function<bool(QWidget* card, int row, const QList<int>& roles)> update;
     // The card came into view, again or for the first time. May be empty.
     std::function<void(QWidget* card, int row)> cameIntoView;
     // Shows the row on a card that left the view, or says it cannot (then a
@@ -61,12 +62,6 @@ public:
     void focusRow(int row);
     // Every card in view goes back to hidden and comes in at its delay.
     void playEntrance();
-    // Keeps a card's open state in its row of the model as the card opens and
-    // closes, so it outlives the card being dropped and built again.
-    template <typename Card>
-    void keepExpansion(Card* card) {
-        connect(card, &Card::expandedChanged, this, [this, card](bool expanded) { storeExpansion(card, expanded); });
-    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -85,7 +80,6 @@ private:
     };
     enum class Anchor { value, row, end };
 
-    void storeExpansion(const QWidget* card, bool expanded);
     int rowCount() const;
     int columnWidth() const;
     int heightOf(int row) const;
@@ -115,7 +109,7 @@ private:
     void rowsInserted(const QModelIndex& parent, int first, int last);
     void rowsAboutToBeRemoved(const QModelIndex& parent, int first, int last);
     void rowsRemoved(const QModelIndex& parent, int first, int last);
-    void rowsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void rowsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
     void modelReset();
 
     QAbstractItemModel* model_;

@@ -197,11 +197,14 @@ void HistoryEventCard::showErrors() {
 bool HistoryEventCard::isExpanded() const { return chevron_ && chevron_->isOpen(); }
 
 void HistoryEventCard::setExpanded(bool expanded) {
+    if (chevron_ && expanded != isExpanded()) Q_EMIT expansionRequested(expanded);
+}
+
+void HistoryEventCard::showExpanded(bool expanded) {
     if (!chevron_ || expanded == isExpanded()) return;
     chevron_->setOpen(expanded, true);
     errors_->setVisible(expanded);
     updateAccessibleName();
-    Q_EMIT expandedChanged(expanded);
 }
 
 void HistoryEventCard::updateAccessibleName() {

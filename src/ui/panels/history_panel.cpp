@@ -28,9 +28,11 @@ HistoryPanel::HistoryPanel(const UiEnvironment& environment, QWidget* parent)
     list_ = new CardListView(
         model_,
         {[this](int row) { return buildCard(row); },
-         [this](const QWidget* card, int row) {
-             const auto* shown = static_cast<const HistoryEventCard*>(card);
-             return shown->event() == model_->event(row) && shown->isExpanded() == model_->isExpanded(row);
+         [this](QWidget* card, int row, const QList<int>& roles) {
+             // Only an open or closed row is shown in place; a changed batch gets a new card.
+             if (roles != QList<int>{KeyedListModel::ExpandedRole}) return false;
+             static_cast<HistoryEventCard*>(card)->showExpanded(model_->isExpanded(row));
+             return true;
          },
          {},
          [this](QWidget* card, int row) {
@@ -59,7 +61,9 @@ QWidget* HistoryPanel::buildCard(int row) {
     const UploadEvent& event = model_->event(row);
     auto* card = new HistoryEventCard(event, PanelChrome::dateText(event.date), links_, environment_.openUrl,
                                       model_->isExpanded(row));
-    list_->keepExpansion(card);
+    connect(card, &HistoryEventCard::expansionRequested, this, [this, card](bool expanded) {
+        if (const int shown = list_->rowOf(card); shown >= 0) model_->setExpanded(shown, expanded);
+    });
     return card;
 }
 

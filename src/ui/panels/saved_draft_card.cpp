@@ -140,11 +140,14 @@ void SavedDraftCard::checkFiles() {
 bool SavedDraftCard::isExpanded() const { return chevron_->isOpen(); }
 
 void SavedDraftCard::setExpanded(bool expanded) {
+    if (expanded != isExpanded()) Q_EMIT expansionRequested(expanded);
+}
+
+void SavedDraftCard::showExpanded(bool expanded) {
     if (expanded == isExpanded()) return;
     chevron_->setOpen(expanded, true);
     details_->setVisible(expanded);
     updateAccessibleName();
-    Q_EMIT expandedChanged(expanded);
 }
 
 void SavedDraftCard::updateAccessibleName() {

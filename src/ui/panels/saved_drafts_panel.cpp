@@ -25,9 +25,11 @@ SavedDraftsPanel::SavedDraftsPanel(const UiEnvironment& environment, QWidget* pa
     list_ = new CardListView(
         model_,
         {[this](int row) { return buildCard(row); },
-         [this](const QWidget* card, int row) {
-             const auto* shown = static_cast<const SavedDraftCard*>(card);
-             return shown->draft() == model_->draft(row) && shown->isExpanded() == model_->isExpanded(row);
+         [this](QWidget* card, int row, const QList<int>& roles) {
+             // Only an open or closed row is shown in place; a changed draft gets a new card.
+             if (roles != QList<int>{KeyedListModel::ExpandedRole}) return false;
+             static_cast<SavedDraftCard*>(card)->showExpanded(model_->isExpanded(row));
+             return true;
          },
          // Files move while the panel is open: look again each time a card comes into view.
          [](QWidget* card, int) { static_cast<SavedDraftCard*>(card)->checkFiles(); },
@@ -58,7 +60,9 @@ QWidget* SavedDraftsPanel::buildCard(int row) {
     auto* card = new SavedDraftCard(
         draft, PanelChrome::dateText(draft.date), [view, draft] { view->loadDraft(draft); },
         [view, draft] { view->deleteDraft(draft); }, model_->isExpanded(row));
-    list_->keepExpansion(card);
+    connect(card, &SavedDraftCard::expansionRequested, this, [this, card](bool expanded) {
+        if (const int shown = list_->rowOf(card); shown >= 0) model_->setExpanded(shown, expanded);
+    });
     return card;
 }
 
