@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/panels/row_geometry.h"
+
 #include <QAbstractScrollArea>
 #include <QPersistentModelIndex>
 #include <QVariantAnimation>
@@ -28,10 +30,10 @@ struct CardBuilder {
 // A scrolling column of cards over a list model. Only the rows in view have a
 // card (and the row holding the keyboard focus); cards that leave wait in a
 // small pool to show the next rows that come into view, or are destroyed.
-// Row heights are cached for the current width: a row is measured when its card
-// is built, rows not yet built count as high as the first card measured, so no
-// change ever lays out the whole list. The card at the top of the view stays
-// where it is when heights above it become known or rows come and go above it.
+// A row is measured when its card is built; where the rows lie, and which row
+// the view keeps in place, is the RowGeometry's. The card at the top of the
+// view stays where it is when heights above it become known or rows come and
+// go above it.
 // A header scrolls above the cards; the cards come in with the panels' staggered
 // entrance. Tab walks the header's controls, then each card and its controls in
 // row order, building rows as it goes; Up and Down move between cards.
@@ -78,19 +80,9 @@ private:
         QWidget* card;
         bool inView = false;
     };
-    enum class Anchor { value, row, end };
-
     int rowCount() const;
     int columnWidth() const;
-    int heightOf(int row) const;
     qint64 rowsTop() const;
-    qint64 rowTop(int row);
-    qint64 contentHeight();
-    int rowAtContent(qint64 y);
-    void updateTops();
-    void forgetHeights();
-    void keepAnchorFromValue();
-    int anchoredValue();
 
     void requestLayout();
     void layoutCards();
@@ -118,17 +110,7 @@ private:
     int headerHeight_ = 0;
     std::vector<Built> built_;
     std::vector<QWidget*> spares_;
-    // Per row at cacheWidth_: its measured height, or -1 until its card was built.
-    std::vector<int> heights_;
-    // tops_[row]: the row's top below the first row's, each row with the spacing after it.
-    std::vector<qint64> tops_{0};
-    int firstStaleTop_ = 0;
-    int cacheWidth_ = -1;
-    int estimate_ = 0;
-    Anchor anchor_ = Anchor::value;
-    int anchorValue_ = 0;
-    int anchorRow_ = 0;
-    int anchorShift_ = 0;
+    RowGeometry rows_{spacing};
     bool laying_ = false;
     bool layoutQueued_ = false;
     int focusAfterRemoval_ = -1;
