@@ -17,7 +17,9 @@ namespace vellomar {
 class KeyedListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { ExpandedRole = Qt::UserRole + 1 };
+    // A kept row is reported changed with RecordRole when its record changed,
+    // with ExpandedRole when it was opened or closed.
+    enum Role { ExpandedRole = Qt::UserRole + 1, RecordRole };
 
     using QAbstractListModel::QAbstractListModel;
 

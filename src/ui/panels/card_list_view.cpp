@@ -1,11 +1,10 @@
 #include "ui/panels/card_list_view.h"
 
+#include "ui/panels/accessible_role.h"
 #include "ui/panels/card_entrance.h"
 #include "ui/panels/card_frame.h"
 
 #include <QAbstractItemModel>
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -18,31 +17,8 @@
 namespace vellomar {
 namespace {
 
-constexpr char accessibleRole[] = "vellomar_accessible_role";
 constexpr int wheelStep = 20;
 constexpr int maxPasses = 8;
-
-// The list and its cards read as a list of items to a screen reader.
-QAccessibleInterface* accessibleByRole(const QString&, QObject* object) {
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget) return nullptr;
-    const QVariant role = widget->property(accessibleRole);
-    return role.isValid() ? new QAccessibleWidget(widget, QAccessible::Role(role.toInt())) : nullptr;
-}
-
-void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
-    static const bool installed = [] {
-        QAccessible::installFactory(&accessibleByRole);
-        return true;
-    }();
-    Q_UNUSED(installed);
-    widget->setProperty(accessibleRole, int(role));
-    // Setting the name announced the widget, which made its interface before the
-    // role was known: make it anew.
-    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget)) {
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-    }
-}
 
 bool takesTab(const QWidget* widget, const QWidget* within) {
     return widget->isVisibleTo(within) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
@@ -59,8 +35,8 @@ QList<QWidget*> tabStopsIn(QWidget* widget) {
 
 }  // namespace
 
-CardListView::CardListView(QAbstractItemModel* model, CardBuilder builder, QWidget* parent)
-    : QAbstractScrollArea(parent), model_(model), builder_(std::move(builder)) {
+CardListView::CardListView(QAbstractItemModel* model, std::unique_ptr<CardDelegate> cards, QWidget* parent)
+    : QAbstractScrollArea(parent), model_(model), cards_(std::move(cards)) {
     setFrameShape(QFrame::NoFrame);
     // The bars are hidden; the wheel and the keys still scroll.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -182,11 +158,13 @@ bool CardListView::measure(const Built& built) {
 
 CardListView::Built& CardListView::buildCard(int row) {
     QWidget* card = nullptr;
-    if (!spares_.empty() && builder_.reuse(spares_.back(), row)) {
+    if (!spares_.empty() && cards_->bind(spares_.back(), row, {})) {
         card = spares_.back();
         spares_.pop_back();
     } else {
-        card = builder_.build(row);
+        card = cards_->create(row);
+        [[maybe_unused]] const bool bound = cards_->bind(card, row, {});
+        Q_ASSERT(bound);
         card->setParent(viewport());
         setAccessibleRole(card, QAccessible::ListItem);
         card->setFocusPolicy(Qt::TabFocus);
@@ -209,7 +187,7 @@ void CardListView::drop(Built& built) {
 
 // A card that scrolled out of view: kept hidden for the next row when the list can reuse cards.
 void CardListView::retire(Built& built) {
-    if (!builder_.reuse || int(spares_.size()) >= spareCards) {
+    if (!cards_->reusesCards() || int(spares_.size()) >= spareCards) {
         drop(built);
         return;
     }
@@ -242,10 +220,8 @@ void CardListView::placeCards() {
         built.inView = inView;
     }
     // Told after every card is placed: what a card does when it arrives may change the list.
-    if (builder_.cameIntoView) {
-        for (const auto& [card, row] : std::as_const(arrived)) {
-            if (card) builder_.cameIntoView(card, row);
-        }
+    for (const auto& [card, row] : std::as_const(arrived)) {
+        if (card) cards_->cameIntoView(card, row);
     }
 }
 
@@ -452,23 +428,23 @@ void CardListView::rowsRemoved(const QModelIndex&, int first, int last) {
 }
 
 void CardListView::rowsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+    const int focused = focusedRow();
     QList<int> stale;
     for (const Built& built : built_) {
         const int row = built.index.row();
-        if (row >= topLeft.row() && row <= bottomRight.row() && !builder_.update(built.card, row, roles)) {
+        if (row >= topLeft.row() && row <= bottomRight.row() && !cards_->bind(built.card, row, roles)) {
             stale.append(row);
         }
     }
-    if (stale.isEmpty()) return;
-    const int focused = focusedRow();
     for (const int row : std::as_const(stale)) {
         Built* old = builtAt(row);
         drop(*old);
         built_.erase(built_.begin() + (old - built_.data()));
         buildCard(row);
     }
-    layoutCards();
-    if (stale.contains(focused)) focusRow(focused);
+    if (!stale.isEmpty()) layoutCards();
+    // A changed row keeps the focus it had, on its new card or its card shown anew.
+    if (focused >= topLeft.row() && focused <= bottomRight.row() && focusedRow() != focused) focusRow(focused);
 }
 
 void CardListView::modelReset() {

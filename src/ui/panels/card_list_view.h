@@ -1,31 +1,18 @@
 #pragma once
 
+#include "ui/panels/card_delegate.h"
 #include "ui/panels/row_geometry.h"
 
 #include <QAbstractScrollArea>
 #include <QPersistentModelIndex>
 #include <QVariantAnimation>
 
-#include <functional>
+#include <memory>
 #include <vector>
 
 class QAbstractItemModel;
 
 namespace vellomar {
-
-// What a CardListView asks of the panel that shows it.
-struct CardBuilder {
-    // A new card for the row; the view parents, places and shows it.
-    std::function<QWidget*(int row)> build;
-    // The model reported the row changed (`roles` as it said, empty for the whole record):
-    // shows the change on the card in place, or says it cannot (then a new card is built).
-    std::function<bool(QWidget* card, int row, const QList<int>& roles)> update;
-    // The card came into view, again or for the first time. May be empty.
-    std::function<void(QWidget* card, int row)> cameIntoView;
-    // Shows the row on a card that left the view, or says it cannot (then a
-    // new card is built). May be empty: cards that leave are then destroyed.
-    std::function<bool(QWidget* card, int row)> reuse;
-};
 
 // A scrolling column of cards over a list model. Only the rows in view have a
 // card (and the row holding the keyboard focus); cards that leave wait in a
@@ -46,7 +33,7 @@ public:
     // At most this many cards wait, hidden, to be reused.
     static constexpr int spareCards = 12;
 
-    CardListView(QAbstractItemModel* model, CardBuilder builder, QWidget* parent = nullptr);
+    CardListView(QAbstractItemModel* model, std::unique_ptr<CardDelegate> cards, QWidget* parent = nullptr);
     ~CardListView() override;
 
     // Shown above the cards, 20 above the first; the view owns it.
@@ -105,7 +92,7 @@ private:
     void modelReset();
 
     QAbstractItemModel* model_;
-    CardBuilder builder_;
+    std::unique_ptr<CardDelegate> cards_;
     QWidget* header_ = nullptr;
     int headerHeight_ = 0;
     std::vector<Built> built_;

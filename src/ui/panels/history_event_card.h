@@ -27,6 +27,8 @@ class HistoryEventCard : public CardFrame {
 public:
     HistoryEventCard(const UploadEvent& event, const QString& dateText, const PostLinks& links, UrlOpener opener,
                      bool expanded = false, QWidget* parent = nullptr);
+    // A card that shows no batch until showBatch.
+    HistoryEventCard(const PostLinks& links, UrlOpener opener, QWidget* parent = nullptr);
 
     // Shows `event` instead, open or not, without the chevron's turn.
     void showBatch(const UploadEvent& event, const QString& dateText, bool expanded);

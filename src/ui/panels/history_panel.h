@@ -10,6 +10,7 @@ class QStackedLayout;
 namespace vellomar {
 
 class CardListView;
+class HistoryEventCard;
 class HistoryListModel;
 class StoreNotice;
 
@@ -31,7 +32,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* buildCard(int row);
+    class Cards;
+    HistoryEventCard* createCard();
+    void bindCard(HistoryEventCard& card, int row, const QList<int>& roles);
     void followRows();
     void listAppeared();
     void confirmClear();
