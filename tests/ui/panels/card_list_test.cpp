@@ -176,16 +176,19 @@ TEST(SavedDraftListTest, ADraftWhoseVideoWentIsFlaggedWhenItsCardComesIntoViewAg
     CardListView& list = *panel.list();
     auto* newest = qobject_cast<SavedDraftCard*>(list.cardAt(0));
     ASSERT_NE(newest, nullptr);
+    waitForFileChecks();
     EXPECT_FALSE(newest->filesMissing());
 
     // Looked at only when the card comes into view: not while it stays in view.
     ASSERT_TRUE(QFile::remove(video));
     scrollBy(list, 1);
+    waitForFileChecks();
     EXPECT_FALSE(qobject_cast<SavedDraftCard*>(list.cardAt(0))->filesMissing());
 
     while (list.cardAt(0)) scrollBy(list, list.verticalScrollBar()->pageStep());
     list.verticalScrollBar()->setValue(0);
     settle();
+    waitForFileChecks();
     auto* again = qobject_cast<SavedDraftCard*>(list.cardAt(0));
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->filesMissing());
