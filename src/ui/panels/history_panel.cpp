@@ -7,6 +7,7 @@
 #include "ui/panels/panel_chrome.h"
 #include "ui/panels/panel_confirmation.h"
 #include "window/content_view.h"
+#include "window/history_link_repair.h"
 
 #include <QPushButton>
 #include <QShowEvent>
@@ -91,7 +92,7 @@ void HistoryPanel::showEvent(QShowEvent* event) {
 }
 
 void HistoryPanel::listAppeared() {
-    environment_.history->repairLegacyFacebookPermalinks();
+    HistoryLinkRepair::of(*environment_.history).historyShown();
     list_->playEntrance();
 }
 

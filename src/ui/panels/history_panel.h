@@ -15,9 +15,9 @@ class HistoryListModel;
 class StoreNotice;
 
 // The upload history, newest batch first, one card per batch, with Clear All.
-// Only the cards in view are built. Each time its list comes on screen it
-// starts the store's repair of old Facebook links; rows it rewrites come back
-// through the store. Made anew each time it is opened: at the top, every card
+// Only the cards in view are built. When its list comes on screen it starts
+// the store's repair of old Facebook links, unless one ran since the store
+// last changed; rows it rewrites come back through the store. Made anew each time it is opened: at the top, every card
 // collapsed.
 class HistoryPanel : public QWidget {
     Q_OBJECT
