@@ -9,8 +9,8 @@ DraftListModel::DraftListModel(DraftsStore& store, QObject* parent) : KeyedListM
     followStore();
 }
 
-const Draft& DraftListModel::draft(int row) const { return store_.drafts().at(row); }
+const Draft& DraftListModel::draft(int row) const { return drafts_.at(row); }
 
-void DraftListModel::followStore() { followRecords(store_.drafts(), false); }
+void DraftListModel::followStore() { followRecords(drafts_, store_.drafts(), false); }
 
 }  // namespace vellomar

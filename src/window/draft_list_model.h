@@ -20,6 +20,8 @@ private:
     void followStore();
 
     DraftsStore& store_;
+    // The drafts the rows show.
+    QList<Draft> drafts_;
 };
 
 }  // namespace vellomar

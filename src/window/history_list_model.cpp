@@ -11,11 +11,10 @@ HistoryListModel::HistoryListModel(UploadAnalyticsStore& store, QObject* parent)
 }
 
 const UploadEvent& HistoryListModel::event(int row) const {
-    const QList<UploadEvent>& events = store_.events();
-    return events.at(events.size() - 1 - row);
+    return events_.at(events_.size() - 1 - row);
 }
 
 // The store keeps the oldest first.
-void HistoryListModel::followStore() { followRecords(store_.events(), true); }
+void HistoryListModel::followStore() { followRecords(events_, store_.events(), true); }
 
 }  // namespace vellomar

@@ -21,6 +21,8 @@ private:
     void followStore();
 
     UploadAnalyticsStore& store_;
+    // The batches the rows show, in the store's order.
+    QList<UploadEvent> events_;
 };
 
 }  // namespace vellomar

@@ -28,20 +28,33 @@ void KeyedListModel::setExpanded(int row, bool expanded) {
     Q_EMIT dataChanged(changed, changed, {ExpandedRole});
 }
 
-void KeyedListModel::follow(qsizetype newCount, const std::function<qint64(qsizetype row)>& keyAt) {
+void KeyedListModel::follow(qsizetype newCount, const Follow& how) {
     // The rows both lists start with and end with stay; the middle is replaced.
     const qsizetype oldCount = keys_.size();
     qsizetype head = 0;
-    while (head < oldCount && head < newCount && keys_.at(head) == keyAt(head)) ++head;
+    while (head < oldCount && head < newCount && keys_.at(head) == how.keyAt(head)) ++head;
     qsizetype tail = 0;
     while (tail < oldCount - head && tail < newCount - head &&
-           keys_.at(oldCount - 1 - tail) == keyAt(newCount - 1 - tail)) {
+           keys_.at(oldCount - 1 - tail) == how.keyAt(newCount - 1 - tail)) {
         ++tail;
     }
+    // Kept rows whose record changed, as runs of new rows, read before the records move.
+    QList<std::pair<int, int>> changed;
+    const auto note = [&](qsizetype oldRow, qsizetype row) {
+        if (how.sameAt(oldRow, row)) return;
+        if (!changed.isEmpty() && changed.last().second == row - 1) {
+            changed.last().second = int(row);
+        } else {
+            changed.append({int(row), int(row)});
+        }
+    };
+    for (qsizetype row = 0; row < head; ++row) note(row, row);
+    for (qsizetype row = newCount - tail; row < newCount; ++row) note(row - newCount + oldCount, row);
+
     const qsizetype removed = oldCount - head - tail;
     const qsizetype inserted = newCount - head - tail;
     QList<qint64> arriving(inserted);
-    for (qsizetype row = 0; row < inserted; ++row) arriving[row] = keyAt(head + row);
+    for (qsizetype row = 0; row < inserted; ++row) arriving[row] = how.keyAt(head + row);
     if (removed > 0) {
         const QSet<qint64> staying(arriving.begin(), arriving.end());
         for (qsizetype row = head; row < head + removed; ++row) {
@@ -50,16 +63,18 @@ void KeyedListModel::follow(qsizetype newCount, const std::function<qint64(qsize
         }
         beginRemoveRows(QModelIndex(), int(head), int(head + removed - 1));
         keys_.remove(head, removed);
+        how.removeRecords(head, removed);
         endRemoveRows();
     }
     if (inserted > 0) {
         beginInsertRows(QModelIndex(), int(head), int(head + inserted - 1));
         keys_.insert(head, inserted, 0);
         std::copy(arriving.begin(), arriving.end(), keys_.begin() + head);
+        how.insertRecords(head, inserted);
         endInsertRows();
     }
-    if (head > 0) Q_EMIT dataChanged(index(0), index(int(head - 1)));
-    if (tail > 0) Q_EMIT dataChanged(index(int(newCount - tail)), index(int(newCount - 1)));
+    how.settle();
+    for (const auto& [first, last] : std::as_const(changed)) Q_EMIT dataChanged(index(first), index(last), {RecordRole});
 }
 
 }  // namespace vellomar

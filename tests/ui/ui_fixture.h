@@ -4,6 +4,7 @@
 #include "platform/deployment_settings.h"
 #include "ui/controls/keyboard_press.h"
 #include "ui/look/motion.h"
+#include "ui/panels/accessible_role.h"
 #include "ui/ui_environment.h"
 #include "window/window_fixture.h"
 
@@ -22,6 +23,7 @@ struct UiFixture : WindowFixture {
         motion::setScale(0);
         // What the main and settings windows install when built.
         controls::pressButtonsWithReturn();
+        installAccessibleRoles();
         QObject::connect(&settings, &SettingsNavigator::openRequested, [this] { ++settingsOpened; });
     }
     ~UiFixture() { motion::setScale(1); }

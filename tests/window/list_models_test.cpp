@@ -12,13 +12,16 @@
 namespace vellomar::testing {
 namespace {
 
-// Each insert, remove and reset of a model, in order: "+first..last", "-first..last", "reset".
+// Each insert, remove, change and reset of a model, in order: "+first..last", "-first..last",
+// "~first..last", "reset".
 struct RowSpy {
     explicit RowSpy(QAbstractItemModel& model) {
         QObject::connect(&model, &QAbstractItemModel::rowsInserted, &context,
                          [this](const QModelIndex&, int first, int last) { note('+', first, last); });
         QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &context,
                          [this](const QModelIndex&, int first, int last) { note('-', first, last); });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, &context,
+                         [this](const QModelIndex& first, const QModelIndex& last) { note('~', first.row(), last.row()); });
         QObject::connect(&model, &QAbstractItemModel::modelReset, &context,
                          [this] { changes.append(QStringLiteral("reset")); });
     }
@@ -91,6 +94,15 @@ TEST(ListModelsTest, DraftRowsFollowTheStoreAndKeepTheirStateWhenTheyMove) {
     EXPECT_TRUE(drafts.save(moved));
     EXPECT_EQ(spy.changes, (QStringList{"-0..2", "+0..2"}));
     EXPECT_EQ(model.draft(0).id, ids.at(0));
+    EXPECT_TRUE(model.isExpanded(0));
+
+    // A draft saved again in its place is the one row reported changed, and it shows the new text.
+    spy.changes.clear();
+    Draft edited = model.draft(1);
+    edited.title = QStringLiteral("edited");
+    EXPECT_TRUE(drafts.save(edited));
+    EXPECT_EQ(spy.changes, QStringList{"~1..1"});
+    EXPECT_EQ(model.draft(1).title, QStringLiteral("edited"));
     EXPECT_TRUE(model.isExpanded(0));
 }
 

@@ -6,6 +6,7 @@
 #include "ui/main_window/cross_fade.h"
 #include "ui/main_window/sidebar.h"
 #include "ui/main_window/status_bar.h"
+#include "ui/panels/accessible_role.h"
 #include "ui/panels/side_panels.h"
 #include "window/content_view.h"
 #include "window/main_window_state.h"
@@ -90,6 +91,7 @@ MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent)
     // Ctrl+U and Ctrl+O must reach the window before a focused field claims them.
     qApp->installEventFilter(this);
     controls::pressButtonsWithReturn();
+    installAccessibleRoles();
 }
 
 MainWindow::~MainWindow() {

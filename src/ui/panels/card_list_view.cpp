@@ -1,12 +1,10 @@
 #include "ui/panels/card_list_view.h"
 
+#include "ui/panels/accessible_role.h"
 #include "ui/panels/card_entrance.h"
 #include "ui/panels/card_frame.h"
-#include "window/keyed_list_model.h"
 
 #include <QAbstractItemModel>
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -19,33 +17,8 @@
 namespace vellomar {
 namespace {
 
-constexpr char accessibleRole[] = "vellomar_accessible_role";
-// The height a row counts as before any card was measured.
-constexpr int firstEstimate = 96;
 constexpr int wheelStep = 20;
 constexpr int maxPasses = 8;
-
-// The list and its cards read as a list of items to a screen reader.
-QAccessibleInterface* accessibleByRole(const QString&, QObject* object) {
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget) return nullptr;
-    const QVariant role = widget->property(accessibleRole);
-    return role.isValid() ? new QAccessibleWidget(widget, QAccessible::Role(role.toInt())) : nullptr;
-}
-
-void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
-    static const bool installed = [] {
-        QAccessible::installFactory(&accessibleByRole);
-        return true;
-    }();
-    Q_UNUSED(installed);
-    widget->setProperty(accessibleRole, int(role));
-    // Setting the name announced the widget, which made its interface before the
-    // role was known: make it anew.
-    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget)) {
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-    }
-}
 
 bool takesTab(const QWidget* widget, const QWidget* within) {
     return widget->isVisibleTo(within) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
@@ -62,8 +35,8 @@ QList<QWidget*> tabStopsIn(QWidget* widget) {
 
 }  // namespace
 
-CardListView::CardListView(QAbstractItemModel* model, CardBuilder builder, QWidget* parent)
-    : QAbstractScrollArea(parent), model_(model), builder_(std::move(builder)) {
+CardListView::CardListView(QAbstractItemModel* model, std::unique_ptr<CardDelegate> cards, QWidget* parent)
+    : QAbstractScrollArea(parent), model_(model), cards_(std::move(cards)) {
     setFrameShape(QFrame::NoFrame);
     // The bars are hidden; the wheel and the keys still scroll.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -82,7 +55,8 @@ CardListView::CardListView(QAbstractItemModel* model, CardBuilder builder, QWidg
     connect(&entrance_, &QVariantAnimation::finished, this, &CardListView::placeCards);
     focusWatch_ =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
-    forgetHeights();
+    rows_.setMargins(rowsTop(), inset);
+    rows_.reset(rowCount());
 }
 
 // The focus moves while the cards go; the list is no longer there to follow it.
@@ -117,83 +91,11 @@ CardListView::Built* CardListView::builtAt(int row) {
     return nullptr;
 }
 
-void CardListView::storeExpansion(const QWidget* card, bool expanded) {
-    const int row = rowOf(card);
-    if (row >= 0) model_->setData(model_->index(row, 0), expanded, KeyedListModel::ExpandedRole);
-}
-
 int CardListView::rowCount() const { return model_->rowCount(); }
 
 int CardListView::columnWidth() const { return std::max(1, viewport()->width() - 2 * inset); }
 
-int CardListView::heightOf(int row) const {
-    const int measured = heights_[std::size_t(row)];
-    if (measured >= 0) return measured;
-    return estimate_ > 0 ? estimate_ : firstEstimate;
-}
-
 qint64 CardListView::rowsTop() const { return inset + (header_ ? headerHeight_ + headerGap : 0); }
-
-void CardListView::updateTops() {
-    const int count = int(heights_.size());
-    tops_.resize(std::size_t(count) + 1);
-    for (int row = firstStaleTop_; row < count; ++row) {
-        tops_[std::size_t(row) + 1] = tops_[std::size_t(row)] + heightOf(row) + spacing;
-    }
-    firstStaleTop_ = count;
-}
-
-qint64 CardListView::rowTop(int row) {
-    updateTops();
-    return rowsTop() + tops_[std::size_t(row)];
-}
-
-qint64 CardListView::contentHeight() {
-    updateTops();
-    const qint64 rows = heights_.empty() ? 0 : tops_.back() - spacing;
-    return rowsTop() + rows + inset;
-}
-
-int CardListView::rowAtContent(qint64 y) {
-    updateTops();
-    const int count = int(heights_.size());
-    const auto after = std::upper_bound(tops_.begin(), tops_.begin() + count, y - rowsTop());
-    return std::clamp(int(after - tops_.begin()) - 1, 0, std::max(0, count - 1));
-}
-
-void CardListView::forgetHeights() {
-    const std::size_t count = std::size_t(rowCount());
-    // Room for the rows to come: a new row then moves the cache instead of copying it anew.
-    heights_.reserve(count + count / 8 + 64);
-    tops_.reserve(count + count / 8 + 65);
-    heights_.assign(count, -1);
-    estimate_ = 0;
-    firstStaleTop_ = 0;
-}
-
-void CardListView::keepAnchorFromValue() {
-    const int value = verticalScrollBar()->value();
-    if (heights_.empty() || value < rowsTop()) {
-        anchor_ = Anchor::value;
-        anchorValue_ = value;
-        return;
-    }
-    anchor_ = Anchor::row;
-    anchorRow_ = rowAtContent(value);
-    anchorShift_ = int(rowTop(anchorRow_) - value);
-}
-
-int CardListView::anchoredValue() {
-    const qint64 maximum = std::max<qint64>(0, contentHeight() - viewport()->height());
-    qint64 value = anchorValue_;
-    if (anchor_ == Anchor::end) {
-        value = maximum;
-    } else if (anchor_ == Anchor::row && !heights_.empty()) {
-        anchorRow_ = std::min(anchorRow_, int(heights_.size()) - 1);
-        value = rowTop(anchorRow_) - anchorShift_;
-    }
-    return int(std::clamp<qint64>(value, 0, std::min<qint64>(maximum, INT_MAX)));
-}
 
 void CardListView::requestLayout() {
     if (layoutQueued_) return;
@@ -206,13 +108,11 @@ void CardListView::layoutCards() {
     if (laying_) return;
     laying_ = true;
     const int count = rowCount();
-    if (int(heights_.size()) != count) forgetHeights();
+    if (rows_.count() != count) rows_.reset(count);
     const int width = columnWidth();
-    if (width != cacheWidth_) {
-        cacheWidth_ = width;
-        forgetHeights();
-    }
+    rows_.setWidth(width);
     if (header_) headerHeight_ = heightAtWidth(header_, width);
+    rows_.setMargins(rowsTop(), inset);
 
     const std::size_t builtBefore = built_.size();
     QScrollBar* bar = verticalScrollBar();
@@ -223,14 +123,14 @@ void CardListView::layoutCards() {
     for (int pass = 0; pass < maxPasses; ++pass) {
         bool changed = false;
         for (const Built& built : built_) changed = measure(built) || changed;
-        const qint64 maximum = std::max<qint64>(0, contentHeight() - viewportHeight);
+        const qint64 maximum = std::max<qint64>(0, rows_.contentHeight() - viewportHeight);
         bar->setRange(0, int(std::min<qint64>(maximum, INT_MAX)));
         bar->setPageStep(viewportHeight);
-        const int value = anchoredValue();
+        const int value = rows_.anchoredValue(viewportHeight);
         bar->setValue(value);
         if (count == 0) break;
-        first = rowAtContent(value);
-        last = rowAtContent(qint64(value) + viewportHeight - 1);
+        first = rows_.rowAt(value);
+        last = rows_.rowAt(qint64(value) + viewportHeight - 1);
         for (int row = first; row <= last; ++row) {
             if (!builtAt(row)) changed = measure(buildCard(row)) || changed;
         }
@@ -253,30 +153,18 @@ void CardListView::layoutCards() {
 }
 
 bool CardListView::measure(const Built& built) {
-    const int row = built.index.row();
-    const int height = heightAtWidth(built.card, cacheWidth_);
-    bool changed = false;
-    if (estimate_ == 0) {
-        // Rows never built count as high as the first card measured.
-        estimate_ = height;
-        firstStaleTop_ = 0;
-        changed = true;
-    }
-    if (heights_[std::size_t(row)] != height) {
-        heights_[std::size_t(row)] = height;
-        firstStaleTop_ = std::min(firstStaleTop_, row);
-        changed = true;
-    }
-    return changed;
+    return rows_.setHeight(built.index.row(), heightAtWidth(built.card, rows_.width()));
 }
 
 CardListView::Built& CardListView::buildCard(int row) {
     QWidget* card = nullptr;
-    if (!spares_.empty() && builder_.reuse(spares_.back(), row)) {
+    if (!spares_.empty() && cards_->bind(spares_.back(), row, {})) {
         card = spares_.back();
         spares_.pop_back();
     } else {
-        card = builder_.build(row);
+        card = cards_->create(row);
+        [[maybe_unused]] const bool bound = cards_->bind(card, row, {});
+        Q_ASSERT(bound);
         card->setParent(viewport());
         setAccessibleRole(card, QAccessible::ListItem);
         card->setFocusPolicy(Qt::TabFocus);
@@ -299,7 +187,7 @@ void CardListView::drop(Built& built) {
 
 // A card that scrolled out of view: kept hidden for the next row when the list can reuse cards.
 void CardListView::retire(Built& built) {
-    if (!builder_.reuse || int(spares_.size()) >= spareCards) {
+    if (!cards_->reusesCards() || int(spares_.size()) >= spareCards) {
         drop(built);
         return;
     }
@@ -314,14 +202,15 @@ double CardListView::entranceProgress(int row) const {
 }
 
 void CardListView::placeCards() {
-    if (cacheWidth_ < 0) return;
+    const int width = rows_.width();
+    if (width < 0) return;
     const int value = verticalScrollBar()->value();
     const QRect visible = viewport()->rect();
-    if (header_) header_->setGeometry(inset, int(inset - value), cacheWidth_, headerHeight_);
+    if (header_) header_->setGeometry(inset, int(inset - value), width, headerHeight_);
     QList<QPair<QPointer<QWidget>, int>> arrived;
     for (Built& built : built_) {
         const int row = built.index.row();
-        const QRect place(inset, int(rowTop(row) - value), cacheWidth_, heightOf(row));
+        const QRect place(inset, int(rows_.top(row) - value), width, rows_.height(row));
         const double progress = entranceProgress(row);
         CardEntrance::fade(built.card, progress);
         built.card->setGeometry(place.translated(0, CardEntrance::offset(progress)));
@@ -331,10 +220,8 @@ void CardListView::placeCards() {
         built.inView = inView;
     }
     // Told after every card is placed: what a card does when it arrives may change the list.
-    if (builder_.cameIntoView) {
-        for (const auto& [card, row] : std::as_const(arrived)) {
-            if (card) builder_.cameIntoView(card, row);
-        }
+    for (const auto& [card, row] : std::as_const(arrived)) {
+        if (card) cards_->cameIntoView(card, row);
     }
 }
 
@@ -367,8 +254,7 @@ void CardListView::followFocus(QWidget* now) {
     if (!now || laying_ || !viewport()->isAncestorOf(now)) return;
     if (header_ && (now == header_ || header_->isAncestorOf(now))) {
         if (verticalScrollBar()->value() > inset) {
-            anchor_ = Anchor::value;
-            anchorValue_ = 0;
+            rows_.anchorAt(0);
             layoutCards();
         }
         return;
@@ -381,14 +267,12 @@ void CardListView::scrollToRow(int row) {
     if (row < 0 || row >= rowCount()) return;
     // Twice: the first pass may only now measure the row.
     for (int pass = 0; pass < 2; ++pass) {
-        const qint64 top = rowTop(row);
-        const int height = heightOf(row);
+        const qint64 top = rows_.top(row);
+        const int height = rows_.height(row);
         const int value = verticalScrollBar()->value();
         const int viewportHeight = viewport()->height();
         if (top >= value && top + height <= value + viewportHeight && builtAt(row)) return;
-        anchor_ = Anchor::row;
-        anchorRow_ = row;
-        anchorShift_ = (top < value || height >= viewportHeight) ? 0 : viewportHeight - height;
+        rows_.anchorRow(row, (top < value || height >= viewportHeight) ? 0 : viewportHeight - height);
         layoutCards();
     }
 }
@@ -465,8 +349,7 @@ void CardListView::keyPressEvent(QKeyEvent* event) {
         if (row >= 0) {
             target = 0;
         } else {
-            anchor_ = Anchor::value;
-            anchorValue_ = 0;
+            rows_.anchorAt(0);
             layoutCards();
             event->accept();
             return;
@@ -476,7 +359,7 @@ void CardListView::keyPressEvent(QKeyEvent* event) {
         if (row >= 0) {
             target = count - 1;
         } else {
-            anchor_ = Anchor::end;
+            rows_.anchorAtEnd();
             layoutCards();
             event->accept();
             return;
@@ -511,7 +394,7 @@ void CardListView::hideEvent(QHideEvent* event) {
 
 void CardListView::scrollContentsBy(int, int) {
     if (laying_) return;
-    keepAnchorFromValue();
+    rows_.anchorFrom(verticalScrollBar()->value());
     layoutCards();
 }
 
@@ -522,10 +405,7 @@ bool CardListView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CardListView::rowsInserted(const QModelIndex&, int first, int last) {
-    const int added = last - first + 1;
-    heights_.insert(heights_.begin() + first, std::size_t(added), -1);
-    firstStaleTop_ = std::min(firstStaleTop_, first);
-    if (anchor_ == Anchor::row && anchorRow_ >= first) anchorRow_ += added;
+    rows_.insertRows(first, last - first + 1);
     layoutCards();
 }
 
@@ -540,44 +420,38 @@ void CardListView::rowsAboutToBeRemoved(const QModelIndex&, int first, int last)
 }
 
 void CardListView::rowsRemoved(const QModelIndex&, int first, int last) {
-    const int removed = last - first + 1;
-    heights_.erase(heights_.begin() + first, heights_.begin() + last + 1);
-    firstStaleTop_ = std::min(firstStaleTop_, first);
-    if (anchor_ == Anchor::row && anchorRow_ > last) {
-        anchorRow_ -= removed;
-    } else if (anchor_ == Anchor::row && anchorRow_ >= first) {
-        anchorRow_ = first;
-    }
+    rows_.removeRows(first, last);
     layoutCards();
     // The focus stays in the list, on the card that took the removed one's place.
     const int refocus = std::exchange(focusAfterRemoval_, -1);
     if (refocus >= 0 && rowCount() > 0) focusRow(std::min(refocus, rowCount() - 1));
 }
 
-void CardListView::rowsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+void CardListView::rowsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+    const int focused = focusedRow();
     QList<int> stale;
     for (const Built& built : built_) {
         const int row = built.index.row();
-        if (row >= topLeft.row() && row <= bottomRight.row() && !builder_.shows(built.card, row)) stale.append(row);
+        if (row >= topLeft.row() && row <= bottomRight.row() && !cards_->bind(built.card, row, roles)) {
+            stale.append(row);
+        }
     }
-    if (stale.isEmpty()) return;
-    const int focused = focusedRow();
     for (const int row : std::as_const(stale)) {
         Built* old = builtAt(row);
         drop(*old);
         built_.erase(built_.begin() + (old - built_.data()));
         buildCard(row);
     }
-    layoutCards();
-    if (stale.contains(focused)) focusRow(focused);
+    if (!stale.isEmpty()) layoutCards();
+    // A changed row keeps the focus it had, on its new card or its card shown anew.
+    if (focused >= topLeft.row() && focused <= bottomRight.row() && focusedRow() != focused) focusRow(focused);
 }
 
 void CardListView::modelReset() {
     for (Built& built : built_) drop(built);
     built_.clear();
-    forgetHeights();
-    anchor_ = Anchor::value;
-    anchorValue_ = 0;
+    rows_.reset(rowCount());
+    rows_.anchorAt(0);
     layoutCards();
 }
 

@@ -1,36 +1,26 @@
 #pragma once
 
+#include "ui/panels/card_delegate.h"
+#include "ui/panels/row_geometry.h"
+
 #include <QAbstractScrollArea>
 #include <QPersistentModelIndex>
 #include <QVariantAnimation>
 
-#include <functional>
+#include <memory>
 #include <vector>
 
 class QAbstractItemModel;
 
 namespace vellomar {
 
-// What a CardListView asks of the panel that shows it.
-struct CardBuilder {
-    // A new card for the row; the view parents, places and shows it.
-    std::function<QWidget*(int row)> build;
-    // Whether the card still shows what its row holds; one that does not is built again.
-    std::function<bool(const QWidget* card, int row)> shows;
-    // The card came into view, again or for the first time. May be empty.
-    std::function<void(QWidget* card, int row)> cameIntoView;
-    // Shows the row on a card that left the view, or says it cannot (then a
-    // new card is built). May be empty: cards that leave are then destroyed.
-    std::function<bool(QWidget* card, int row)> reuse;
-};
-
 // A scrolling column of cards over a list model. Only the rows in view have a
 // card (and the row holding the keyboard focus); cards that leave wait in a
 // small pool to show the next rows that come into view, or are destroyed.
-// Row heights are cached for the current width: a row is measured when its card
-// is built, rows not yet built count as high as the first card measured, so no
-// change ever lays out the whole list. The card at the top of the view stays
-// where it is when heights above it become known or rows come and go above it.
+// A row is measured when its card is built; where the rows lie, and which row
+// the view keeps in place, is the RowGeometry's. The card at the top of the
+// view stays where it is when heights above it become known or rows come and
+// go above it.
 // A header scrolls above the cards; the cards come in with the panels' staggered
 // entrance. Tab walks the header's controls, then each card and its controls in
 // row order, building rows as it goes; Up and Down move between cards.
@@ -43,7 +33,7 @@ public:
     // At most this many cards wait, hidden, to be reused.
     static constexpr int spareCards = 12;
 
-    CardListView(QAbstractItemModel* model, CardBuilder builder, QWidget* parent = nullptr);
+    CardListView(QAbstractItemModel* model, std::unique_ptr<CardDelegate> cards, QWidget* parent = nullptr);
     ~CardListView() override;
 
     // Shown above the cards, 20 above the first; the view owns it.
@@ -61,12 +51,6 @@ public:
     void focusRow(int row);
     // Every card in view goes back to hidden and comes in at its delay.
     void playEntrance();
-    // Keeps a card's open state in its row of the model as the card opens and
-    // closes, so it outlives the card being dropped and built again.
-    template <typename Card>
-    void keepExpansion(Card* card) {
-        connect(card, &Card::expandedChanged, this, [this, card](bool expanded) { storeExpansion(card, expanded); });
-    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -83,20 +67,9 @@ private:
         QWidget* card;
         bool inView = false;
     };
-    enum class Anchor { value, row, end };
-
-    void storeExpansion(const QWidget* card, bool expanded);
     int rowCount() const;
     int columnWidth() const;
-    int heightOf(int row) const;
     qint64 rowsTop() const;
-    qint64 rowTop(int row);
-    qint64 contentHeight();
-    int rowAtContent(qint64 y);
-    void updateTops();
-    void forgetHeights();
-    void keepAnchorFromValue();
-    int anchoredValue();
 
     void requestLayout();
     void layoutCards();
@@ -115,26 +88,16 @@ private:
     void rowsInserted(const QModelIndex& parent, int first, int last);
     void rowsAboutToBeRemoved(const QModelIndex& parent, int first, int last);
     void rowsRemoved(const QModelIndex& parent, int first, int last);
-    void rowsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void rowsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
     void modelReset();
 
     QAbstractItemModel* model_;
-    CardBuilder builder_;
+    std::unique_ptr<CardDelegate> cards_;
     QWidget* header_ = nullptr;
     int headerHeight_ = 0;
     std::vector<Built> built_;
     std::vector<QWidget*> spares_;
-    // Per row at cacheWidth_: its measured height, or -1 until its card was built.
-    std::vector<int> heights_;
-    // tops_[row]: the row's top below the first row's, each row with the spacing after it.
-    std::vector<qint64> tops_{0};
-    int firstStaleTop_ = 0;
-    int cacheWidth_ = -1;
-    int estimate_ = 0;
-    Anchor anchor_ = Anchor::value;
-    int anchorValue_ = 0;
-    int anchorRow_ = 0;
-    int anchorShift_ = 0;
+    RowGeometry rows_{spacing};
     bool laying_ = false;
     bool layoutQueued_ = false;
     int focusAfterRemoval_ = -1;

@@ -78,6 +78,11 @@ void keepCount(QList<Widget*>& widgets, qsizetype count, QBoxLayout* row, int of
 
 HistoryEventCard::HistoryEventCard(const UploadEvent& event, const QString& dateText, const PostLinks& links,
                                    UrlOpener opener, bool expanded, QWidget* parent)
+    : HistoryEventCard(links, std::move(opener), parent) {
+    showBatch(event, dateText, expanded);
+}
+
+HistoryEventCard::HistoryEventCard(const PostLinks& links, UrlOpener opener, QWidget* parent)
     : CardFrame(parent), links_(links), opener_(std::move(opener)) {
     setObjectName(QStringLiteral("history_card"));
     layout_ = new QVBoxLayout(this);
@@ -99,8 +104,6 @@ HistoryEventCard::HistoryEventCard(const UploadEvent& event, const QString& date
     statusRow_->addLayout(linksRow_);
     statusRow_->addStretch(1);
     layout_->addLayout(statusRow_);
-
-    showBatch(event, dateText, expanded);
 }
 
 void HistoryEventCard::showBatch(const UploadEvent& event, const QString& dateText, bool expanded) {
@@ -198,11 +201,14 @@ void HistoryEventCard::showErrors() {
 bool HistoryEventCard::isExpanded() const { return chevron_ && chevron_->isOpen(); }
 
 void HistoryEventCard::setExpanded(bool expanded) {
+    if (chevron_ && expanded != isExpanded()) Q_EMIT expansionRequested(expanded);
+}
+
+void HistoryEventCard::showExpanded(bool expanded) {
     if (!chevron_ || expanded == isExpanded()) return;
     chevron_->setOpen(expanded, true);
     errors_->setVisible(expanded);
     updateAccessibleName();
-    Q_EMIT expandedChanged(expanded);
 }
 
 void HistoryEventCard::updateAccessibleName() {

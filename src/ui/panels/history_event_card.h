@@ -27,16 +27,21 @@ class HistoryEventCard : public CardFrame {
 public:
     HistoryEventCard(const UploadEvent& event, const QString& dateText, const PostLinks& links, UrlOpener opener,
                      bool expanded = false, QWidget* parent = nullptr);
+    // A card that shows no batch until showBatch.
+    HistoryEventCard(const PostLinks& links, UrlOpener opener, QWidget* parent = nullptr);
 
     // Shows `event` instead, open or not, without the chevron's turn.
     void showBatch(const UploadEvent& event, const QString& dateText, bool expanded);
     const UploadEvent& event() const { return event_; }
     bool isExpanded() const;
+    // Asks for the errors opened or closed; whoever keeps the card's state answers with showExpanded.
     void setExpanded(bool expanded);
+    // Opens or closes the errors, with the chevron's turn.
+    void showExpanded(bool expanded);
 
 Q_SIGNALS:
-    // The errors were opened or closed.
-    void expandedChanged(bool expanded);
+    // The user asked for the errors opened or closed.
+    void expansionRequested(bool expanded);
 
 private:
     void showPills();

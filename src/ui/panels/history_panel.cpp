@@ -7,12 +7,30 @@
 #include "ui/panels/panel_chrome.h"
 #include "ui/panels/panel_confirmation.h"
 #include "window/content_view.h"
+#include "window/history_link_repair.h"
 
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStackedLayout>
 
 namespace vellomar {
+
+// One card per batch; a card that scrolled away shows the next batch that comes into view.
+class HistoryPanel::Cards final : public CardDelegateFor<HistoryEventCard> {
+public:
+    explicit Cards(HistoryPanel& panel) : panel_(panel) {}
+    bool reusesCards() const override { return true; }
+
+protected:
+    HistoryEventCard* createCard(int) override { return panel_.createCard(); }
+    bool bindCard(HistoryEventCard& card, int row, const QList<int>& roles) override {
+        panel_.bindCard(card, row, roles);
+        return true;
+    }
+
+private:
+    HistoryPanel& panel_;
+};
 
 HistoryPanel::HistoryPanel(const UiEnvironment& environment, QWidget* parent)
     : QWidget(parent),
@@ -25,21 +43,7 @@ HistoryPanel::HistoryPanel(const UiEnvironment& environment, QWidget* parent)
     empty_ = PanelChrome::emptyState(QStringLiteral("clock.arrow.circlepath"), QStringLiteral("No uploads yet"), this);
     pages_->addWidget(empty_);
 
-    list_ = new CardListView(
-        model_,
-        {[this](int row) { return buildCard(row); },
-         [this](const QWidget* card, int row) {
-             const auto* shown = static_cast<const HistoryEventCard*>(card);
-             return shown->event() == model_->event(row) && shown->isExpanded() == model_->isExpanded(row);
-         },
-         {},
-         [this](QWidget* card, int row) {
-             const UploadEvent& event = model_->event(row);
-             static_cast<HistoryEventCard*>(card)->showBatch(event, PanelChrome::dateText(event.date),
-                                                             model_->isExpanded(row));
-             return true;
-         }},
-        this);
+    list_ = new CardListView(model_, std::make_unique<Cards>(*this), this);
     list_->setObjectName(QStringLiteral("history_list"));
     list_->viewport()->setAccessibleName(QStringLiteral("Upload History"));
     QPushButton* clear = nullptr;
@@ -55,12 +59,22 @@ HistoryPanel::HistoryPanel(const UiEnvironment& environment, QWidget* parent)
 
 bool HistoryPanel::showsEmptyState() const { return pages_->currentWidget() == empty_; }
 
-QWidget* HistoryPanel::buildCard(int row) {
-    const UploadEvent& event = model_->event(row);
-    auto* card = new HistoryEventCard(event, PanelChrome::dateText(event.date), links_, environment_.openUrl,
-                                      model_->isExpanded(row));
-    list_->keepExpansion(card);
+HistoryEventCard* HistoryPanel::createCard() {
+    auto* card = new HistoryEventCard(links_, environment_.openUrl);
+    // The model keeps whether a row is open; the card shows what it answers.
+    connect(card, &HistoryEventCard::expansionRequested, this, [this, card](bool expanded) {
+        if (const int row = list_->rowOf(card); row >= 0) model_->setExpanded(row, expanded);
+    });
     return card;
+}
+
+void HistoryPanel::bindCard(HistoryEventCard& card, int row, const QList<int>& roles) {
+    if (roles == QList<int>{KeyedListModel::ExpandedRole}) {
+        card.showExpanded(model_->isExpanded(row));
+        return;
+    }
+    const UploadEvent& event = model_->event(row);
+    card.showBatch(event, PanelChrome::dateText(event.date), model_->isExpanded(row));
 }
 
 // Without rows the empty page shows; what the store says about its file shows on either page.
@@ -78,7 +92,7 @@ void HistoryPanel::showEvent(QShowEvent* event) {
 }
 
 void HistoryPanel::listAppeared() {
-    environment_.history->repairLegacyFacebookPermalinks();
+    HistoryLinkRepair::of(*environment_.history).historyShown();
     list_->playEntrance();
 }
 

@@ -10,13 +10,14 @@ class QStackedLayout;
 namespace vellomar {
 
 class CardListView;
+class HistoryEventCard;
 class HistoryListModel;
 class StoreNotice;
 
 // The upload history, newest batch first, one card per batch, with Clear All.
-// Only the cards in view are built. Each time its list comes on screen it
-// starts the store's repair of old Facebook links; rows it rewrites come back
-// through the store. Made anew each time it is opened: at the top, every card
+// Only the cards in view are built. When its list comes on screen it starts
+// the store's repair of old Facebook links, unless one ran since the store
+// last changed; rows it rewrites come back through the store. Made anew each time it is opened: at the top, every card
 // collapsed.
 class HistoryPanel : public QWidget {
     Q_OBJECT
@@ -31,7 +32,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* buildCard(int row);
+    class Cards;
+    HistoryEventCard* createCard();
+    void bindCard(HistoryEventCard& card, int row, const QList<int>& roles);
     void followRows();
     void listAppeared();
     void confirmClear();

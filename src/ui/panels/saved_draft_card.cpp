@@ -9,10 +9,12 @@
 #include "ui/panels/platform_pill_view.h"
 #include "ui/panels/symbol_view.h"
 
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace vellomar {
 namespace {
@@ -128,7 +130,20 @@ SavedDraftCard::SavedDraftCard(const Draft& draft, const QString& dateText, std:
 }
 
 void SavedDraftCard::checkFiles() {
-    filesMissing_ = SavedDraftCardContent::filesMissing(draft_);
+    // The disk may be slow to answer (a network folder, a drive waking up): look off the GUI
+    // thread. The watcher goes with the card, so a card gone before the answer hears nothing;
+    // only the latest look counts.
+    const int check = ++checks_;
+    auto* watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, check] {
+        if (check == checks_) showFilesMissing(watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run([draft = draft_] { return SavedDraftCardContent::filesMissing(draft); }));
+}
+
+void SavedDraftCard::showFilesMissing(bool missing) {
+    filesMissing_ = missing;
     warning_->setVisible(filesMissing_);
     if (filesMissing_) {
         setBorder(warningColor(), 1.5);
@@ -141,11 +156,14 @@ void SavedDraftCard::checkFiles() {
 bool SavedDraftCard::isExpanded() const { return chevron_->isOpen(); }
 
 void SavedDraftCard::setExpanded(bool expanded) {
+    if (expanded != isExpanded()) Q_EMIT expansionRequested(expanded);
+}
+
+void SavedDraftCard::showExpanded(bool expanded) {
     if (expanded == isExpanded()) return;
     chevron_->setOpen(expanded, true);
     details_->setVisible(expanded);
     updateAccessibleName();
-    Q_EMIT expandedChanged(expanded);
 }
 
 void SavedDraftCard::updateAccessibleName() {

@@ -21,22 +21,29 @@ public:
 
     const Draft& draft() const { return draft_; }
     bool isExpanded() const;
+    // Asks for the details opened or closed; whoever keeps the card's state answers with showExpanded.
     void setExpanded(bool expanded);
+    // Opens or closes the details, with the chevron's turn.
+    void showExpanded(bool expanded);
     bool filesMissing() const { return filesMissing_; }
-    // Looks at the draft's files on disk; the list does so each time the card comes into view.
+    // Looks at the draft's files on disk, off the GUI thread; filesMissing and
+    // the warning follow when the answer comes. The list looks each time the
+    // card comes into view.
     void checkFiles();
 
 Q_SIGNALS:
-    // The details were opened or closed.
-    void expandedChanged(bool expanded);
+    // The user asked for the details opened or closed.
+    void expansionRequested(bool expanded);
 
 private:
+    void showFilesMissing(bool missing);
     void updateAccessibleName();
 
     Draft draft_;
     SavedDraftCardContent content_;
     QString dateText_;
     bool filesMissing_ = false;
+    int checks_ = 0;
     ChevronButton* chevron_;
     QWidget* warning_;
     QWidget* details_;

@@ -14,6 +14,29 @@
 
 namespace vellomar {
 
+// One card per draft in view; a card shows the one draft it was made for.
+class SavedDraftsPanel::Cards final : public CardDelegateFor<SavedDraftCard> {
+public:
+    explicit Cards(SavedDraftsPanel& panel) : panel_(panel) {}
+    bool reusesCards() const override { return false; }
+
+protected:
+    SavedDraftCard* createCard(int row) override { return panel_.createCard(row); }
+    bool bindCard(SavedDraftCard& card, int row, const QList<int>& roles) override {
+        if (roles == QList<int>{KeyedListModel::ExpandedRole}) {
+            card.showExpanded(panel_.model_->isExpanded(row));
+            return true;
+        }
+        // Made for this row; a changed draft gets a new card.
+        return roles.isEmpty();
+    }
+    // Files move while the panel is open: look again each time a card comes into view.
+    void cardCameIntoView(SavedDraftCard& card, int) override { card.checkFiles(); }
+
+private:
+    SavedDraftsPanel& panel_;
+};
+
 SavedDraftsPanel::SavedDraftsPanel(const UiEnvironment& environment, QWidget* parent)
     : QWidget(parent), environment_(environment), model_(new DraftListModel(*environment.drafts, this)) {
     setObjectName(QStringLiteral("saved_drafts_panel"));
@@ -22,17 +45,7 @@ SavedDraftsPanel::SavedDraftsPanel(const UiEnvironment& environment, QWidget* pa
     empty_ = PanelChrome::emptyState(QStringLiteral("bookmark.fill"), QStringLiteral("No drafts saved yet"), this);
     pages_->addWidget(empty_);
 
-    list_ = new CardListView(
-        model_,
-        {[this](int row) { return buildCard(row); },
-         [this](const QWidget* card, int row) {
-             const auto* shown = static_cast<const SavedDraftCard*>(card);
-             return shown->draft() == model_->draft(row) && shown->isExpanded() == model_->isExpanded(row);
-         },
-         // Files move while the panel is open: look again each time a card comes into view.
-         [](QWidget* card, int) { static_cast<SavedDraftCard*>(card)->checkFiles(); },
-         {}},
-        this);
+    list_ = new CardListView(model_, std::make_unique<Cards>(*this), this);
     list_->setObjectName(QStringLiteral("saved_list"));
     list_->viewport()->setAccessibleName(QStringLiteral("Saved"));
     QPushButton* deleteAll = nullptr;
@@ -52,13 +65,15 @@ SavedDraftsPanel::SavedDraftsPanel(const UiEnvironment& environment, QWidget* pa
 
 bool SavedDraftsPanel::showsEmptyState() const { return pages_->currentWidget() == empty_; }
 
-QWidget* SavedDraftsPanel::buildCard(int row) {
+SavedDraftCard* SavedDraftsPanel::createCard(int row) {
     const Draft& draft = model_->draft(row);
     ContentView* view = environment_.view;
     auto* card = new SavedDraftCard(
         draft, PanelChrome::dateText(draft.date), [view, draft] { view->drafts().loadDraft(draft); },
         [view, draft] { view->drafts().deleteDraft(draft); }, model_->isExpanded(row));
-    list_->keepExpansion(card);
+    connect(card, &SavedDraftCard::expansionRequested, this, [this, card](bool expanded) {
+        if (const int shown = list_->rowOf(card); shown >= 0) model_->setExpanded(shown, expanded);
+    });
     return card;
 }
 

@@ -10,6 +10,7 @@ namespace vellomar {
 
 class CardListView;
 class DraftListModel;
+class SavedDraftCard;
 class StoreNotice;
 
 // The saved drafts, newest first: reopen one into the form, delete one at
@@ -30,7 +31,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* buildCard(int row);
+    class Cards;
+    SavedDraftCard* createCard(int row);
     void followRows();
 
     UiEnvironment environment_;

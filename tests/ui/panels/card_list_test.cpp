@@ -6,6 +6,7 @@
 #include "ui/panels/card_list_view.h"
 #include "ui/panels/history_event_card.h"
 #include "ui/panels/history_panel.h"
+#include "window/draft_list_model.h"
 #include "window/history_list_model.h"
 #include "ui/panels/panel_chrome.h"
 #include "ui/panels/saved_draft_card.h"
@@ -175,21 +176,53 @@ TEST(SavedDraftListTest, ADraftWhoseVideoWentIsFlaggedWhenItsCardComesIntoViewAg
     CardListView& list = *panel.list();
     auto* newest = qobject_cast<SavedDraftCard*>(list.cardAt(0));
     ASSERT_NE(newest, nullptr);
+    waitForFileChecks();
     EXPECT_FALSE(newest->filesMissing());
 
     // Looked at only when the card comes into view: not while it stays in view.
     ASSERT_TRUE(QFile::remove(video));
     scrollBy(list, 1);
+    waitForFileChecks();
     EXPECT_FALSE(qobject_cast<SavedDraftCard*>(list.cardAt(0))->filesMissing());
 
     while (list.cardAt(0)) scrollBy(list, list.verticalScrollBar()->pageStep());
     list.verticalScrollBar()->setValue(0);
     settle();
+    waitForFileChecks();
     auto* again = qobject_cast<SavedDraftCard*>(list.cardAt(0));
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->filesMissing());
     EXPECT_TRUE(again->findChild<QWidget*>(QStringLiteral("saved_warning"))->isVisible());
     EXPECT_TRUE(again->accessibleName().contains(QStringLiteral("has moved or been deleted")));
+}
+
+TEST(SavedDraftListTest, TheFocusStaysOnTheCardThatTakesARemovedOnesPlace) {
+    UiFixture ui;
+    for (int day = 1; day <= 3; ++day) {
+        Draft draft;
+        draft.title = QString::number(day);
+        draft.date = QDateTime(QDate(2026, 5, day), QTime(9, 0), Qt::UTC);
+        draft.platforms = {"youtube"};
+        EXPECT_TRUE(ui.drafts.save(draft));
+    }
+    SavedDraftsPanel panel(ui.environment());
+    showPanel(panel);
+    CardListView& list = *panel.list();
+    const auto removeFocused = [&](int row) {
+        list.focusRow(row);
+        ASSERT_EQ(QApplication::focusWidget(), list.cardAt(row));
+        QTest::mouseClick(list.cardAt(row)->findChild<QAbstractButton*>(QStringLiteral("saved_delete")), Qt::LeftButton);
+        settle();
+    };
+
+    removeFocused(1);
+    ASSERT_EQ(panel.model()->rowCount(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), list.cardAt(1));
+    EXPECT_EQ(qobject_cast<SavedDraftCard*>(list.cardAt(1))->draft().title, QStringLiteral("1"));
+    // The last row gone, the focus goes to the new last.
+    removeFocused(1);
+    ASSERT_EQ(panel.model()->rowCount(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), list.cardAt(0));
 }
 
 }  // namespace

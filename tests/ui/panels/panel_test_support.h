@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QTest>
+#include <QThreadPool>
 #include <QUrl>
 #include <QWidget>
 
@@ -37,6 +38,13 @@ template <typename Panel>
 void showPanel(Panel& panel, int height = 600) {
     panel.resize(533, height);
     panel.show();
+    QApplication::processEvents();
+}
+
+// Lets the saved-draft cards' looks at the disk answer: they run on the global
+// pool and answer through the event loop.
+inline void waitForFileChecks() {
+    QThreadPool::globalInstance()->waitForDone();
     QApplication::processEvents();
 }
 

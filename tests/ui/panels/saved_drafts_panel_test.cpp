@@ -80,6 +80,7 @@ TEST_F(SavedDraftsPanelTest, CardsWarnAboutMovedFilesAndListWhatEachDraftHolds) 
     SavedDraftsPanel panel(ui.environment());
     showPanel(panel);
     ASSERT_EQ(panel.list()->builtCount(), 4);
+    waitForFileChecks();
 
     // Newest first.
     SavedDraftCard* cover = card(panel, 0);

@@ -1,0 +1,37 @@
+#include "ui/panels/accessible_role.h"
+
+#include <QAccessibleWidget>
+#include <QWidget>
+
+namespace vellomar {
+namespace {
+
+constexpr char accessibleRole[] = "vellomar_accessible_role";
+
+QAccessibleInterface* accessibleByRole(const QString&, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget) return nullptr;
+    const QVariant role = widget->property(accessibleRole);
+    return role.isValid() ? new QAccessibleWidget(widget, QAccessible::Role(role.toInt())) : nullptr;
+}
+
+}  // namespace
+
+void installAccessibleRoles() {
+    // Qt keeps every factory installed; a second window must not add it again.
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    QAccessible::installFactory(&accessibleByRole);
+}
+
+void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
+    widget->setProperty(accessibleRole, int(role));
+    // Setting the name announced the widget, which made its interface before the
+    // role was known: make it anew.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
+}
+
+}  // namespace vellomar
