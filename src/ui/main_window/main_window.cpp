@@ -42,8 +42,7 @@ WindowKey windowKeyOf(const QKeyEvent& event) {
 
 }  // namespace
 
-MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent)
-    : QWidget(parent), environment_(environment) {
+MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent) : QWidget(parent), environment_(environment) {
     setObjectName(QStringLiteral("main_window"));
     setFixedSize(windowWidth, windowHeight);
     ContentView& view = *environment_.view;
@@ -112,9 +111,7 @@ void MainWindow::followPanel() {
     }
 }
 
-void MainWindow::followTitle() {
-    setWindowTitle(state_->windowTitle());
-}
+void MainWindow::followTitle() { setWindowTitle(state_->windowTitle()); }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -25,26 +25,26 @@ HistoryPanel::HistoryPanel(const UiEnvironment& environment, QWidget* parent)
     empty_ = PanelChrome::emptyState(QStringLiteral("clock.arrow.circlepath"), QStringLiteral("No uploads yet"), this);
     pages_->addWidget(empty_);
 
-    list_ = new CardListView(
-        model_,
-        {[this](int row) { return buildCard(row); },
-         [this](const QWidget* card, int row) {
-             const auto* shown = static_cast<const HistoryEventCard*>(card);
-             return shown->event() == model_->event(row) && shown->isExpanded() == model_->isExpanded(row);
-         },
-         {},
-         [this](QWidget* card, int row) {
-             const UploadEvent& event = model_->event(row);
-             static_cast<HistoryEventCard*>(card)->showBatch(event, PanelChrome::dateText(event.date),
-                                                             model_->isExpanded(row));
-             return true;
-         }},
-        this);
+    list_ = new CardListView(model_,
+                             {[this](int row) { return buildCard(row); },
+                              [this](const QWidget* card, int row) {
+                                  const auto* shown = static_cast<const HistoryEventCard*>(card);
+                                  return shown->event() == model_->event(row) &&
+                                         shown->isExpanded() == model_->isExpanded(row);
+                              },
+                              {},
+                              [this](QWidget* card, int row) {
+                                  const UploadEvent& event = model_->event(row);
+                                  static_cast<HistoryEventCard*>(card)->showBatch(
+                                      event, PanelChrome::dateText(event.date), model_->isExpanded(row));
+                                  return true;
+                              }},
+                             this);
     list_->setObjectName(QStringLiteral("history_list"));
     list_->viewport()->setAccessibleName(QStringLiteral("Upload History"));
     QPushButton* clear = nullptr;
-    list_->setHeader(PanelChrome::header(QStringLiteral("Upload History"), QStringLiteral("Clear All"), &clear, &notice_,
-                                         list_->viewport()));
+    list_->setHeader(PanelChrome::header(QStringLiteral("Upload History"), QStringLiteral("Clear All"), &clear,
+                                         &notice_, list_->viewport()));
     connect(clear, &QPushButton::clicked, this, &HistoryPanel::confirmClear);
     pages_->addWidget(list_);
 

@@ -22,17 +22,17 @@ SavedDraftsPanel::SavedDraftsPanel(const UiEnvironment& environment, QWidget* pa
     empty_ = PanelChrome::emptyState(QStringLiteral("bookmark.fill"), QStringLiteral("No drafts saved yet"), this);
     pages_->addWidget(empty_);
 
-    list_ = new CardListView(
-        model_,
-        {[this](int row) { return buildCard(row); },
-         [this](const QWidget* card, int row) {
-             const auto* shown = static_cast<const SavedDraftCard*>(card);
-             return shown->draft() == model_->draft(row) && shown->isExpanded() == model_->isExpanded(row);
-         },
-         // Files move while the panel is open: look again each time a card comes into view.
-         [](QWidget* card, int) { static_cast<SavedDraftCard*>(card)->checkFiles(); },
-         {}},
-        this);
+    list_ = new CardListView(model_,
+                             {[this](int row) { return buildCard(row); },
+                              [this](const QWidget* card, int row) {
+                                  const auto* shown = static_cast<const SavedDraftCard*>(card);
+                                  return shown->draft() == model_->draft(row) &&
+                                         shown->isExpanded() == model_->isExpanded(row);
+                              },
+                              // Files move while the panel is open: look again each time a card comes into view.
+                              [](QWidget* card, int) { static_cast<SavedDraftCard*>(card)->checkFiles(); },
+                              {}},
+                             this);
     list_->setObjectName(QStringLiteral("saved_list"));
     list_->viewport()->setAccessibleName(QStringLiteral("Saved"));
     QPushButton* deleteAll = nullptr;
