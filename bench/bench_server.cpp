@@ -116,7 +116,8 @@ void serve(int socket, SSL_CTX* tls, const BenchServer::Handler& handler, const 
         pending.erase(0, buffered);
         request.bodyBytes = static_cast<std::int64_t>(buffered);
         while (request.bodyBytes < length) {
-            const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(length - request.bodyBytes, blockBytes));
+            const auto wanted =
+                static_cast<std::size_t>(std::min<std::int64_t>(length - request.bodyBytes, blockBytes));
             const long got = connection.read(block.data(), wanted);
             if (got <= 0) return;
             keep(block.data(), static_cast<std::size_t>(got));
@@ -124,9 +125,9 @@ void serve(int socket, SSL_CTX* tls, const BenchServer::Handler& handler, const 
         }
 
         const ServedReply reply = handler(request, base);
-        const std::string answer = "HTTP/1.1 " + std::to_string(reply.status) + " Bench\r\nContent-Length: " +
-                                   std::to_string(reply.body.size()) + "\r\nContent-Type: application/json\r\n" +
-                                   reply.headers + "\r\n" + reply.body;
+        const std::string answer = "HTTP/1.1 " + std::to_string(reply.status) +
+                                   " Bench\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                                   "\r\nContent-Type: application/json\r\n" + reply.headers + "\r\n" + reply.body;
         if (!connection.writeAll(answer)) return;
     }
 }
@@ -164,8 +165,8 @@ BenchServer::BenchServer(Handler handler, Options options) {
         std::perror("bench server");
         std::exit(2);
     }
-    base_ = std::string(options.certificateFile.empty() ? "http" : "https") + "://127.0.0.1:" +
-            std::to_string(ntohs(address.sin_port));
+    base_ = std::string(options.certificateFile.empty() ? "http" : "https") +
+            "://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
     child_ = ::fork();
     if (child_ == 0) {
         run(listener, handler, options, base_);

@@ -85,8 +85,7 @@ Measure curlParts(const RelayUploader& relay, const QString& video, const std::v
             // Kept, as the run keeps its copy, until the parts are sent.
             const PrivateTempCopy::ScopedRemoval copy(PrivateTempCopy::copy(video, QStringLiteral("bench-")));
             const RelayUploader::Session session;
-            const auto started =
-                relay.initMultipart(session, QStringLiteral("bench.mp4"), QStringLiteral("video/mp4"));
+            const auto started = relay.initMultipart(session, QStringLiteral("bench.mp4"), QStringLiteral("video/mp4"));
             measure = sendParts(relay, started, parts, folder);
             const auto completed = relay.completeMultipart(session, started.key, started.uploadId, partsOf(folder));
             // The run deletes the relay's file and its own copy before it ends: so does the reference, on the clock.

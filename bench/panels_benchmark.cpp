@@ -248,8 +248,9 @@ int main(int argc, char** argv) {
             });
     }
     bench::printRow(QStringLiteral("History panel, %1 events: open").arg(count).toStdString(), opening);
-    note(QStringLiteral("history panel: open to first paint in a window on screen; reference: the same panel over an "
-                        "empty history; peaks: what each adds to the process"));
+    note(
+        QStringLiteral("history panel: open to first paint in a window on screen; reference: the same panel over an "
+                       "empty history; peaks: what each adds to the process"));
     note(QStringLiteral("open: median %1, empty history %2; first in this process %3")
              .arg(written(median(ours)), written(median(theirs)), written(firstOpening)));
 
@@ -277,8 +278,8 @@ int main(int argc, char** argv) {
     std::vector<Figure> panelsPart;
     {
         // Connected after the panel's model: the end of the panel's handling.
-        const QMetaObject::Connection end = QObject::connect(
-            &store, &UploadAnalyticsStore::eventsChanged, [&handling, &handled] { handled = taken(handling); });
+        const QMetaObject::Connection end = QObject::connect(&store, &UploadAnalyticsStore::eventsChanged,
+                                                             [&handling, &handled] { handled = taken(handling); });
         for (int i = 0; i < recordings; ++i) {
             const UploadEvent batch = syntheticHistory(1).first();
             Stopwatch watch;
@@ -306,6 +307,8 @@ int main(int argc, char** argv) {
     stats.resize(window.size());
     stats.show();
     settle(window);
-    note(QStringLiteral("statistics panel, %1 events: open to first paint %2").arg(count).arg(written(taken(statistics))));
+    note(QStringLiteral("statistics panel, %1 events: open to first paint %2")
+             .arg(count)
+             .arg(written(taken(statistics))));
     return opening.ok() ? 0 : 1;
 }

@@ -61,7 +61,8 @@ int connectTo(int port) {
 bool fetchWhole(int port, std::int64_t size) {
     const int fd = connectTo(port);
     if (fd < 0) return false;
-    const std::string request = std::string("GET /file/") + fileKey + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+    const std::string request = std::string("GET /file/") + fileKey +
+                                " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                                 "Connection: close\r\n\r\n";
     bool ok = ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
     std::vector<char> buffer(1 << 20);
@@ -92,24 +93,24 @@ public:
         const passwd* account = ::getpwuid(::geteuid());
         const std::string user = ::geteuid() == 0 && account ? std::string("user ") + account->pw_name + ";\n" : "";
         const std::string at = prefix.toStdString();
-        std::string config = user + "worker_processes 1;\ndaemon off;\npid " + at + "/nginx.pid;\nerror_log " + at
-                             + "/error.log;\nevents { worker_connections 64; }\n"
-                               "http {\n  access_log off;\n  sendfile on;\n  tcp_nopush on;\n";
+        std::string config = user + "worker_processes 1;\ndaemon off;\npid " + at + "/nginx.pid;\nerror_log " + at +
+                             "/error.log;\nevents { worker_connections 64; }\n"
+                             "http {\n  access_log off;\n  sendfile on;\n  tcp_nopush on;\n";
         // Its temporary folders, which default to system folders.
         for (const char* kind : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
             config += std::string("  ") + kind + "_temp_path " + at + "/" + kind + ";\n";
         }
-        config += "  server {\n    listen 127.0.0.1:" + std::to_string(port_) + ";\n    location /file/ { alias "
-                  + served.toStdString() + "/; }\n  }\n}\n";
+        config += "  server {\n    listen 127.0.0.1:" + std::to_string(port_) + ";\n    location /file/ { alias " +
+                  served.toStdString() + "/; }\n  }\n}\n";
         QFile file(prefix + QStringLiteral("/nginx.conf"));
         file.open(QIODevice::WriteOnly);
         file.write(config.data(), static_cast<qint64>(config.size()));
         file.close();
         process_.setProcessChannelMode(QProcess::MergedChannels);
         process_.setStandardOutputFile(prefix + QStringLiteral("/output.log"));
-        process_.start(executable, {QStringLiteral("-p"), prefix, QStringLiteral("-e"),
-                                    prefix + QStringLiteral("/error.log"), QStringLiteral("-c"),
-                                    prefix + QStringLiteral("/nginx.conf")});
+        process_.start(executable,
+                       {QStringLiteral("-p"), prefix, QStringLiteral("-e"), prefix + QStringLiteral("/error.log"),
+                        QStringLiteral("-c"), prefix + QStringLiteral("/nginx.conf")});
         for (int i = 0; i < 500; ++i) {
             if (const int fd = connectTo(port_); fd >= 0) {
                 ::close(fd);
@@ -154,7 +155,8 @@ int main(int argc, char** argv) {
     QDir().mkpath(storage + QStringLiteral("/files"));
     makeDenseFile(storage + QStringLiteral("/files/") + QLatin1String(fileKey), size);
 
-    const RelayProcess relay(QStringLiteral(VELLOMAR_RELAY_EXECUTABLE), storage, work.filePath(QStringLiteral("relay.log")));
+    const RelayProcess relay(QStringLiteral(VELLOMAR_RELAY_EXECUTABLE), storage,
+                             work.filePath(QStringLiteral("relay.log")));
     const NginxProcess reference(nginx, work.filePath(QStringLiteral("nginx")), storage + QStringLiteral("/files"));
     const int relayPort = portOf(relay.base());
 

@@ -60,8 +60,6 @@ RelayProcess::~RelayProcess() {
     process_.waitForFinished(5000);
 }
 
-QString RelayProcess::base() const {
-    return QStringLiteral("http://127.0.0.1:%1").arg(port_);
-}
+QString RelayProcess::base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
 
 }  // namespace vellomar::bench

@@ -8,7 +8,8 @@ namespace vellomar::bench::youtube_reference {
 namespace {
 
 const std::string sessionPath = "/upload/session/bench";
-const std::string metadataJson = R"({"snippet":{"title":"Bench","description":""},"status":{"privacyStatus":"private"}})";
+const std::string metadataJson =
+    R"({"snippet":{"title":"Bench","description":""},"status":{"privacyStatus":"private"}})";
 
 }  // namespace
 
@@ -19,9 +20,7 @@ ServedReply answer(const ServedRequest& request, const std::string& base) {
     return {201, {}, "{\"id\":\"" + receivedId(request.bodyBytes).toStdString() + "\"}"};
 }
 
-QString receivedId(std::int64_t size) {
-    return QStringLiteral("received-%1").arg(size);
-}
+QString receivedId(std::int64_t size) { return QStringLiteral("received-%1").arg(size); }
 
 Measure curl(const std::string& base, const QString& video, std::int64_t size, const QString& folder) {
     const QString config = folder + QStringLiteral("/youtube-curl.conf");
@@ -29,7 +28,8 @@ Measure curl(const std::string& base, const QString& video, std::int64_t size, c
         std::ofstream file(config.toStdString());
         file << "silent\nshow-error\n"
              << curlOption("url", base + "/upload/youtube/v3/videos?uploadType=resumable&part=snippet,status")
-             << curlOption("header", "Authorization: Bearer bench-access") << curlOption("header", "Content-Type: application/json")
+             << curlOption("header", "Authorization: Bearer bench-access")
+             << curlOption("header", "Content-Type: application/json")
              << curlOption("header", "X-Upload-Content-Type: video/*")
              << curlOption("header", "X-Upload-Content-Length: " + std::to_string(size))
              << curlOption("header", "Expect:") << curlOption("data-binary", metadataJson) << "next\n"

@@ -13,10 +13,14 @@ struct ToolkitOption {
 
 // The options Qt's application objects read for themselves; they are not ours to refuse.
 constexpr ToolkitOption toolkitOptions[] = {
-    {"platform", true},   {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qmljsdebugger", true}, {"qwindowgeometry", true}, {"qwindowicon", true},   {"qwindowtitle", true},
-    {"reverse", false},   {"session", true},            {"display", true},       {"geometry", true},
-    {"style", true},      {"stylesheet", true},         {"widgetcount", false},  {"nograb", false},
+    {"platform", true},      {"platformpluginpath", true},
+    {"platformtheme", true}, {"plugin", true},
+    {"qmljsdebugger", true}, {"qwindowgeometry", true},
+    {"qwindowicon", true},   {"qwindowtitle", true},
+    {"reverse", false},      {"session", true},
+    {"display", true},       {"geometry", true},
+    {"style", true},         {"stylesheet", true},
+    {"widgetcount", false},  {"nograb", false},
     {"dograb", false},
 };
 
@@ -64,7 +68,7 @@ AppCommandLine AppCommandLine::parse(const QStringList& arguments, const QString
     }
     if (!parser.positionalArguments().isEmpty()) {
         return answer(Outcome::error,
-                       QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()) + tryHelp);
+                      QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()) + tryHelp);
     }
     return answer(Outcome::run, QString());
 }

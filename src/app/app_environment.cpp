@@ -68,8 +68,7 @@ AppEnvironment::AppEnvironment(Options options) {
         std::make_shared<NativeInstagramBackend>(*keychain_, waits, deployment_, *preferences_), deployment_,
         *keychain_, options.polling);
     youtube_ = std::make_unique<YouTubeService>(
-        std::make_shared<NativeYouTubeBackend>(*keychain_, waits, deployment_, browser_), *keychain_,
-        options.polling);
+        std::make_shared<NativeYouTubeBackend>(*keychain_, waits, deployment_, browser_), *keychain_, options.polling);
     facebook_ = std::make_unique<FacebookService>(
         std::make_shared<NativeFacebookBackend>(*keychain_, waits, deployment_), *keychain_, options.polling);
     linkedin_ = std::make_unique<LinkedInService>(

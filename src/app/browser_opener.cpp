@@ -9,7 +9,8 @@ namespace vellomar {
 
 bool isBrowserAddress(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QStringLiteral("https") || scheme == QStringLiteral("http"));
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QStringLiteral("https") || scheme == QStringLiteral("http"));
 }
 
 UrlOpener desktopBrowserOpener() {
@@ -25,7 +26,8 @@ UrlOpener desktopBrowserOpener() {
             return QDesktopServices::openUrl(url);
         }
         // Queued, never blocking: a backend thread must not wait on the main thread.
-        return QMetaObject::invokeMethod(application, [url] { QDesktopServices::openUrl(url); }, Qt::QueuedConnection);
+        return QMetaObject::invokeMethod(
+            application, [url] { QDesktopServices::openUrl(url); }, Qt::QueuedConnection);
     };
 }
 

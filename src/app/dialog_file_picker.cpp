@@ -27,8 +27,8 @@ QList<QMimeType> typesFor(const QString& name) {
 
 QString kindLabel(const QStringList& acceptedTypes) {
     const auto all = [&](const QString& prefix) {
-        return !acceptedTypes.isEmpty() &&
-               std::all_of(acceptedTypes.begin(), acceptedTypes.end(), [&](const QString& t) { return t.startsWith(prefix); });
+        return !acceptedTypes.isEmpty() && std::all_of(acceptedTypes.begin(), acceptedTypes.end(),
+                                                       [&](const QString& t) { return t.startsWith(prefix); });
     };
     if (all(QStringLiteral("video/"))) {
         return QStringLiteral("Videos");

@@ -55,9 +55,9 @@ void QuitGuard::requestQuit() {
         question_->activateWindow();
         return;
     }
-    question_ = PanelConfirmation::ask(&mainWindow_, QStringLiteral("Uploads are still running"),
-                                       QuitQuestion::explanation(running), QStringLiteral("Quit and Cancel"),
-                                       [this] { cancelUploadsAndQuit(); }, QStringLiteral("Keep Uploading"));
+    question_ = PanelConfirmation::ask(
+        &mainWindow_, QStringLiteral("Uploads are still running"), QuitQuestion::explanation(running),
+        QStringLiteral("Quit and Cancel"), [this] { cancelUploadsAndQuit(); }, QStringLiteral("Keep Uploading"));
     question_->setObjectName(QStringLiteral("quit_question"));
 }
 

@@ -24,9 +24,10 @@ class QuitGuard : public QObject {
     Q_OBJECT
 public:
     // `exit` ends the application past any open dialog; a signal's quit uses it.
-    QuitGuard(const UiEnvironment& environment, QWidget& mainWindow, bool hidesToTray,
-              std::function<void()> quit = &QCoreApplication::quit,
-              std::function<void()> exit = [] { QCoreApplication::exit(0); }, QObject* parent = nullptr);
+    QuitGuard(
+        const UiEnvironment& environment, QWidget& mainWindow, bool hidesToTray,
+        std::function<void()> quit = &QCoreApplication::quit,
+        std::function<void()> exit = [] { QCoreApplication::exit(0); }, QObject* parent = nullptr);
     ~QuitGuard() override;
 
     // Quits at once when nothing uploads; otherwise asks.

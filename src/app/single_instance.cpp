@@ -14,8 +14,8 @@ namespace {
 const QString applicationInterface = QStringLiteral("org.freedesktop.Application");
 
 bool ownerIsGone(const QDBusMessage& answer) {
-    return answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
-           || answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+    return answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+           answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
 }
 
 }  // namespace
@@ -49,8 +49,9 @@ std::optional<SingleInstance::Claim> SingleInstance::claimOnSessionBus() {
     }
     // A name whose owner just died is free again a moment later: try once more.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> registered = bus.interface()->registerService(
-            places_.busName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> registered =
+            bus.interface()->registerService(places_.busName, QDBusConnectionInterface::DontQueueService,
+                                             QDBusConnectionInterface::DontAllowReplacement);
         if (!registered.isValid()) {
             // The bus will not let us own a name (a confined session): the local lock does the job.
             bus.unregisterObject(places_.objectPath);
@@ -59,8 +60,8 @@ std::optional<SingleInstance::Claim> SingleInstance::claimOnSessionBus() {
         if (registered.value() == QDBusConnectionInterface::ServiceRegistered) {
             return Claim::first;
         }
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(places_.busName, places_.objectPath, applicationInterface, QStringLiteral("Activate"));
+        QDBusMessage call = QDBusMessage::createMethodCall(places_.busName, places_.objectPath, applicationInterface,
+                                                           QStringLiteral("Activate"));
         call << QVariantMap();
         const QDBusMessage answer = bus.call(call, QDBus::Block, static_cast<int>(places_.patience.count()));
         if (answer.type() == QDBusMessage::ReplyMessage) {
@@ -68,7 +69,8 @@ std::optional<SingleInstance::Claim> SingleInstance::claimOnSessionBus() {
             return Claim::handedOver;
         }
         if (!ownerIsGone(answer)) {
-            problem_ = QStringLiteral("Another Vellomar is running but did not answer (%1).").arg(answer.errorMessage());
+            problem_ =
+                QStringLiteral("Another Vellomar is running but did not answer (%1).").arg(answer.errorMessage());
             return Claim::failed;
         }
     }

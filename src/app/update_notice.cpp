@@ -45,7 +45,8 @@ void UpdateNotice::showRelease(const UpdateRelease& release) {
     QMessageBox* box = replaceBox();
     box->setIcon(QMessageBox::Information);
     box->setText(QStringLiteral("A new version of Vellomar is available"));
-    box->setInformativeText(QStringLiteral("Vellomar %1 is available — you have %2.").arg(release.version, currentVersion_));
+    box->setInformativeText(
+        QStringLiteral("Vellomar %1 is available — you have %2.").arg(release.version, currentVersion_));
     // The notes come from outside: the details pane shows them as plain text.
     if (!release.notes.trimmed().isEmpty()) {
         box->setDetailedText(release.notes.trimmed());

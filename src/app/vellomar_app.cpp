@@ -73,14 +73,13 @@ VellomarApp::VellomarApp(AppEnvironment::Options options)
     hasTray_ = TrayIcon::isAvailable();
     quitGuard_ = std::make_unique<QuitGuard>(ui, *mainWindow_, hasTray_);
     launcherEntry_ = std::make_unique<LauncherEntry>();
-    badge_ = std::make_unique<DockBadge>(
-        env.services().all(),
-        [this](std::optional<int> percent) { showBadge(percent); });
+    badge_ =
+        std::make_unique<DockBadge>(env.services().all(), [this](std::optional<int> percent) { showBadge(percent); });
 
     launchTask_ = std::make_unique<LaunchTask>(LaunchTask::Services{&env.notificationCenter(), env.services()});
-    updateNotice_ = std::make_unique<UpdateNotice>(env.updater(), build_info::version(), env.browser(), [this]() -> QWidget* {
-        return mainWindow_->isVisible() ? mainWindow_.get() : nullptr;
-    });
+    updateNotice_ = std::make_unique<UpdateNotice>(
+        env.updater(), build_info::version(), env.browser(),
+        [this]() -> QWidget* { return mainWindow_->isVisible() ? mainWindow_.get() : nullptr; });
 }
 
 VellomarApp::~VellomarApp() {
@@ -149,7 +148,7 @@ bool VellomarApp::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     }
     if (watched == mainWindow_->windowHandle() && event->type() == QEvent::Expose && !exposed_ &&
-               mainWindow_->windowHandle()->isExposed()) {
+        mainWindow_->windowHandle()->isExposed()) {
         exposed_ = true;
         Q_EMIT mainWindowExposed();
     }

@@ -13,9 +13,7 @@
 namespace vellomar {
 namespace {
 
-bool isStored(const std::optional<QString>& value) {
-    return value && !value->isEmpty();
-}
+bool isStored(const std::optional<QString>& value) { return value && !value->isEmpty(); }
 
 }  // namespace
 
@@ -27,12 +25,10 @@ NativeFacebookBackend::NativeFacebookBackend(KeychainManager& keychain, Cancella
       http_(http),
       frame_(BackendProfile::of(Platform::facebook), std::move(waits)) {}
 
-NativeFacebookBackend::~NativeFacebookBackend() {
-    frame_.shutdown();
-}
+NativeFacebookBackend::~NativeFacebookBackend() { frame_.shutdown(); }
 
-void NativeFacebookBackend::upload(const QUrl& videoURL, const QString& caption, const QString& title,
-                                   bool postToFeed, const std::optional<QUrl>& coverURL) {
+void NativeFacebookBackend::upload(const QUrl& videoURL, const QString& caption, const QString& title, bool postToFeed,
+                                   const std::optional<QUrl>& coverURL) {
     frame_.startUpload([this, videoURL, caption, title, postToFeed, coverURL](UploadRun& run) {
         return runUpload(run, videoURL, caption, title, postToFeed, coverURL);
     });
@@ -79,8 +75,7 @@ QString NativeFacebookBackend::exchangeCodeForToken(const RequestSender& sender,
     return longLivedToken(endpoints_, sender, shortLived).value_or(shortLived);
 }
 
-void NativeFacebookBackend::discoverPages(const RequestSender& sender, const QString& token,
-                                          const Store& store) const {
+void NativeFacebookBackend::discoverPages(const RequestSender& sender, const QString& token, const Store& store) const {
     const FacebookPage page = firstFacebookPage(endpoints_, sender, token);
     store(page.id, KeychainKey::fbPageId);
     store(page.accessToken, KeychainKey::fbPageToken);

@@ -16,8 +16,7 @@ class RequestSender;
 // Publishes a Reel on the connected Facebook Page.
 class NativeFacebookBackend final : public FacebookBackend {
 public:
-    explicit NativeFacebookBackend(KeychainManager& keychain,
-                                   CancellableWait waits = CancellableWait(),
+    explicit NativeFacebookBackend(KeychainManager& keychain, CancellableWait waits = CancellableWait(),
                                    const DeploymentSettings& settings = DeploymentSettings(),
                                    HttpClient http = HttpClient());
     ~NativeFacebookBackend() override;

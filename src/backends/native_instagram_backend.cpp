@@ -14,9 +14,7 @@
 namespace vellomar {
 namespace {
 
-bool isStored(const std::optional<QString>& value) {
-    return value && !value->isEmpty();
-}
+bool isStored(const std::optional<QString>& value) { return value && !value->isEmpty(); }
 
 }  // namespace
 
@@ -29,9 +27,7 @@ NativeInstagramBackend::NativeInstagramBackend(KeychainManager& keychain, Cancel
       http_(http),
       frame_(BackendProfile::of(Platform::instagram), std::move(waits)) {}
 
-NativeInstagramBackend::~NativeInstagramBackend() {
-    frame_.shutdown();
-}
+NativeInstagramBackend::~NativeInstagramBackend() { frame_.shutdown(); }
 
 void NativeInstagramBackend::upload(const QUrl& videoURL, const QString& caption, bool shareToFeed,
                                     const std::optional<QUrl>& coverURL) {
@@ -143,12 +139,12 @@ UploadOutcome NativeInstagramBackend::runUpload(const UploadRun& run, const QUrl
     try {
         run.setProgress(5, QStringLiteral("Uploading video to relay\u2026"));
         video = relay.upload(run, videoURL, {5, 30});
-        GraphParams params{{QStringLiteral("media_type"), QStringLiteral("REELS")},
-                           {QStringLiteral("video_url"), video->url},
-                           {QStringLiteral("caption"), caption},
-                           {QStringLiteral("share_to_feed"), shareToFeed ? QStringLiteral("true")
-                                                                         : QStringLiteral("false")},
-                           {QStringLiteral("access_token"), *token}};
+        GraphParams params{
+            {QStringLiteral("media_type"), QStringLiteral("REELS")},
+            {QStringLiteral("video_url"), video->url},
+            {QStringLiteral("caption"), caption},
+            {QStringLiteral("share_to_feed"), shareToFeed ? QStringLiteral("true") : QStringLiteral("false")},
+            {QStringLiteral("access_token"), *token}};
         if (coverURL) {
             run.setProgress(31, QStringLiteral("Uploading cover to relay\u2026"));
             cover = relay.upload(run, *coverURL, {31, 40});

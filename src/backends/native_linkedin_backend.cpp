@@ -31,9 +31,7 @@ NativeLinkedInBackend::NativeLinkedInBackend(KeychainManager& keychain, Cancella
       loopback_(std::move(loopback)),
       frame_(BackendProfile::of(Platform::linkedin), std::move(waits)) {}
 
-NativeLinkedInBackend::~NativeLinkedInBackend() {
-    frame_.shutdown();
-}
+NativeLinkedInBackend::~NativeLinkedInBackend() { frame_.shutdown(); }
 
 void NativeLinkedInBackend::upload(const QUrl& videoURL, const QString& title, const QString& commentary,
                                    const QString& visibility, bool disableResharing,

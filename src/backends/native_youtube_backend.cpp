@@ -37,17 +37,13 @@ NativeYouTubeBackend::NativeYouTubeBackend(KeychainManager& keychain, Cancellabl
       tokens_(keychain, settings_, http_, waits, options_.requestTimeout),
       frame_(BackendProfile::of(Platform::youtube), std::move(waits)) {}
 
-NativeYouTubeBackend::~NativeYouTubeBackend() {
-    frame_.shutdown();
-}
+NativeYouTubeBackend::~NativeYouTubeBackend() { frame_.shutdown(); }
 
 void NativeYouTubeBackend::upload(const QUrl& videoURL, const UploadMetadata& metadata) {
     frame_.startUpload([this, videoURL, metadata](UploadRun& run) { return runUpload(run, videoURL, metadata); });
 }
 
-bool NativeYouTubeBackend::isConfigured() {
-    return tokens_.isConfigured();
-}
+bool NativeYouTubeBackend::isConfigured() { return tokens_.isConfigured(); }
 
 void NativeYouTubeBackend::startAuth() {
     // Without the client there is nothing to sign in to: say so before any browser opens.

@@ -95,7 +95,8 @@ auto continueOn(QObject* context, const QFuture<T>& future, Step step) {
                 promise->finish();
                 return;
             }
-            detail::whenFinished(context, next, [promise](QFuture<U> nextDone) { detail::settleFrom(*promise, nextDone); });
+            detail::whenFinished(context, next,
+                                 [promise](QFuture<U> nextDone) { detail::settleFrom(*promise, nextDone); });
         });
         return promise->future();
     } else {

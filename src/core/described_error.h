@@ -34,8 +34,6 @@ inline QString describedText(const std::exception& error) {
 }
 
 // The same text made for the user: no credential survives in it.
-inline QString userText(const std::exception& error) {
-    return redactSecrets(describedText(error));
-}
+inline QString userText(const std::exception& error) { return redactSecrets(describedText(error)); }
 
 }  // namespace vellomar

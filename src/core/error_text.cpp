@@ -39,9 +39,7 @@ QString sanitisedUploadError(const std::exception& error, const QString& fallbac
     return redactSecrets(chosenText(error, fallback));
 }
 
-QString rawErrorText(const std::exception& error) {
-    return redactSecrets(QString::fromUtf8(error.what()));
-}
+QString rawErrorText(const std::exception& error) { return redactSecrets(QString::fromUtf8(error.what())); }
 
 QString sanitisedUploadError(const std::exception_ptr& error, const QString& fallback) {
     if (!error) {

@@ -18,8 +18,10 @@ QString sanitisedUploadError(const std::exception_ptr& error, const QString& fal
 QString rawErrorText(const std::exception& error);
 
 namespace UploadFallback {
-inline const QString facebook = QStringLiteral("Upload failed. Check your connection and Facebook credentials in Settings.");
-inline const QString instagram = QStringLiteral("Upload failed. Check your connection and Instagram credentials in Settings.");
+inline const QString facebook =
+    QStringLiteral("Upload failed. Check your connection and Facebook credentials in Settings.");
+inline const QString instagram =
+    QStringLiteral("Upload failed. Check your connection and Instagram credentials in Settings.");
 inline const QString linkedIn = QStringLiteral("Upload failed. Check your LinkedIn authentication in Settings.");
 inline const QString youTube = QStringLiteral("Upload failed. Check your YouTube authentication in Settings.");
 }  // namespace UploadFallback

@@ -10,9 +10,7 @@ namespace {
 
 constexpr double bytesPerMB = 1048576.0;
 
-double megabytes(std::int64_t bytes) {
-    return static_cast<double>(std::max<std::int64_t>(bytes, 0)) / bytesPerMB;
-}
+double megabytes(std::int64_t bytes) { return static_cast<double>(std::max<std::int64_t>(bytes, 0)) / bytesPerMB; }
 
 }  // namespace
 

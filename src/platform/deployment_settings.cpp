@@ -40,7 +40,6 @@ const QList<DeploymentSettings::Key>& DeploymentSettings::keys() {
     return table;
 }
 
-
 QString DeploymentSettings::defaultPath() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (base.isEmpty()) {
@@ -74,7 +73,9 @@ DeploymentSettings DeploymentSettings::fromFile(const QString& path, QStringList
         return settings;
     }
     if (warnings && (file.mode & (S_IRGRP | S_IROTH))) {
-        warnings->append(QStringLiteral("%1 can be read by other users; it holds secrets, make it readable only by you (chmod 600).").arg(path));
+        warnings->append(
+            QStringLiteral("%1 can be read by other users; it holds secrets, make it readable only by you (chmod 600).")
+                .arg(path));
     }
     QSettings ini(path, QSettings::IniFormat);
     for (const Key& key : keys()) {

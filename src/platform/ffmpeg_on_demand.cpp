@@ -39,9 +39,7 @@ LazyLibrary& swscale() {
 
 }  // namespace
 
-bool load() {
-    return avutil().load() && avcodec().load() && avformat().load() && swscale().load();
-}
+bool load() { return avutil().load() && avcodec().load() && avformat().load() && swscale().load(); }
 
 }  // namespace vellomar::ffmpeg_on_demand
 
@@ -199,16 +197,16 @@ uint8_t* av_stream_get_side_data(const AVStream* stream, enum AVPacketSideDataTy
 
 // --- libswscale ---
 
-struct SwsContext* sws_getContext(int sourceWidth, int sourceHeight, enum AVPixelFormat sourceFormat,
-                                  int targetWidth, int targetHeight, enum AVPixelFormat targetFormat, int flags,
-                                  SwsFilter* sourceFilter, SwsFilter* targetFilter, const double* parameters) {
+struct SwsContext* sws_getContext(int sourceWidth, int sourceHeight, enum AVPixelFormat sourceFormat, int targetWidth,
+                                  int targetHeight, enum AVPixelFormat targetFormat, int flags, SwsFilter* sourceFilter,
+                                  SwsFilter* targetFilter, const double* parameters) {
     VELLOMAR_FORWARD_TO(swscale(), sws_getContext);
     return real(sourceWidth, sourceHeight, sourceFormat, targetWidth, targetHeight, targetFormat, flags, sourceFilter,
                 targetFilter, parameters);
 }
 
-int sws_scale(struct SwsContext* context, const uint8_t* const sourceSlice[], const int sourceStride[],
-              int sliceY, int sliceHeight, uint8_t* const target[], const int targetStride[]) {
+int sws_scale(struct SwsContext* context, const uint8_t* const sourceSlice[], const int sourceStride[], int sliceY,
+              int sliceHeight, uint8_t* const target[], const int targetStride[]) {
     VELLOMAR_FORWARD_TO(swscale(), sws_scale);
     return real(context, sourceSlice, sourceStride, sliceY, sliceHeight, target, targetStride);
 }

@@ -206,8 +206,8 @@ std::optional<VideoFrame> upright(const AVFrame& decoded, const AVStream& stream
     const int turns = quarterTurns(stream);
     double shownWidth = decoded.width;
     const double shownHeight = decoded.height;
-    const AVRational aspect = decoded.sample_aspect_ratio.num > 0 ? decoded.sample_aspect_ratio
-                                                                  : stream.codecpar->sample_aspect_ratio;
+    const AVRational aspect =
+        decoded.sample_aspect_ratio.num > 0 ? decoded.sample_aspect_ratio : stream.codecpar->sample_aspect_ratio;
     if (aspect.num > 0 && aspect.den > 0) {
         shownWidth *= av_q2d(aspect);
     }
@@ -221,9 +221,8 @@ std::optional<VideoFrame> upright(const AVFrame& decoded, const AVStream& stream
     const int scaledWidth = sideways ? outHeight : outWidth;
     const int scaledHeight = sideways ? outWidth : outHeight;
 
-    Scaler scaler(sws_getContext(decoded.width, decoded.height, static_cast<AVPixelFormat>(decoded.format),
-                                 scaledWidth, scaledHeight, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr,
-                                 nullptr));
+    Scaler scaler(sws_getContext(decoded.width, decoded.height, static_cast<AVPixelFormat>(decoded.format), scaledWidth,
+                                 scaledHeight, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!scaler) {
         return std::nullopt;
     }

@@ -12,8 +12,7 @@ public:
     FfmpegVideoProbe();
 
     std::optional<double> duration(const QString& path) const override;
-    std::optional<VideoFrame> frame(const QString& path, double atSeconds, int maxWidth,
-                                    int maxHeight) const override;
+    std::optional<VideoFrame> frame(const QString& path, double atSeconds, int maxWidth, int maxHeight) const override;
 };
 
 }  // namespace vellomar

@@ -42,5 +42,4 @@ private:
 }  // namespace vellomar
 
 // Inside a stub named like the library's function: `real` is the library's own, looked up once.
-#define VELLOMAR_FORWARD_TO(library, name) \
-    static auto* const real = (library).function<decltype(::name)>(#name)
+#define VELLOMAR_FORWARD_TO(library, name) static auto* const real = (library).function<decltype(::name)>(#name)

@@ -166,13 +166,9 @@ std::optional<QDateTime> Preferences::dateValue(const QString& key) const {
     return date;
 }
 
-void Preferences::setBool(const QString& key, bool value) {
-    write(key, value);
-}
+void Preferences::setBool(const QString& key, bool value) { write(key, value); }
 
-void Preferences::setString(const QString& key, const QString& value) {
-    write(key, value);
-}
+void Preferences::setString(const QString& key, const QString& value) { write(key, value); }
 
 void Preferences::setStringList(const QString& key, const QStringList& value) {
     QStringList stored{listMarker};
@@ -180,17 +176,11 @@ void Preferences::setStringList(const QString& key, const QStringList& value) {
     write(key, stored);
 }
 
-void Preferences::setData(const QString& key, const QByteArray& value) {
-    write(key, value);
-}
+void Preferences::setData(const QString& key, const QByteArray& value) { write(key, value); }
 
-void Preferences::setDouble(const QString& key, double value) {
-    write(key, value);
-}
+void Preferences::setDouble(const QString& key, double value) { write(key, value); }
 
-void Preferences::setDate(const QString& key, const QDateTime& value) {
-    write(key, value);
-}
+void Preferences::setDate(const QString& key, const QDateTime& value) { write(key, value); }
 
 void Preferences::remove(const QString& key) {
     {

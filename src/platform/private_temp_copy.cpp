@@ -22,9 +22,7 @@ namespace {
 // One kernel call moves at most this much, so a huge file is copied in a few calls.
 constexpr std::int64_t sliceBytes = std::int64_t(1) << 30;
 
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 [[noreturn]] void fail(const QString& what, int error) {
     throw PrivateTempCopy::Failed((what + QStringLiteral(": ") + systemReason(error)).toStdString());
@@ -114,9 +112,7 @@ PrivateTempCopy::TooLarge::TooLarge(std::int64_t size, std::int64_t limit)
       size_(size),
       limit_(limit) {}
 
-QString PrivateTempCopy::folder() {
-    return QFile::decodeName(holder().get());
-}
+QString PrivateTempCopy::folder() { return QFile::decodeName(holder().get()); }
 
 QString PrivateTempCopy::keptExtension(const QString& fileName) {
     const QString name = fileName.section(QLatin1Char('/'), -1);
@@ -130,8 +126,8 @@ QString PrivateTempCopy::keptExtension(const QString& fileName) {
     }
     for (QChar c : extension) {
         const ushort code = c.unicode();
-        const bool asciiLetterOrDigit = (code >= '0' && code <= '9') || (code >= 'a' && code <= 'z') ||
-                                        (code >= 'A' && code <= 'Z');
+        const bool asciiLetterOrDigit =
+            (code >= '0' && code <= '9') || (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z');
         if (!asciiLetterOrDigit) {
             return {};
         }

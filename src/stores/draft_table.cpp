@@ -44,9 +44,7 @@ ColumnDefinition required(const QString& name, const QString& type, SqlValue def
     return {name, type, true, std::move(defaultValue)};
 }
 
-ColumnDefinition optional(const QString& name, const QString& type) {
-    return {name, type, false, SqlValue()};
-}
+ColumnDefinition optional(const QString& name, const QString& type) { return {name, type, false, SqlValue()}; }
 
 const QString text = QStringLiteral("TEXT");
 const QString boolean = QStringLiteral("BOOLEAN");
@@ -105,7 +103,8 @@ SqliteMigrator migrator() {
     });
     migrator.registerMigration(QStringLiteral("v3"), [](SqliteConnection& connection) {
         SqliteSchema::addColumn(connection, tableName, required(QStringLiteral("linkedinVisibility"), text, "PUBLIC"));
-        SqliteSchema::addColumn(connection, tableName, required(QStringLiteral("linkedinDisableResharing"), boolean, false));
+        SqliteSchema::addColumn(connection, tableName,
+                                required(QStringLiteral("linkedinDisableResharing"), boolean, false));
         SqliteSchema::addColumn(connection, tableName, required(QStringLiteral("linkedinVideoDescription"), text, ""));
     });
     migrator.registerMigration(QStringLiteral("v4"), [](SqliteConnection& connection) {

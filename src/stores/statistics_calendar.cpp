@@ -5,7 +5,8 @@
 namespace vellomar {
 
 StatisticsCalendar StatisticsCalendar::system() {
-    return {[] { return QDateTime::currentDateTimeUtc(); }, QTimeZone::systemTimeZone(), QLocale::system().firstDayOfWeek()};
+    return {[] { return QDateTime::currentDateTimeUtc(); }, QTimeZone::systemTimeZone(),
+            QLocale::system().firstDayOfWeek()};
 }
 
 QDateTime StatisticsCalendar::startOfWeek(const QDateTime& at) const {

@@ -53,8 +53,7 @@ QString StoreDatabase::defaultFolder() {
     return QDir(dataLocation).filePath(QStringLiteral("Vellomar"));
 }
 
-StoreDatabase::StoreDatabase(const QString& folder, Names names, const SqliteMigrator& migrator,
-                             StoreOpening opening)
+StoreDatabase::StoreDatabase(const QString& folder, Names names, const SqliteMigrator& migrator, StoreOpening opening)
     : names_(std::move(names)), folder_(folder), migrator_(migrator) {
     if (opening == StoreOpening::now) {
         open();

@@ -22,10 +22,10 @@ class StoreDatabase {
 public:
     // How the sentences name the store.
     struct Names {
-        QString fileName;          // "drafts.sqlite"
-        QString database;          // "the drafts database", inside a reason
-        QString couldNotBeRead;    // "The saved drafts could not be read: ", before a reason
-        QString newerVersion;      // the whole sentence for a file of a newer version
+        QString fileName;        // "drafts.sqlite"
+        QString database;        // "the drafts database", inside a reason
+        QString couldNotBeRead;  // "The saved drafts could not be read: ", before a reason
+        QString newerVersion;    // the whole sentence for a file of a newer version
     };
 
     // The user's data location followed by "Vellomar"; empty when the system names none.

@@ -11,9 +11,7 @@
 namespace vellomar {
 namespace {
 
-QList<UploadEvent> readAll(SqliteConnection& connection) {
-    return UploadEventTable::records().fetchAll(connection);
-}
+QList<UploadEvent> readAll(SqliteConnection& connection) { return UploadEventTable::records().fetchAll(connection); }
 
 }  // namespace
 
@@ -107,33 +105,34 @@ void UploadAnalyticsStore::repairLegacyFacebookPermalinks() {
 
     repairRunning_ = true;
     waitForRepairWorker();
-    repairWorker_ = std::jthread([this, database = database_.connection(), resolver = dependencies_.reelLinks,
-                                  token = *pageToken, pageId, events = events_,
-                                  startGeneration = generation_](std::stop_token stop) {
-        const QList<LinkCorrection> corrections =
-            FacebookLinkRepair::findCorrections(events, *resolver, token, pageId, stop);
-        const bool wrote = !corrections.isEmpty() && !stop.stop_requested();
-        std::optional<QList<UploadEvent>> reread;
-        if (wrote) {
-            try {
-                database->write([&corrections](SqliteConnection& connection) {
-                    FacebookLinkRepair::apply(connection, corrections);
-                });
-            } catch (const SqliteError&) {
-                // Rolled back whole; the re-read below still runs.
+    repairWorker_ =
+        std::jthread([this, database = database_.connection(), resolver = dependencies_.reelLinks, token = *pageToken,
+                      pageId, events = events_, startGeneration = generation_](std::stop_token stop) {
+            const QList<LinkCorrection> corrections =
+                FacebookLinkRepair::findCorrections(events, *resolver, token, pageId, stop);
+            const bool wrote = !corrections.isEmpty() && !stop.stop_requested();
+            std::optional<QList<UploadEvent>> reread;
+            if (wrote) {
+                try {
+                    database->write([&corrections](SqliteConnection& connection) {
+                        FacebookLinkRepair::apply(connection, corrections);
+                    });
+                } catch (const SqliteError&) {
+                    // Rolled back whole; the re-read below still runs.
+                }
+                try {
+                    reread = database->read(readAll);
+                } catch (const SqliteError&) {
+                    reread = std::nullopt;  // read again on the main thread, which tells why it fails
+                }
             }
-            try {
-                reread = database->read(readAll);
-            } catch (const SqliteError&) {
-                reread = std::nullopt;  // read again on the main thread, which tells why it fails
-            }
-        }
-        QMetaObject::invokeMethod(
-            this, [this, startGeneration, wrote, reread = std::move(reread)]() mutable {
-                finishRepair(startGeneration, wrote, std::move(reread));
-            },
-            Qt::QueuedConnection);
-    });
+            QMetaObject::invokeMethod(
+                this,
+                [this, startGeneration, wrote, reread = std::move(reread)]() mutable {
+                    finishRepair(startGeneration, wrote, std::move(reread));
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void UploadAnalyticsStore::waitForRepairWorker() {
@@ -142,8 +141,7 @@ void UploadAnalyticsStore::waitForRepairWorker() {
     }
 }
 
-void UploadAnalyticsStore::finishRepair(quint64 startGeneration, bool wrote,
-                                        std::optional<QList<UploadEvent>> reread) {
+void UploadAnalyticsStore::finishRepair(quint64 startGeneration, bool wrote, std::optional<QList<UploadEvent>> reread) {
     repairRunning_ = false;
     if (wrote) {
         // A list assigned since the run began may be newer than this read (a
@@ -162,7 +160,8 @@ const UploadStatistics& UploadAnalyticsStore::statistics() const {
     if (statistics_) {
         const StatisticsCalendar& calendar = dependencies_.calendar;
         const QDateTime now = calendar.now ? calendar.now() : QDateTime::currentDateTimeUtc();
-        if (calendar.startOfWeek(now) != statistics_->weekStart || calendar.startOfMonth(now) != statistics_->monthStart) {
+        if (calendar.startOfWeek(now) != statistics_->weekStart ||
+            calendar.startOfMonth(now) != statistics_->monthStart) {
             statistics_.reset();
         }
     }
@@ -189,8 +188,6 @@ void UploadAnalyticsStore::publishEvents() {
     Q_EMIT eventsChanged();
 }
 
-void UploadAnalyticsStore::reload() {
-    assignEvents(fetchAll());
-}
+void UploadAnalyticsStore::reload() { assignEvents(fetchAll()); }
 
 }  // namespace vellomar

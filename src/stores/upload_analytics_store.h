@@ -27,9 +27,9 @@ class UploadAnalyticsStore : public QObject {
     Q_OBJECT
 public:
     struct Dependencies {
-        QString folder;                          // empty: a private in-memory database
-        Preferences* preferences = nullptr;      // holds the legacy history; none skips its import
-        const KeychainManager* keychain = nullptr;  // holds the Page token; none disables the repair
+        QString folder;                               // empty: a private in-memory database
+        Preferences* preferences = nullptr;           // holds the legacy history; none skips its import
+        const KeychainManager* keychain = nullptr;    // holds the Page token; none disables the repair
         std::shared_ptr<ReelLinkResolver> reelLinks;  // none disables the repair
         StatisticsCalendar calendar = StatisticsCalendar::system();
     };

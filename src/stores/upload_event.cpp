@@ -107,9 +107,7 @@ private:
     bool ok_ = true;
 };
 
-QJsonArray stringArray(const QStringList& list) {
-    return QJsonArray::fromStringList(list);
-}
+QJsonArray stringArray(const QStringList& list) { return QJsonArray::fromStringList(list); }
 
 }  // namespace
 

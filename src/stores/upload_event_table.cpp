@@ -42,7 +42,8 @@ QList<RecordColumn<UploadEvent>> columns() {
         recordColumn<&E::cancelledPlatforms, readListOrEmpty, listText>(QStringLiteral("cancelledPlatforms")),
         recordColumn<&E::facebookPostedToFeed, orDefault<bool, readBool>>(QStringLiteral("facebookPostedToFeed")),
         recordColumn<&E::linkedinVisibility, orDefault<QString, readText>>(QStringLiteral("linkedinVisibility")),
-        recordColumn<&E::linkedinDisableResharing, orDefault<bool, readBool>>(QStringLiteral("linkedinDisableResharing")),
+        recordColumn<&E::linkedinDisableResharing, orDefault<bool, readBool>>(
+            QStringLiteral("linkedinDisableResharing")),
         recordColumn<&E::youtubePrivacy, orDefault<QString, readText>>(QStringLiteral("youtubePrivacy")),
         recordColumn<&E::titleLength, orDefault<qint64, readInteger>>(QStringLiteral("titleLength")),
         recordColumn<&E::captionLength, orDefault<qint64, readInteger>>(QStringLiteral("captionLength")),
@@ -130,7 +131,8 @@ SqliteMigrator migrator() {
                                });
     });
     migrator.registerMigration(QStringLiteral("v5"), [](SqliteConnection& connection) {
-        addColumns(connection, {nullable(QStringLiteral("instagramError"), text), nullable(QStringLiteral("youtubeError"), text)});
+        addColumns(connection,
+                   {nullable(QStringLiteral("instagramError"), text), nullable(QStringLiteral("youtubeError"), text)});
     });
     migrator.registerMigration(QStringLiteral("v6"), [](SqliteConnection& connection) {
         SqliteSchema::dropColumn(connection, tableName, QStringLiteral("instagramCrosspostedToFacebook"));
@@ -139,7 +141,8 @@ SqliteMigrator migrator() {
         addColumns(connection, {nullable(QStringLiteral("linkedinURL"), text)});
     });
     migrator.registerMigration(QStringLiteral("v8"), [](SqliteConnection& connection) {
-        addColumns(connection, {nullable(QStringLiteral("facebookError"), text), nullable(QStringLiteral("linkedinError"), text)});
+        addColumns(connection,
+                   {nullable(QStringLiteral("facebookError"), text), nullable(QStringLiteral("linkedinError"), text)});
     });
     migrator.registerMigration(QStringLiteral("v9"), [](SqliteConnection& connection) {
         addColumns(connection, {

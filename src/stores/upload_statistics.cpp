@@ -40,7 +40,8 @@ private:
         }
         const QTimeZone::OffsetData previous = zone_.previousTransition(at.addMSecs(1));
         const QTimeZone::OffsetData next = zone_.nextTransition(at);
-        const qint64 from = previous.atUtc.isValid() ? previous.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+        const qint64 from =
+            previous.atUtc.isValid() ? previous.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
         const qint64 until = next.atUtc.isValid() ? next.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
         if (from <= utcMilliseconds && utcMilliseconds < until) {
             validFrom_ = from;

@@ -37,9 +37,7 @@ QString waitingText(Platform platform) {
     }
 }
 
-QString successText(Platform platform) {
-    return displayName(platform) + QStringLiteral(" connected.");
-}
+QString successText(Platform platform) { return displayName(platform) + QStringLiteral(" connected."); }
 
 const QString authenticationFailed = QStringLiteral("Authentication failed: ");
 const QString timedOut = QStringLiteral("Timed out \u2014 click Connect to try again.");

@@ -46,18 +46,12 @@ BatchRun::BatchRun(Environment environment, QObject* parent)
 
 // --- State -------------------------------------------------------------------
 
-void BatchRun::setIsUploading(bool value) {
-    assign(this, isUploading_, value, &BatchRun::isUploadingChanged);
-}
-void BatchRun::setWasCancelled(bool value) {
-    assign(this, wasCancelled_, value, &BatchRun::wasCancelledChanged);
-}
+void BatchRun::setIsUploading(bool value) { assign(this, isUploading_, value, &BatchRun::isUploadingChanged); }
+void BatchRun::setWasCancelled(bool value) { assign(this, wasCancelled_, value, &BatchRun::wasCancelledChanged); }
 void BatchRun::setDisplayedProgress(int value) {
     assign(this, displayedProgress_, value, &BatchRun::displayedProgressChanged);
 }
-void BatchRun::setPeakProgress(int value) {
-    assign(this, peakProgress_, value, &BatchRun::peakProgressChanged);
-}
+void BatchRun::setPeakProgress(int value) { assign(this, peakProgress_, value, &BatchRun::peakProgressChanged); }
 void BatchRun::setUploadStartTime(const std::optional<QDateTime>& value) {
     if (!value) {
         // Without a start time there is no batch left to measure or to wait for.
@@ -73,9 +67,7 @@ void BatchRun::setDidFinalizeUploadBatch(bool value) {
     assign(this, didFinalizeUploadBatch_, value, &BatchRun::didFinalizeUploadBatchChanged);
 }
 
-QDateTime BatchRun::now() const {
-    return now_ ? now_() : QDateTime::currentDateTimeUtc();
-}
+QDateTime BatchRun::now() const { return now_ ? now_() : QDateTime::currentDateTimeUtc(); }
 
 // --- Derived values ----------------------------------------------------------
 
@@ -149,9 +141,8 @@ bool BatchRun::allCancelled() const {
         return false;
     }
     const QList<Platform> platforms = batchPlatforms();
-    return std::all_of(platforms.begin(), platforms.end(), [this](Platform platform) {
-        return resultIs(platform, UploadProgress::Kind::cancelled);
-    });
+    return std::all_of(platforms.begin(), platforms.end(),
+                       [this](Platform platform) { return resultIs(platform, UploadProgress::Kind::cancelled); });
 }
 
 UploadProgress BatchRun::progressFor(Platform platform) const {
@@ -274,10 +265,10 @@ void BatchRun::recordHistory(const QList<Platform>& platforms, const QList<Platf
         return resultOf(platform, UploadProgress::Kind::failed) ? uploadResults_.value(platform).rawError()
                                                                 : std::nullopt;
     };
-    const UploadEvent outcome = form_.makeHistoryEvent(
-        platforms, link(Platform::youtube), link(Platform::instagram), link(Platform::facebook),
-        link(Platform::linkedin), failed, cancelled, rawError(Platform::instagram), rawError(Platform::youtube),
-        rawError(Platform::facebook), rawError(Platform::linkedin));
+    const UploadEvent outcome =
+        form_.makeHistoryEvent(platforms, link(Platform::youtube), link(Platform::instagram), link(Platform::facebook),
+                               link(Platform::linkedin), failed, cancelled, rawError(Platform::instagram),
+                               rawError(Platform::youtube), rawError(Platform::facebook), rawError(Platform::linkedin));
     // The record describes the form that was sent, not what it was edited into meanwhile.
     tellHistoryWrite(form_.recordEvent(batch_ ? finishedBatchEvent(batch_->dispatched, outcome) : outcome));
 }
@@ -384,8 +375,6 @@ void BatchRun::handleOverallProgressChange(int overallPercent) {
     }
 }
 
-void BatchRun::resetUploadDisplayState() {
-    setDisplayedProgress(0);
-}
+void BatchRun::resetUploadDisplayState() { setDisplayedProgress(0); }
 
 }  // namespace vellomar

@@ -81,9 +81,8 @@ ContentView::ContentView(const Environment& environment, QObject* parent)
         }
     }
     // The draft that was sent is the one done with; a draft loaded meanwhile stays linked.
-    connect(run_, &BatchRun::succeeded, this, [this] {
-        drafts_->deleteSentDraft(run_->batch() ? run_->batch()->draftID : drafts_->currentDraftID());
-    });
+    connect(run_, &BatchRun::succeeded, this,
+            [this] { drafts_->deleteSentDraft(run_->batch() ? run_->batch()->draftID : drafts_->currentDraftID()); });
     connect(drafts_, &DraftEditing::draftLoaded, this, [this] {
         panels_->setShowSidebarMenu(false);
         panels_->setActivePanelTag(QString());
@@ -119,9 +118,7 @@ void ContentView::setFocusedField(const std::optional<FormField>& value) {
 
 // --- Preference-bound state --------------------------------------------------
 
-QString ContentView::visibilityKey(Platform platform) const {
-    return visibilityPrefix + rawValue(platform);
-}
+QString ContentView::visibilityKey(Platform platform) const { return visibilityPrefix + rawValue(platform); }
 
 bool ContentView::visiblePref(Platform platform) const {
     for (const VisibilityPreference& row : visibilityPreferences()) {
@@ -160,9 +157,7 @@ void ContentView::handleVisibilityPreferenceChange(Platform platform) {
 
 // --- Constants ---------------------------------------------------------------
 
-const Color& ContentView::mainBg() {
-    return window_palette::windowBlueColor();
-}
+const Color& ContentView::mainBg() { return window_palette::windowBlueColor(); }
 
 const Color& ContentView::inputBg() {
     static const Color color = [] {
@@ -178,19 +173,13 @@ const Color& ContentView::borderCol() {
     return color;
 }
 
-const QStringList& ContentView::youtubeCategories() {
-    return YouTubeChoices::categories();
-}
+const QStringList& ContentView::youtubeCategories() { return YouTubeChoices::categories(); }
 
-const QList<YouTubeLanguage>& ContentView::youtubeLanguages() {
-    return YouTubeChoices::languages();
-}
+const QList<YouTubeLanguage>& ContentView::youtubeLanguages() { return YouTubeChoices::languages(); }
 
 // --- Platforms and the form ----------------------------------------------------------
 
-PlatformService* ContentView::serviceFor(Platform platform) const {
-    return services_.forPlatform(platform);
-}
+PlatformService* ContentView::serviceFor(Platform platform) const { return services_.forPlatform(platform); }
 
 bool ContentView::formIsUnchanged() const {
     // Default tags filled in automatically are not a change; a lone space is.
@@ -216,7 +205,7 @@ QList<Platform> ContentView::visiblePlatforms() const {
 QString ContentView::titleErrorMessage() const {
     if (vm_->isSelected(Platform::youtube)) {
         return vm_->isSelected(Platform::facebook) ? QStringLiteral("Title is required for YouTube and Facebook")
-                                                    : QStringLiteral("Title is required for YouTube");
+                                                   : QStringLiteral("Title is required for YouTube");
     }
     return QStringLiteral("Title is required for Facebook");
 }
@@ -251,8 +240,7 @@ bool ContentView::coverPhotoValidFormat() const {
         return true;
     }
     const QString extension = QFileInfo(vm_->coverURL()->fileName()).suffix().toLower();
-    return extension == QLatin1String("jpg") || extension == QLatin1String("jpeg") ||
-           extension == QLatin1String("png");
+    return extension == QLatin1String("jpg") || extension == QLatin1String("jpeg") || extension == QLatin1String("png");
 }
 
 void ContentView::setTagsBinding(const QString& text) {
@@ -298,9 +286,7 @@ std::optional<FormField> ContentView::nextFormField(FormField after) const {
     return vellomar::nextFormField(vm_->selectedPlatforms(), after);
 }
 
-QDateTime ContentView::now() const {
-    return now_ ? now_() : QDateTime::currentDateTimeUtc();
-}
+QDateTime ContentView::now() const { return now_ ? now_() : QDateTime::currentDateTimeUtc(); }
 
 // --- What the window body does on changes ------------------------------------
 
@@ -339,8 +325,6 @@ void ContentView::clearHistory() {
     }
 }
 
-void ContentView::tell(const QString& sentence) {
-    vm_->setAppLevelError(sentence);
-}
+void ContentView::tell(const QString& sentence) { vm_->setAppLevelError(sentence); }
 
 }  // namespace vellomar

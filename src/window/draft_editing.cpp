@@ -65,9 +65,7 @@ void DraftEditing::setDraftSavedIndicator(bool value) {
     assignIfChanged(draftSavedIndicator_, value, [this] { Q_EMIT draftSavedIndicatorChanged(); });
 }
 
-QDateTime DraftEditing::now() const {
-    return now_ ? now_() : QDateTime::currentDateTimeUtc();
-}
+QDateTime DraftEditing::now() const { return now_ ? now_() : QDateTime::currentDateTimeUtc(); }
 
 void DraftEditing::saveDraft(bool asNew) {
     Draft draft;
@@ -211,9 +209,7 @@ void DraftEditing::deleteSentDraft(const std::optional<qint64>& sentDraft) {
     }
 }
 
-void DraftEditing::tell(const QString& sentence) {
-    form_.setAppLevelError(sentence);
-}
+void DraftEditing::tell(const QString& sentence) { form_.setAppLevelError(sentence); }
 
 void DraftEditing::tellDraftDeletion(const std::optional<QString>& failure) {
     if (failure) {
@@ -262,9 +258,7 @@ void DraftEditing::waitForAutoSave(AutoSavePhase phase, std::chrono::millisecond
 }
 
 // Both read again at each step: they may have changed during a wait.
-bool DraftEditing::autoSaveApplies() const {
-    return currentDraftID_ && !run_.isUploading();
-}
+bool DraftEditing::autoSaveApplies() const { return currentDraftID_ && !run_.isUploading(); }
 
 void DraftEditing::afterAutoSaveWait(bool stopping) {
     if (autoSaveApplies()) {

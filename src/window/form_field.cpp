@@ -17,9 +17,9 @@ const QList<FieldPresence>& presenceTable() {
     static const QList<Platform> captioned{Platform::instagram, Platform::facebook, Platform::linkedin};
     static const QList<Platform> youtubeOnly{Platform::youtube};
     static const QList<FieldPresence> table{
-        {FormField::title, titled},          {FormField::caption, captioned},
-        {FormField::coverPhoto, captioned},  {FormField::description, youtubeOnly},
-        {FormField::tags, youtubeOnly},      {FormField::location, youtubeOnly},
+        {FormField::title, titled},           {FormField::caption, captioned},
+        {FormField::coverPhoto, captioned},   {FormField::description, youtubeOnly},
+        {FormField::tags, youtubeOnly},       {FormField::location, youtubeOnly},
         {FormField::playlistId, youtubeOnly},
     };
     return table;

@@ -125,9 +125,7 @@ FormCounter descriptionCounter(const QString& description) {
     return counter(counterPrefix({Platform::youtube}), graphemeCount(description), descriptionKept, 4500);
 }
 
-FormCounter tagsCounter(const QString& tags) {
-    return counter(QString(), TagsCounter::count(tags), tagsKept, 450);
-}
+FormCounter tagsCounter(const QString& tags) { return counter(QString(), TagsCounter::count(tags), tagsKept, 450); }
 
 std::optional<QString> cut(const QString& text, int limit) {
     if (graphemeCount(text) <= limit) return std::nullopt;

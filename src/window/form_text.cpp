@@ -5,9 +5,7 @@
 namespace vellomar::form_text {
 namespace {
 
-bool isSpaceOrTab(QChar c) {
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
+bool isSpaceOrTab(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
 
 }  // namespace
 
@@ -54,7 +52,8 @@ QStringList cleanedTags(const QString& tagsText) {
         }
         // Removal after the collapse on purpose: "a < b" keeps both spaces.
         QString tag = words.join(QLatin1Char(' '));
-        for (QChar removed : {QLatin1Char('<'), QLatin1Char('>'), QLatin1Char('"'), QLatin1Char('\n'), QLatin1Char('\r')}) {
+        for (QChar removed :
+             {QLatin1Char('<'), QLatin1Char('>'), QLatin1Char('"'), QLatin1Char('\n'), QLatin1Char('\r')}) {
             tag.remove(removed);
         }
         if (!tag.isEmpty()) {

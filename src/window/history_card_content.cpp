@@ -52,7 +52,8 @@ QString HistoryCardContent::spoken(const QString& dateText, const QString& title
     QStringList parts{dateText};
     if (!title.isEmpty()) parts.append(title);
     for (const QString& key : platforms) {
-        parts.append(PlatformPill::name(key) + (dimmed.contains(key) ? QStringLiteral(" failed or cancelled") : QString()));
+        parts.append(PlatformPill::name(key) +
+                     (dimmed.contains(key) ? QStringLiteral(" failed or cancelled") : QString()));
     }
     if (allFailed) parts.append(QStringLiteral("All failed"));
     for (const PostLinks::Link& link : links) parts.append(link.label);

@@ -18,8 +18,7 @@ const QString savedPanel = QStringLiteral("saved");
 
 }  // namespace
 
-MainWindowState::MainWindowState(ContentView& view, Scheduler& scheduler, SettingsNavigator& settings,
-                                 QObject* parent)
+MainWindowState::MainWindowState(ContentView& view, Scheduler& scheduler, SettingsNavigator& settings, QObject* parent)
     : QObject(parent), view_(view), scheduler_(scheduler), settings_(settings) {
     const auto watch = [this](auto* source, auto signal) { connect(source, signal, this, &MainWindowState::refresh); };
     for (PlatformService* service : view.services().all()) {
@@ -101,9 +100,7 @@ QString MainWindowState::windowTitle() const {
     return shown >= 1 ? QStringLiteral("Uploading\u2026 %1%").arg(shown) : idle;
 }
 
-bool MainWindowState::showsOverallBar() const {
-    return view_.run().anyUploading();
-}
+bool MainWindowState::showsOverallBar() const { return view_.run().anyUploading(); }
 
 void MainWindowState::cancelAll() {
     // The selection as it is now; platforms selected later are not considered.
@@ -210,9 +207,7 @@ void MainWindowState::uploadShortcut() {
     }
 }
 
-bool MainWindowState::saveDraftEnabled() const {
-    return !view_.run().isUploading();
-}
+bool MainWindowState::saveDraftEnabled() const { return !view_.run().isUploading(); }
 
 QString MainWindowState::saveDraftSymbol() const {
     return view_.drafts().draftSavedIndicator() ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark");
@@ -236,9 +231,7 @@ void MainWindowState::toggleMenu() {
     view_.panels().setActivePanelTag(open ? savedPanel : QString());
 }
 
-bool MainWindowState::openFileAllowed() const {
-    return !view_.run().isUploading() && !view_.run().anyUploading();
-}
+bool MainWindowState::openFileAllowed() const { return !view_.run().isUploading() && !view_.run().anyUploading(); }
 
 void MainWindowState::openFileShortcut() {
     if (openFileAllowed()) {
@@ -252,9 +245,7 @@ QList<Platform> MainWindowState::rows() const {
     return view_.panels().platformDragOrder().value_or(view_.visiblePlatforms());
 }
 
-bool MainWindowState::rowsLocked() const {
-    return view_.run().isUploading() || view_.run().anyUploading();
-}
+bool MainWindowState::rowsLocked() const { return view_.run().isUploading() || view_.run().anyUploading(); }
 
 void MainWindowState::setRowSelected(Platform platform, bool selected) {
     if (view_.panels().draggedPlatform() || view_.panels().didDrag()) {

@@ -24,8 +24,7 @@ int PlatformPill::rank(const QString& key) {
 }
 
 QStringList PlatformPill::ordered(QStringList keys) {
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const QString& a, const QString& b) { return rank(a) < rank(b); });
+    std::stable_sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) { return rank(a) < rank(b); });
     return keys;
 }
 

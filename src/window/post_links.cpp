@@ -5,8 +5,8 @@
 namespace vellomar {
 
 PostLinks::PostLinks(const DeploymentSettings& settings) : facebook_(settings), linkedin_(settings) {
-    for (const QString& host : {settings.facebookWebHost, settings.instagramWebHost, settings.linkedInWebHost,
-                                settings.youTubeWatchHost}) {
+    for (const QString& host :
+         {settings.facebookWebHost, settings.instagramWebHost, settings.linkedInWebHost, settings.youTubeWatchHost}) {
         if (DeploymentSettings::isLocalTestHost(host)) {
             localTestHosts_.append(QUrl(host));
         }

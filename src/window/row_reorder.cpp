@@ -7,9 +7,7 @@ namespace vellomar {
 RowReorder::RowReorder(QList<Platform> order, QMap<Platform, double> heights)
     : order_(std::move(order)), heights_(std::move(heights)) {}
 
-double RowReorder::height(int index) const {
-    return heights_.value(order_.at(index), fallbackHeight);
-}
+double RowReorder::height(int index) const { return heights_.value(order_.at(index), fallbackHeight); }
 
 double RowReorder::top(int index) const {
     double y = 0;
@@ -32,9 +30,7 @@ int RowReorder::rowAt(double y) const {
     return static_cast<int>(order_.size()) - 1;
 }
 
-double RowReorder::minOffset(int index) const {
-    return top(0) - top(index);
-}
+double RowReorder::minOffset(int index) const { return top(0) - top(index); }
 
 double RowReorder::maxOffset(int index) const {
     const int last = static_cast<int>(order_.size()) - 1;
@@ -51,8 +47,6 @@ double RowReorder::thresholdUp(int index) const {
     return (height(previous) + spacing) / 2;
 }
 
-void RowReorder::move(int from, int to) {
-    order_.move(from, to);
-}
+void RowReorder::move(int from, int to) { order_.move(from, to); }
 
 }  // namespace vellomar

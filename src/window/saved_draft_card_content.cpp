@@ -29,8 +29,7 @@ SavedDraftCardContent SavedDraftCardContent::of(const Draft& draft) {
         add("TAGS", draft.tags);
     }
     if (shown(FormItem::captionAndCover)) {
-        add("COVER PHOTO",
-            draft.coverFileName && draft.coverBookmark ? *draft.coverFileName : QStringLiteral("None"));
+        add("COVER PHOTO", draft.coverFileName && draft.coverBookmark ? *draft.coverFileName : QStringLiteral("None"));
     }
     return content;
 }

@@ -102,7 +102,8 @@ QList<StatisticCard> of(const UploadStatistics& s, const QList<UploadEvent>& eve
         valueRow(QStringLiteral("Cancelled / failed"), Format::count, double(events.size() - successful)),
     };
     if (s.mostCommonUploadHour) {
-        frequency.rows.append(textRow(QStringLiteral("Peak time"), QStringLiteral("Around ") + *s.mostCommonUploadHour));
+        frequency.rows.append(
+            textRow(QStringLiteral("Peak time"), QStringLiteral("Around ") + *s.mostCommonUploadHour));
     }
     cards.append(frequency);
 
@@ -110,13 +111,14 @@ QList<StatisticCard> of(const UploadStatistics& s, const QList<UploadEvent>& eve
     for (qsizetype i = 0; i < s.platformCounts.size(); ++i) {
         const PlatformCount& entry = s.platformCounts.at(i);
         const QString name = PlatformPill::name(entry.platform);
-        platforms.rows.append(
-            valueRow(QStringLiteral("#%1  %2").arg(i + 1).arg(name), Format::uploads, entry.count));
+        platforms.rows.append(valueRow(QStringLiteral("#%1  %2").arg(i + 1).arg(name), Format::uploads, entry.count));
     }
     cards.append(platforms);
 
     if (s.hasSuccessfulFacebook) {
-        cards.append({QStringLiteral("FACEBOOK"), QString(window_palette::facebook), delayAt(2),
+        cards.append({QStringLiteral("FACEBOOK"),
+                      QString(window_palette::facebook),
+                      delayAt(2),
                       {valueRow(QStringLiteral("Avg. title length"), Format::characters, s.facebookAvgTitleLength),
                        barRow(QStringLiteral("Caption used"), s.facebookCaptionUsedPercent),
                        valueRow(QStringLiteral("Avg. caption length"), Format::characters, s.facebookAvgCaptionLength),
@@ -124,29 +126,35 @@ QList<StatisticCard> of(const UploadStatistics& s, const QList<UploadEvent>& eve
                        barRow(QStringLiteral("Posted to feed"), s.facebookFeedPercent)}});
     }
     if (s.hasSuccessfulInstagram) {
-        cards.append({QStringLiteral("INSTAGRAM"), QString(window_palette::instagram), delayAt(3),
+        cards.append({QStringLiteral("INSTAGRAM"),
+                      QString(window_palette::instagram),
+                      delayAt(3),
                       {barRow(QStringLiteral("Caption used"), s.captionUsedPercent),
                        valueRow(QStringLiteral("Avg. caption length"), Format::characters, s.instagramAvgCaptionLength),
                        barRow(QStringLiteral("Cover photo used"), s.instagramCoverPhotoPercent),
                        barRow(QStringLiteral("Shared to feed"), s.instagramFeedPercent)}});
     }
     if (s.hasSuccessfulLinkedIn) {
-        StatisticCard linkedin{QStringLiteral("LINKEDIN"), QString(window_palette::linkedin), delayAt(4),
-                               {barRow(QStringLiteral("Caption used"), s.linkedinCaptionUsedPercent),
-                                valueRow(QStringLiteral("Avg. caption length"), Format::characters,
-                                         s.linkedinAvgCaptionLength),
-                                barRow(QStringLiteral("Cover photo used"), s.linkedinCoverPhotoPercent)}};
+        StatisticCard linkedin{
+            QStringLiteral("LINKEDIN"),
+            QString(window_palette::linkedin),
+            delayAt(4),
+            {barRow(QStringLiteral("Caption used"), s.linkedinCaptionUsedPercent),
+             valueRow(QStringLiteral("Avg. caption length"), Format::characters, s.linkedinAvgCaptionLength),
+             barRow(QStringLiteral("Cover photo used"), s.linkedinCoverPhotoPercent)}};
         addBreakdown(linkedin.rows, s.linkedinVisibilityBreakdown, visibilityLabel);
         linkedin.rows.append(barRow(QStringLiteral("Disable resharing"), s.linkedinDisableResharingPercent));
         cards.append(linkedin);
     }
     if (s.hasSuccessfulYouTube) {
-        StatisticCard youtube{QStringLiteral("YOUTUBE"), QString(window_palette::youtube), delayAt(5),
-                              {valueRow(QStringLiteral("Avg. title length"), Format::characters, s.youtubeAvgTitleLength),
-                               barRow(QStringLiteral("Description used"), s.youtubeDescUsedPercent),
-                               valueRow(QStringLiteral("Avg. description length"), Format::characters,
-                                        s.averageDescriptionLength),
-                               valueRow(QStringLiteral("Avg. tags"), Format::oneDecimal, s.averageTagCount)}};
+        StatisticCard youtube{
+            QStringLiteral("YOUTUBE"),
+            QString(window_palette::youtube),
+            delayAt(5),
+            {valueRow(QStringLiteral("Avg. title length"), Format::characters, s.youtubeAvgTitleLength),
+             barRow(QStringLiteral("Description used"), s.youtubeDescUsedPercent),
+             valueRow(QStringLiteral("Avg. description length"), Format::characters, s.averageDescriptionLength),
+             valueRow(QStringLiteral("Avg. tags"), Format::oneDecimal, s.averageTagCount)}};
         addBreakdown(youtube.rows, s.tagsModeBreakdown, tagsModeLabel);
         youtube.rows.append({Kind::rule, {}, {}, 0, 0});
         addBreakdown(youtube.rows, s.youtubePrivacyBreakdown, capitalised);

@@ -18,9 +18,9 @@ struct StatisticRow {
     enum class Format { text, count, uploads, characters, oneDecimal };
     Kind kind = Kind::value;
     QString label;
-    QString value;     // value rows: the figure; bar and tag rows: the percentage text
-    double percent = 0;  // bar and tag rows, 0 to 100
-    int count = 0;       // tag rows
+    QString value;                 // value rows: the figure; bar and tag rows: the percentage text
+    double percent = 0;            // bar and tag rows, 0 to 100
+    int count = 0;                 // tag rows
     Format format = Format::text;  // value rows
     double figure = 0;             // value rows not in text format: `value` is this figure written out
 
@@ -47,9 +47,9 @@ QList<StatisticCard> of(const UploadStatistics& statistics, const QList<UploadEv
 // of the same kind, label and format), so the card shown can count to them.
 bool sameShape(const StatisticCard& shown, const StatisticCard& next);
 
-QString percentText(double percent);   // "67%"
-QString charactersText(double mean);   // "41 chars"
-QString uploadsText(int count);        // "1 upload", "2 uploads"
+QString percentText(double percent);  // "67%"
+QString charactersText(double mean);  // "41 chars"
+QString uploadsText(int count);       // "1 upload", "2 uploads"
 // A figure written out as a value row of that format writes it; a changing
 // figure counts through these texts.
 QString figureText(StatisticRow::Format format, double figure);

@@ -17,8 +17,6 @@ QString normalised(const QString& tags) {
     return pieces.join(QLatin1Char(','));
 }
 
-int count(const QString& tags) {
-    return static_cast<int>(graphemeCount(normalised(tags)));
-}
+int count(const QString& tags) { return static_cast<int>(graphemeCount(normalised(tags))); }
 
 }  // namespace vellomar::TagsCounter

@@ -24,13 +24,9 @@ const QString defaultTagsEnabledKey = QStringLiteral("defaultTagsEnabled");
 const QString lastVideoFolderKey = QStringLiteral("lastVideoFolder");
 const QString tagSeparator = QStringLiteral(", ");
 
-QString visibleKey(Platform platform) {
-    return QStringLiteral("platformVisible_") + rawValue(platform);
-}
+QString visibleKey(Platform platform) { return QStringLiteral("platformVisible_") + rawValue(platform); }
 
-QString selectedKey(Platform platform) {
-    return QStringLiteral("platformSelected_") + rawValue(platform);
-}
+QString selectedKey(Platform platform) { return QStringLiteral("platformSelected_") + rawValue(platform); }
 
 std::optional<QByteArray> bookmarkOf(const QUrl& url) {
     return url.isLocalFile() ? FileBookmark::create(url.toLocalFile()) : std::nullopt;
@@ -138,9 +134,7 @@ void UploadViewModel::setDescription(QString value) {
     assign(this, description_, std::move(value), &UploadViewModel::descriptionChanged);
 }
 
-void UploadViewModel::setTags(QString value) {
-    assign(this, tags_, std::move(value), &UploadViewModel::tagsChanged);
-}
+void UploadViewModel::setTags(QString value) { assign(this, tags_, std::move(value), &UploadViewModel::tagsChanged); }
 
 void UploadViewModel::setTagsManuallyEdited(bool value) {
     assign(this, tagsManuallyEdited_, std::move(value), &UploadViewModel::tagsManuallyEditedChanged);
@@ -234,9 +228,7 @@ void UploadViewModel::setAppLevelError(std::optional<QString> value) {
     assign(this, appLevelError_, std::move(value), &UploadViewModel::appLevelErrorChanged);
 }
 
-void UploadViewModel::setSelectedPlatforms(QList<Platform> value) {
-    assignSelection(std::move(value), false);
-}
+void UploadViewModel::setSelectedPlatforms(QList<Platform> value) { assignSelection(std::move(value), false); }
 
 void UploadViewModel::insertPlatform(Platform platform) {
     QList<Platform> next = selectedPlatforms_;
@@ -281,13 +273,9 @@ const VisibilityField& visibilityField(Platform platform) {
 
 }  // namespace
 
-bool UploadViewModel::isVisible(Platform platform) const {
-    return (this->*visibilityField(platform).get)();
-}
+bool UploadViewModel::isVisible(Platform platform) const { return (this->*visibilityField(platform).get)(); }
 
-void UploadViewModel::setVisible(Platform platform, bool value) {
-    (this->*visibilityField(platform).set)(value);
-}
+void UploadViewModel::setVisible(Platform platform, bool value) { (this->*visibilityField(platform).set)(value); }
 
 void UploadViewModel::setDefaultTagsEnabled(bool enabled) {
     assign(this, defaultTagsEnabled_, enabled, &UploadViewModel::defaultTagsEnabledChanged);
@@ -374,17 +362,13 @@ UploadMetadata UploadViewModel::buildMetadata() const {
     return metadata;
 }
 
-UploadEvent UploadViewModel::makeHistoryEvent(const QList<Platform>& batchPlatforms,
-                                              const std::optional<QUrl>& youtubeURL,
-                                              const std::optional<QUrl>& instagramURL,
-                                              const std::optional<QUrl>& facebookURL,
-                                              const std::optional<QUrl>& linkedinURL,
-                                              const QList<Platform>& failedPlatforms,
-                                              const QList<Platform>& cancelledPlatforms,
-                                              const std::optional<QString>& instagramError,
-                                              const std::optional<QString>& youtubeError,
-                                              const std::optional<QString>& facebookError,
-                                              const std::optional<QString>& linkedinError) const {
+UploadEvent UploadViewModel::makeHistoryEvent(
+    const QList<Platform>& batchPlatforms, const std::optional<QUrl>& youtubeURL,
+    const std::optional<QUrl>& instagramURL, const std::optional<QUrl>& facebookURL,
+    const std::optional<QUrl>& linkedinURL, const QList<Platform>& failedPlatforms,
+    const QList<Platform>& cancelledPlatforms, const std::optional<QString>& instagramError,
+    const std::optional<QString>& youtubeError, const std::optional<QString>& facebookError,
+    const std::optional<QString>& linkedinError) const {
     const QStringList userTags = form_text::splitTags(tags_);
 
     UploadEvent event;
@@ -471,13 +455,9 @@ void UploadViewModel::openCoverPicker() {
     }
 }
 
-Preferences& UploadViewModel::preferences() const {
-    return *dependencies_.preferences;
-}
+Preferences& UploadViewModel::preferences() const { return *dependencies_.preferences; }
 
-const KeychainManager& UploadViewModel::keychain() const {
-    return *dependencies_.keychain;
-}
+const KeychainManager& UploadViewModel::keychain() const { return *dependencies_.keychain; }
 
 Scheduler& UploadViewModel::scheduler() const {
     return dependencies_.scheduler ? *dependencies_.scheduler : Scheduler::system();
@@ -530,9 +510,7 @@ void UploadViewModel::handleSelectionChange(const QList<Platform>& previous) {
     storeSelection(Platform::linkedin, connected.linkedin && linkedinVisible_);
 }
 
-void UploadViewModel::storeDefaultTags() {
-    preferences().setStringList(defaultTagsKey, defaultTags_);
-}
+void UploadViewModel::storeDefaultTags() { preferences().setStringList(defaultTagsKey, defaultTags_); }
 
 struct UploadViewModel::BookmarkField {
     const std::optional<QUrl>& (UploadViewModel::*url)() const;
@@ -540,18 +518,14 @@ struct UploadViewModel::BookmarkField {
     bool remembersFolder;
 };
 
-const UploadViewModel::BookmarkField UploadViewModel::videoBookmarkField{
-    &UploadViewModel::videoURL, &UploadViewModel::setVideoBookmark, true};
-const UploadViewModel::BookmarkField UploadViewModel::coverBookmarkField{
-    &UploadViewModel::coverURL, &UploadViewModel::setCoverBookmark, false};
+const UploadViewModel::BookmarkField UploadViewModel::videoBookmarkField{&UploadViewModel::videoURL,
+                                                                         &UploadViewModel::setVideoBookmark, true};
+const UploadViewModel::BookmarkField UploadViewModel::coverBookmarkField{&UploadViewModel::coverURL,
+                                                                         &UploadViewModel::setCoverBookmark, false};
 
-void UploadViewModel::captureVideoBookmark() {
-    captureBookmark(videoBookmarkField);
-}
+void UploadViewModel::captureVideoBookmark() { captureBookmark(videoBookmarkField); }
 
-void UploadViewModel::captureCoverBookmark() {
-    captureBookmark(coverBookmarkField);
-}
+void UploadViewModel::captureCoverBookmark() { captureBookmark(coverBookmarkField); }
 
 void UploadViewModel::captureBookmark(const BookmarkField& field) {
     const std::optional<QUrl> url = (this->*field.url)();

@@ -48,8 +48,7 @@ struct VideoDropZone::CheckOutcome {
     std::optional<VideoFrame> frame;
 };
 
-VideoDropZone::VideoDropZone(UploadViewModel& model, QObject* parent)
-    : VideoDropZone(model, Dependencies(), parent) {}
+VideoDropZone::VideoDropZone(UploadViewModel& model, QObject* parent) : VideoDropZone(model, Dependencies(), parent) {}
 
 VideoDropZone::VideoDropZone(UploadViewModel& model, Dependencies dependencies, QObject* parent)
     : QObject(parent), model_(model), dependencies_(std::move(dependencies)) {
@@ -77,21 +76,13 @@ void VideoDropZone::setLocked(bool value) {
     });
 }
 
-void VideoDropZone::setOnPickFile(std::function<void()> action) {
-    onPickFile_ = std::move(action);
-}
+void VideoDropZone::setOnPickFile(std::function<void()> action) { onPickFile_ = std::move(action); }
 
-bool VideoDropZone::isValidationError() const {
-    return showError_ && validationError_.has_value();
-}
+bool VideoDropZone::isValidationError() const { return showError_ && validationError_.has_value(); }
 
-bool VideoDropZone::isMissingVideoPrompt() const {
-    return showError_ && !validationError_.has_value();
-}
+bool VideoDropZone::isMissingVideoPrompt() const { return showError_ && !validationError_.has_value(); }
 
-bool VideoDropZone::isDraggingOver() const {
-    return !isLocked_ && model_.isDraggingOver();
-}
+bool VideoDropZone::isDraggingOver() const { return !isLocked_ && model_.isDraggingOver(); }
 
 VideoDropZone::Content VideoDropZone::content() const {
     if (model_.videoURL()) {
@@ -200,9 +191,10 @@ VideoDropZone::CheckOutcome VideoDropZone::runCheck(const QString& path, const V
 
 void VideoDropZone::generateThumbnail(const QUrl& url) {
     const quint64 check = ++latestCheck_;
-    const auto checked = runInBackground(
-        [probe = dependencies_.probe, path = url.toLocalFile()] { return runCheck(path, *probe); });
-    continueOn(this, checked, [this, check, url](QFuture<CheckOutcome> done) { applyCheck(check, url, done.result()); });
+    const auto checked =
+        runInBackground([probe = dependencies_.probe, path = url.toLocalFile()] { return runCheck(path, *probe); });
+    continueOn(this, checked,
+               [this, check, url](QFuture<CheckOutcome> done) { applyCheck(check, url, done.result()); });
 }
 
 void VideoDropZone::applyCheck(quint64 check, const QUrl& url, const CheckOutcome& outcome) {
@@ -302,9 +294,7 @@ QString VideoDropZone::videoDuration(double seconds) {
         .arg(rest, 2, 10, QLatin1Char('0'));
 }
 
-QString VideoDropZone::sizeRejection() {
-    return QStringLiteral("File exceeds 1 GB — please compress your video.");
-}
+QString VideoDropZone::sizeRejection() { return QStringLiteral("File exceeds 1 GB — please compress your video."); }
 
 QString VideoDropZone::durationRejection(double seconds) {
     return QStringLiteral("Video exceeds 3 min limit (") + videoDuration(seconds) +

@@ -4,11 +4,11 @@ namespace vellomar::YouTubeChoices {
 
 const QStringList& categories() {
     static const QStringList table{
-        QStringLiteral("Entertainment"),        QStringLiteral("Music"),
-        QStringLiteral("Gaming"),               QStringLiteral("Education"),
-        QStringLiteral("Sports"),               QStringLiteral("People & Blogs"),
-        QStringLiteral("Howto & Style"),        QStringLiteral("Science & Technology"),
-        QStringLiteral("News & Politics"),      QStringLiteral("Film & Animation"),
+        QStringLiteral("Entertainment"),   QStringLiteral("Music"),
+        QStringLiteral("Gaming"),          QStringLiteral("Education"),
+        QStringLiteral("Sports"),          QStringLiteral("People & Blogs"),
+        QStringLiteral("Howto & Style"),   QStringLiteral("Science & Technology"),
+        QStringLiteral("News & Politics"), QStringLiteral("Film & Animation"),
     };
     return table;
 }

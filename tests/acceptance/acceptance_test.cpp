@@ -51,9 +51,7 @@
 #include <gtest/gtest.h>
 
 // Texts in failure messages as text.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace vellomar {
 namespace {
@@ -101,9 +99,8 @@ protected:
         clip = media.filePath(QStringLiteral("harbour.mp4"));
         cover = media.filePath(QStringLiteral("cover.png"));
         QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i", "testsrc=duration=3:size=96x96:rate=10",
-                      "-pix_fmt", "yuv420p", clip});
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                                "testsrc=duration=3:size=96x96:rate=10", "-pix_fmt", "yuv420p", clip});
         QImage image(64, 64, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
         return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0 && QFileInfo(clip).size() > 0 &&
@@ -234,8 +231,7 @@ protected:
             const QString name = displayName(platform);
             QWidget* tab = in(settings, rawValue(platform) + QStringLiteral("_tab"));
             ASSERT_TRUE(tabs && tab);
-            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
-                              tabs->tabBar()->tabRect(tabs->indexOf(tab)).center());
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tabs->indexOf(tab)).center());
             ASSERT_EQ(tabs->currentWidget(), tab);
             auto* connect = in<QPushButton>(tab, QStringLiteral("connect_button"));
             EXPECT_EQ(connect->text(), QStringLiteral("Connect ") + name);
@@ -314,11 +310,13 @@ protected:
         QAbstractButton* start = button(QStringLiteral("upload_button"));
         ASSERT_TRUE(start->isEnabled());
         click(start);
-        ASSERT_TRUE(until([&] {
-            titles.insert(window().windowTitle());
-            for (const Platform platform : everyPlatform) faces[platform].insert(card(platform)->face());
-            return finished();
-        }, 40000));
+        ASSERT_TRUE(until(
+            [&] {
+                titles.insert(window().windowTitle());
+                for (const Platform platform : everyPlatform) faces[platform].insert(card(platform)->face());
+                return finished();
+            },
+            40000));
     }
 
     std::optional<UploadEvent> lastEvent() {
@@ -376,16 +374,17 @@ TEST_F(AcceptanceTest, ConnectUploadToAllFourBrowseTheRecordAndKeepADraft) {
 
     upload([&] {
         return titles.size() > 1 && window().windowTitle() == QStringLiteral("Vellomar") &&
-               !view().run().isUploading() &&
-               std::all_of(everyPlatform.begin(), everyPlatform.end(),
-                           [&](Platform p) { return faces[p].contains(PlatformCard::Face::done); });
+               !view().run().isUploading() && std::all_of(everyPlatform.begin(), everyPlatform.end(), [&](Platform p) {
+                   return faces[p].contains(PlatformCard::Face::done);
+               });
     });
     // The title counted up while the batch ran.
-    EXPECT_TRUE(std::any_of(titles.begin(), titles.end(),
-                            [](const QString& title) { return title.startsWith(QStringLiteral("Uploading\u2026 ")); }))
-        << QStringList(titles.values()).join(u'|').toStdString();
+    EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [](const QString& title) {
+        return title.startsWith(QStringLiteral("Uploading\u2026 "));
+    })) << QStringList(titles.values()).join(u'|').toStdString();
     for (const Platform platform : everyPlatform) {
-        EXPECT_FALSE(faces[platform].contains(PlatformCard::Face::failed)) << card(platform)->accessibleName().toStdString();
+        EXPECT_FALSE(faces[platform].contains(PlatformCard::Face::failed))
+            << card(platform)->accessibleName().toStdString();
     }
     // The cards go back to their idle faces a moment later.
     ASSERT_TRUE(until([&] {
@@ -401,8 +400,8 @@ TEST_F(AcceptanceTest, ConnectUploadToAllFourBrowseTheRecordAndKeepADraft) {
     EXPECT_EQ(platforms->instagramFetched(), bytes);
     const auto initiated = platforms->server.requests("POST", "/upload/youtube/v3/videos");
     ASSERT_EQ(initiated.size(), 1u);
-    for (const char* sent : {R"("privacyStatus":"unlisted")", R"("title":"Harbour lights")", R"("harbour")",
-                             R"("night")"}) {
+    for (const char* sent :
+         {R"("privacyStatus":"unlisted")", R"("title":"Harbour lights")", R"("harbour")", R"("night")"}) {
         EXPECT_NE(initiated.front().body.find(sent), std::string::npos) << sent << " in " << initiated.front().body;
     }
     EXPECT_EQ(initiated.front().header("Authorization"), std::string("Bearer ") + testing::fake_secrets::ytAccess);
@@ -412,7 +411,8 @@ TEST_F(AcceptanceTest, ConnectUploadToAllFourBrowseTheRecordAndKeepADraft) {
     // The history: one event with a link to each post, each opening the post's page.
     openMenuEntry(QStringLiteral("history"));
     QWidget* history = shownPanel(QStringLiteral("history_panel"));
-    ASSERT_TRUE(until([&] { return history->isVisible() && history->findChildren<QWidget*>("history_card").size() == 1; }));
+    ASSERT_TRUE(
+        until([&] { return history->isVisible() && history->findChildren<QWidget*>("history_card").size() == 1; }));
     const QList<QAbstractButton*> links = history->findChildren<QAbstractButton*>(QStringLiteral("history_link"));
     ASSERT_EQ(links.size(), 4);
     const qsizetype openedBefore = browser.opened().size();
@@ -434,13 +434,14 @@ TEST_F(AcceptanceTest, ConnectUploadToAllFourBrowseTheRecordAndKeepADraft) {
     ASSERT_TRUE(until([&] { return stats->isVisible(); }));
     QStringList statistics;
     for (QLabel* label : stats->findChildren<QLabel*>()) {
-        if (label->objectName() == QStringLiteral("stat_label") || label->objectName() == QStringLiteral("stat_value")) {
+        if (label->objectName() == QStringLiteral("stat_label") ||
+            label->objectName() == QStringLiteral("stat_value")) {
             statistics.append(label->text());
         }
     }
     const QString lines = statistics.join(u'|');
-    for (const char* line : {"Successful uploads|1", "Cancelled / failed|0", "#1  Facebook|1 upload",
-                             "#4  YouTube|1 upload"}) {
+    for (const char* line :
+         {"Successful uploads|1", "Cancelled / failed|0", "#1  Facebook|1 upload", "#4  YouTube|1 upload"}) {
         EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << " in " << lines.toStdString();
     }
 

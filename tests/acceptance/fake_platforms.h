@@ -88,15 +88,16 @@ private:
     }
 
     static FakeReply redirect(const RecordedRequest& request, const char* code) {
-        const std::string target = request.queryValue("redirect_uri") + "?code=" + code +
-                                   "&state=" + request.queryValue("state");
+        const std::string target =
+            request.queryValue("redirect_uri") + "?code=" + code + "&state=" + request.queryValue("state");
         FakeReply reply = FakeReply::json("", 302);
         reply.headers.emplace("Location", target);
         return reply;
     }
 
     static FakeReply token(const char* access, const char* refresh = nullptr) {
-        std::string body = std::string(R"({"access_token":")") + access + R"(","token_type":"bearer","expires_in":5183944)";
+        std::string body =
+            std::string(R"({"access_token":")") + access + R"(","token_type":"bearer","expires_in":5183944)";
         if (refresh) {
             body += std::string(R"(,"refresh_token":")") + refresh + R"(","refresh_token_expires_in":31535999)";
         }
@@ -117,7 +118,7 @@ private:
                 return FakeReply::error(400);
             }
             const std::string given = request.hasQuery("fb_exchange_token") ? request.queryValue("fb_exchange_token")
-                                                                              : request.queryValue("code");
+                                                                            : request.queryValue("code");
             const std::map<std::string, const char*> answers{
                 {fbCode, fbShort}, {igCode, igShort}, {fbShort, fbLong}, {igShort, igLong}, {igLong, igLong}};
             const auto found = answers.find(given);
@@ -147,7 +148,8 @@ private:
         });
 
         // LinkedIn: the consent page, the token host and the member.
-        server.on("GET", "/oauth/v2/authorization", [](const RecordedRequest& request) { return redirect(request, liCode); });
+        server.on("GET", "/oauth/v2/authorization",
+                  [](const RecordedRequest& request) { return redirect(request, liCode); });
         server.on("POST", "/oauth/v2/accessToken", [](const RecordedRequest& request) {
             const QUrlQuery fields = form(request);
             if (fields.queryItemValue(QStringLiteral("client_secret")) != QLatin1String(linkedInClientSecret) ||
@@ -172,9 +174,8 @@ private:
                 return FakeReply::json("{}");
             }
             return FakeReply::json(R"({"value":{"video":"urn:li:video:V1","uploadInstructions":[{"uploadUrl":")" +
-                                   url(linkedInPart) + R"(","firstByte":0,"lastByte":)" +
-                                   std::to_string(clipSize - 1) + R"(}],"thumbnailUploadUrl":")" +
-                                   url("/upload/thumb") + "\"}}");
+                                   url(linkedInPart) + R"(","firstByte":0,"lastByte":)" + std::to_string(clipSize - 1) +
+                                   R"(}],"thumbnailUploadUrl":")" + url("/upload/thumb") + "\"}}");
         });
         FakeReply part = FakeReply::json("", 200);
         part.headers.emplace("etag", "W/\"" + std::string(31, 'a') + "0\"");
@@ -202,8 +203,9 @@ private:
 
         // Instagram: a container over the relay copy, processed, published.
         server.on("POST", "/v25.0/178/media", [this](const RecordedRequest& request) {
-            remember("instagram", fetch(form(request).queryItemValue(QStringLiteral("video_url"), QUrl::FullyDecoded)
-                                            .toStdString()));
+            remember(
+                "instagram",
+                fetch(form(request).queryItemValue(QStringLiteral("video_url"), QUrl::FullyDecoded).toStdString()));
             return FakeReply::json(R"({"id":"17900"})");
         });
         server.reply("GET", "/v25.0/17900", FakeReply::json(R"({"status_code":"FINISHED"})"));

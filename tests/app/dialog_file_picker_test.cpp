@@ -14,8 +14,8 @@ TEST(DialogFilePicker, OneFilterOverEveryPatternOfTheAcceptedTypes) {
     EXPECT_EQ(videos.count(QStringLiteral("*.mp4 ")) + (videos.endsWith(QStringLiteral("*.mp4)")) ? 1 : 0), 1)
         << "each pattern once";
 
-    const QString images =
-        DialogFilePicker::nameFilter({QStringLiteral("image/jpeg"), QStringLiteral("image/png"), QStringLiteral("image/*")});
+    const QString images = DialogFilePicker::nameFilter(
+        {QStringLiteral("image/jpeg"), QStringLiteral("image/png"), QStringLiteral("image/*")});
     EXPECT_TRUE(images.startsWith(QStringLiteral("Images (")));
     EXPECT_TRUE(images.contains(QStringLiteral("*.jpg")));
     EXPECT_TRUE(images.contains(QStringLiteral("*.png")));

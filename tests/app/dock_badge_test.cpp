@@ -32,7 +32,10 @@ TEST(DockBadge, MeanOfTheUploadingPlatformsOnly) {
          {UploadProgress::failed(QStringLiteral("x"), std::nullopt), at(10), UploadProgress::cancelled(), at(30)},
          20,
          "20%"},
-        {"all finished", {UploadProgress::done(std::nullopt), UploadProgress::cancelled(), idle, idle}, std::nullopt, ""},
+        {"all finished",
+         {UploadProgress::done(std::nullopt), UploadProgress::cancelled(), idle, idle},
+         std::nullopt,
+         ""},
     };
     for (const BadgeCase& c : cases) {
         EXPECT_EQ(DockBadge::percent(c.progress), c.percent) << c.name;

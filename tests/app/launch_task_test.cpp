@@ -14,8 +14,7 @@ struct LaunchFixture : WindowFixture {
     LaunchTask& task() {
         window();
         if (!launch) {
-            launch = std::make_unique<LaunchTask>(
-                LaunchTask::Services{&center, services()});
+            launch = std::make_unique<LaunchTask>(LaunchTask::Services{&center, services()});
         }
         return *launch;
     }

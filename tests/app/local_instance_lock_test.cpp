@@ -48,8 +48,8 @@ TEST(LocalInstanceLock, ACrashLeavesNothingThatBlocksAStartAndALaterStartHandsOv
 
     ASSERT_EQ(first.take(), LocalInstanceLock::Result::first) << first.failure().toStdString();
     // Only the user may reach the holder.
-    EXPECT_EQ(QFile::permissions(first.socketPath()) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                                          QFile::WriteUser),
+    EXPECT_EQ(QFile::permissions(first.socketPath()) &
+                  ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
               QFile::Permissions());
     QSignalSpy activations(&first, &LocalInstanceLock::activationRequested);
 

@@ -23,8 +23,8 @@ struct QuitGuardTest : MainWindowTest {
         if (!guarded) {
             UiEnvironment environment = fixture.environment();
             environment.showMainWindow = [this] { window->show(); };
-            guarded = std::make_unique<QuitGuard>(environment, *window, hidesToTray, [this] { ++quits; },
-                                                  [this] { ++exits; });
+            guarded = std::make_unique<QuitGuard>(
+                environment, *window, hidesToTray, [this] { ++quits; }, [this] { ++exits; });
         }
         return *guarded;
     }

@@ -53,8 +53,9 @@ TEST(UpdaterController, TellsOfANewerReleaseOnlyWhenTheFeedIsSoundAndItsPageHttp
         bool upToDate;
     };
     const std::vector<Case> cases = {
-        {"newer", FakeReply::json(R"({"version":"1.10.0","releasePage":"https://example.org/r/1.10","notes":"Faster."})"),
-         true, false},
+        {"newer",
+         FakeReply::json(R"({"version":"1.10.0","releasePage":"https://example.org/r/1.10","notes":"Faster."})"), true,
+         false},
         {"same", FakeReply::json(R"({"version":"1.4","releasePage":"https://example.org/r/1.4"})"), false, true},
         {"older", FakeReply::json(R"({"version":"1.3.9","releasePage":"https://example.org/r/1.3.9"})"), false, true},
         {"malformed", FakeReply::malformedJson(), false, false},
@@ -74,8 +75,9 @@ TEST(UpdaterController, TellsOfANewerReleaseOnlyWhenTheFeedIsSoundAndItsPageHttp
         EXPECT_EQ(fixture.failed.size(), (c.newer || c.upToDate) ? 0 : 1) << c.name;
         if (c.newer) {
             const auto release = fixture.available.first().at(0).value<UpdateRelease>();
-            EXPECT_EQ(release, (UpdateRelease{QStringLiteral("1.10.0"), QUrl(QStringLiteral("https://example.org/r/1.10")),
-                                              QStringLiteral("Faster.")}));
+            EXPECT_EQ(release,
+                      (UpdateRelease{QStringLiteral("1.10.0"), QUrl(QStringLiteral("https://example.org/r/1.10")),
+                                     QStringLiteral("Faster.")}));
             EXPECT_TRUE(fixture.available.first().at(1).toBool()) << "user-initiated";
         }
         EXPECT_EQ(fixture.server.requests("GET", "/feed.json").size(), 1u) << c.name;
@@ -106,9 +108,9 @@ TEST(UpdaterController, OnlyAnHttpsFeedOrALoopbackTestFeedIsRead) {
 
 TEST(UpdaterController, ChecksAtStartAndEveryIntervalNamingEachVersionOnceAndFailingQuietly) {
     UpdaterFixture fixture(std::chrono::milliseconds(20));
-    fixture.server.replySequence("GET", "/feed.json",
-                                 {FakeReply::error(503),
-                                  FakeReply::json(R"({"version":"2.0","releasePage":"https://example.org/2"})")});
+    fixture.server.replySequence(
+        "GET", "/feed.json",
+        {FakeReply::error(503), FakeReply::json(R"({"version":"2.0","releasePage":"https://example.org/2"})")});
     fixture.updater.startAutomaticChecks();
     EXPECT_TRUE(processEventsUntil([&] { return fixture.server.requests().size() >= 4; }));
     ASSERT_GE(fixture.failed.size(), 1);
@@ -135,8 +137,13 @@ TEST(ReleaseFeed, ComparesDottedVersionsNumerically) {
 TEST(UpdateNotice, TheReleaseButtonOpensOnlyTheReleasePage) {
     UpdaterController updater{QUrl(QStringLiteral("https://updates.example.org/feed.json")), current};
     QList<QUrl> opened;
-    UpdateNotice notice(updater, current, [&](const QUrl& url) { opened.append(url); return true; },
-                        [] { return nullptr; });
+    UpdateNotice notice(
+        updater, current,
+        [&](const QUrl& url) {
+            opened.append(url);
+            return true;
+        },
+        [] { return nullptr; });
 
     Q_EMIT updater.checkFailed(QStringLiteral("The update server could not be reached."), false);
     EXPECT_EQ(notice.current(), nullptr) << "automatic failures stay silent";

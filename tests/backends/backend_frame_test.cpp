@@ -154,8 +154,8 @@ TEST(BackendFrame, FirstMessagesFollowThePlatformTable) {
 
 TEST(BackendFrame, ReportsHoldOnlyDoneErrorAndCancelled) {
     const std::pair<const char*, bool> cases[] = {
-        {"idle", false}, {"uploading", false}, {"done", true}, {"error", true}, {"cancelled", true},
-        {"Done", false},  // status words are compared exactly
+        {"idle", false}, {"uploading", false}, {"done", true},
+        {"error", true}, {"cancelled", true},  {"Done", false},  // status words are compared exactly
     };
     for (const auto& [status, holds] : cases) {
         const BackendProgress before = record(status, 7, QStringLiteral("before"), QStringLiteral("u"), "raw");
@@ -196,8 +196,10 @@ TEST(BackendFrame, AFinalWriteReplacesAReset) {
 
 TEST(BackendFrame, CancelWithNoUploadEverRunWritesTheCancelRecord) {
     const std::pair<Platform, const char*> cases[] = {
-        {Platform::facebook, "cancelled"}, {Platform::instagram, "cancelled"},
-        {Platform::linkedin, "cancelled"}, {Platform::youtube, "idle"},
+        {Platform::facebook, "cancelled"},
+        {Platform::instagram, "cancelled"},
+        {Platform::linkedin, "cancelled"},
+        {Platform::youtube, "idle"},
     };
     for (const auto& [platform, status] : cases) {
         BackendFrame frame(BackendProfile::of(platform));

@@ -27,8 +27,7 @@ TEST(PlatformErrors, EveryCaseHasItsSentence) {
         {FacebookError::notConnected(),
          QStringLiteral("Connect Instagram first \u2014 Facebook Pages are accessed through your Instagram "
                         "connection.")},
-        {FacebookError::noPage(),
-         QStringLiteral("No Facebook Page connected. Tap 'Find Facebook Pages' in Settings.")},
+        {FacebookError::noPage(), QStringLiteral("No Facebook Page connected. Tap 'Find Facebook Pages' in Settings.")},
         {FacebookError::oauthTimeout(), timedOut},
         {FacebookError::signInCancelled(), cancelledInBrowser},
         {FacebookError::oauthCallbackMissing(), callbackMissing},

@@ -96,8 +96,7 @@ protected:
         EXPECT_TRUE(eventually([&] { return backend->signInOutcome().state != SignInOutcome::State::waiting; }));
         const std::optional<QString> error = backend->lastAuthError();
         // The outcome tells the same story as the member id and the error text.
-        EXPECT_EQ(backend->signInOutcome(),
-                  error ? SignInOutcome::failedWith(*error) : SignInOutcome::storedOne());
+        EXPECT_EQ(backend->signInOutcome(), error ? SignInOutcome::failedWith(*error) : SignInOutcome::storedOne());
         EXPECT_EQ(keychain.load(KeychainKey::liPersonId).has_value(), !error.has_value());
         return error;
     }

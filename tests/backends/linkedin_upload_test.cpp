@@ -28,9 +28,7 @@ QByteArray pattern(qsizetype size) {
     return bytes;
 }
 
-std::string etagFor(int part) {
-    return "W/\"" + std::string(31, 'a') + std::to_string(part % 10) + "\"";
-}
+std::string etagFor(int part) { return "W/\"" + std::string(31, 'a') + std::to_string(part % 10) + "\""; }
 
 QJsonObject jsonOf(const std::string& body) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(body)).object();
@@ -330,15 +328,14 @@ TEST_F(LinkedInUploadTest, ARefusedPostShowsLinkedInsIdentifierButNoRememberedSi
     servePlan({{0, 99}});
     fake.reply("GET", videoStatusPath, status("AVAILABLE"));
     fake.reply("POST", "/rest/posts",
-               FakeReply::json("{\"code\":\"DUPLICATE_POST\",\"message\":\"seen with " + signInCode.toStdString() +
-                                   "\"}",
-                               422));
+               FakeReply::json(
+                   "{\"code\":\"DUPLICATE_POST\",\"message\":\"seen with " + signInCode.toStdString() + "\"}", 422));
 
     const BackendProgress failed = upload(writeFile(QStringLiteral("v.mp4"), pattern(100)));
 
-    const QString shown =
-        QStringLiteral("Failed to publish LinkedIn post: (422) {\"code\":\"DUPLICATE_POST\",\"message\":\"seen with "
-                       "[redacted]\"}");
+    const QString shown = QStringLiteral(
+        "Failed to publish LinkedIn post: (422) {\"code\":\"DUPLICATE_POST\",\"message\":\"seen with "
+        "[redacted]\"}");
     EXPECT_EQ(failed.message, shown);
     EXPECT_EQ(failed.rawError, shown);
 }

@@ -222,8 +222,7 @@ TEST(LoopbackListener, TheDeadlineAndACancelEndTheWaitWithTimeout) {
         LoopbackConfig config = LoopbackConfig::youTube();
         config.waitLimit = 50ms;
         LoopbackListener listener(config);
-        EXPECT_EQ(failureOf<YouTubeError>([&] { listener.waitForCallback(QString::fromLatin1(state), {}); }),
-                  timedOut);
+        EXPECT_EQ(failureOf<YouTubeError>([&] { listener.waitForCallback(QString::fromLatin1(state), {}); }), timedOut);
         EXPECT_FALSE(Browser(listener.port()).connected());
     }
     {
@@ -234,9 +233,9 @@ TEST(LoopbackListener, TheDeadlineAndACancelEndTheWaitWithTimeout) {
             source.request_stop();
         });
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(failureOf<LinkedInError>(
-                      [&] { listener.waitForCallback(QString::fromLatin1(state), source.get_token()); }),
-                  timedOut);
+        EXPECT_EQ(
+            failureOf<LinkedInError>([&] { listener.waitForCallback(QString::fromLatin1(state), source.get_token()); }),
+            timedOut);
         EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
         EXPECT_FALSE(Browser(listener.port()).connected());
     }

@@ -79,12 +79,13 @@ TEST(NativeBackends, AnUploadWithTheKeyringLockedSaysSoInsteadOfAskingForASignIn
         const char* withoutAccount;
     } cases[] = {
         {[&] { facebook.upload(video, QStringLiteral("c"), QStringLiteral("t"), false, std::nullopt); },
-         [&] { return facebook.pollProgress(); },
-         "No Facebook Page connected. Tap 'Find Facebook Pages' in Settings."},
+         [&] { return facebook.pollProgress(); }, "No Facebook Page connected. Tap 'Find Facebook Pages' in Settings."},
         {[&] { instagram.upload(video, QStringLiteral("c"), false, std::nullopt); },
          [&] { return instagram.pollProgress(); }, "No Instagram token found. Re-connect in Settings."},
-        {[&] { linkedIn.upload(video, QStringLiteral("t"), QStringLiteral("c"), QStringLiteral("PUBLIC"), false,
-                               std::nullopt); },
+        {[&] {
+             linkedIn.upload(video, QStringLiteral("t"), QStringLiteral("c"), QStringLiteral("PUBLIC"), false,
+                             std::nullopt);
+         },
          [&] { return linkedIn.pollProgress(); }, "Not authenticated with LinkedIn. Re-authenticate in Settings."},
         {[&] { youTube.upload(video, UploadMetadata()); }, [&] { return youTube.pollProgress(); },
          "Not authenticated with YouTube. Re-authenticate in Settings."},
@@ -92,7 +93,8 @@ TEST(NativeBackends, AnUploadWithTheKeyringLockedSaysSoInsteadOfAskingForASignIn
     const auto failure = [](const auto& c) {
         c.upload();
         BackendProgress progress;
-        EXPECT_TRUE(vellomar::testing::eventually([&] { return (progress = c.poll()).status == QLatin1String("error"); }));
+        EXPECT_TRUE(
+            vellomar::testing::eventually([&] { return (progress = c.poll()).status == QLatin1String("error"); }));
         EXPECT_EQ(progress.rawError, progress.message);
         return progress.message;
     };

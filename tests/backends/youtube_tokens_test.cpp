@@ -126,14 +126,16 @@ TEST_F(YouTubeTokens, CallersThatFindTheTokenExpiredTogetherShareOneRefresh) {
     const std::thread::id testThread = std::this_thread::get_id();
     std::mutex readersMutex;
     std::set<std::thread::id> clockReaders;
-    const CancellableWait countingWaits([](std::chrono::milliseconds, std::stop_token) {}, [&] {
-        if (std::this_thread::get_id() != testThread) {
-            std::lock_guard lock(readersMutex);
-            clockReaders.insert(std::this_thread::get_id());
-        }
-        return now();
-    });
-    const auto backend = std::make_unique<NativeYouTubeBackend>(keychain, countingWaits, settings, UrlOpener(), options);
+    const CancellableWait countingWaits([](std::chrono::milliseconds, std::stop_token) {},
+                                        [&] {
+                                            if (std::this_thread::get_id() != testThread) {
+                                                std::lock_guard lock(readersMutex);
+                                                clockReaders.insert(std::this_thread::get_id());
+                                            }
+                                            return now();
+                                        });
+    const auto backend =
+        std::make_unique<NativeYouTubeBackend>(keychain, countingWaits, settings, UrlOpener(), options);
 
     std::vector<std::future<bool>> callers;
     for (int i = 0; i < 3; ++i) {

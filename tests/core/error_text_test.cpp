@@ -18,9 +18,14 @@ const QString unreachable = QStringLiteral("Could not reach the server \u2014 ch
 TEST(SanitisedUploadError, MapsEveryNetworkKind) {
     using K = NetworkError::Kind;
     const std::pair<K, QString> cases[] = {
-        {K::notConnected, noInternet}, {K::connectionLost, noInternet}, {K::timedOut, timedOut},
-        {K::cannotFindHost, unreachable}, {K::cannotConnect, unreachable}, {K::cancelled, fallback},
-        {K::tls, fallback}, {K::other, fallback},
+        {K::notConnected, noInternet},
+        {K::connectionLost, noInternet},
+        {K::timedOut, timedOut},
+        {K::cannotFindHost, unreachable},
+        {K::cannotConnect, unreachable},
+        {K::cancelled, fallback},
+        {K::tls, fallback},
+        {K::other, fallback},
     };
     for (const auto& [kind, expected] : cases) {
         EXPECT_EQ(sanitisedUploadError(NetworkError(kind, "detail"), fallback), expected)

@@ -17,9 +17,7 @@ const Text none = std::nullopt;
 
 Text text(const char* value) { return QString::fromUtf8(value); }
 
-Text shown(const std::optional<QUrl>& url) {
-    return url ? Text(url->toString(QUrl::FullyEncoded)) : none;
-}
+Text shown(const std::optional<QUrl>& url) { return url ? Text(url->toString(QUrl::FullyEncoded)) : none; }
 
 FakeReply permalink(const char* link) { return FakeReply::json(std::string(R"({"permalink_url":")") + link + "\"}"); }
 
@@ -90,22 +88,50 @@ TEST(FacebookPermalink, LookUpTriesEachCandidateFourTimesWithPauses) {
         int pauses;
         Text link;
     } rows[] = {
-        {"both candidates fail", "111", text("222"), {{a, {FakeReply::error(400)}}, {scoped, {FakeReply::error(400)}}},
-         {a, a, a, a, scoped, scoped, scoped, scoped}, 6, none},
-        {"page-scoped id finds it", "111", text("222"),
+        {"both candidates fail",
+         "111",
+         text("222"),
+         {{a, {FakeReply::error(400)}}, {scoped, {FakeReply::error(400)}}},
+         {a, a, a, a, scoped, scoped, scoped, scoped},
+         6,
+         none},
+        {"page-scoped id finds it",
+         "111",
+         text("222"),
          {{a, {FakeReply::error(400)}}, {scoped, {permalink("https://www.facebook.com/reel/999/")}}},
-         {a, a, a, a, scoped}, 3, text("https://www.facebook.com/reel/999")},
-        {"first candidate finds it", "111", text("222"), {{a, {permalink("https://www.facebook.com/reel/7")}}},
-         {a}, 0, text("https://www.facebook.com/reel/7")},
-        {"a scoped id is the only candidate", "222_111", text("222"), {{scoped, {FakeReply::error(500)}}},
-         {scoped, scoped, scoped, scoped}, 3, none},
-        {"a videos link is retried", "111", none,
+         {a, a, a, a, scoped},
+         3,
+         text("https://www.facebook.com/reel/999")},
+        {"first candidate finds it",
+         "111",
+         text("222"),
+         {{a, {permalink("https://www.facebook.com/reel/7")}}},
+         {a},
+         0,
+         text("https://www.facebook.com/reel/7")},
+        {"a scoped id is the only candidate",
+         "222_111",
+         text("222"),
+         {{scoped, {FakeReply::error(500)}}},
+         {scoped, scoped, scoped, scoped},
+         3,
+         none},
+        {"a videos link is retried",
+         "111",
+         none,
          {{a, {permalink("https://www.facebook.com/p/videos/5/"), permalink("https://m.facebook.com/reel/5/")}}},
-         {a, a}, 1, text("https://www.facebook.com/reel/5")},
-        {"unusable answers are failed tries", "111", text(""),
-         {{a, {permalink("/reel/123/"), FakeReply::malformedJson(), FakeReply::json(R"({"permalink_url":5})"),
-               FakeReply::json(R"(["permalink_url"])")}}},
-         {a, a, a, a}, 3, none},
+         {a, a},
+         1,
+         text("https://www.facebook.com/reel/5")},
+        {"unusable answers are failed tries",
+         "111",
+         text(""),
+         {{a,
+           {permalink("/reel/123/"), FakeReply::malformedJson(), FakeReply::json(R"({"permalink_url":5})"),
+            FakeReply::json(R"(["permalink_url"])")}}},
+         {a, a, a, a},
+         3,
+         none},
         {"an id of another shape never reaches the path", "1/../me", text("222"), {}, {}, 6, none},
     };
     for (const auto& row : rows) {

@@ -66,8 +66,8 @@ public:
     MOCK_METHOD(SignInOutcome, signInOutcome, (), (const, noexcept, override));
 };
 
-inline BackendProgress record(const char* status, int percent = 0, const QString& message = {},
-                              const QString& url = {}, std::optional<QString> rawError = std::nullopt) {
+inline BackendProgress record(const char* status, int percent = 0, const QString& message = {}, const QString& url = {},
+                              std::optional<QString> rawError = std::nullopt) {
     return {QString::fromUtf8(status), percent, message, url, std::move(rawError)};
 }
 

@@ -126,8 +126,7 @@ TEST_F(KeychainManagerTest, EveryKeyHasItsOwnItemUnderTheOneService) {
 TEST_F(KeychainManagerTest, RemoveAllGoesOnPastFailures) {
     keychain.save(QStringLiteral("a"), KeychainKey::liAccessToken);
     store.failRemovesWith(-25308);
-    const QList<KeychainKey> keys = {KeychainKey::liAccessToken, KeychainKey::liRefreshToken,
-                                     KeychainKey::liPersonId};
+    const QList<KeychainKey> keys = {KeychainKey::liAccessToken, KeychainKey::liRefreshToken, KeychainKey::liPersonId};
     EXPECT_NO_THROW(keychain.removeAll(keys));
     EXPECT_EQ(store.removedAccounts(), (QList<QString>{"me.vellomar.li.access_token", "me.vellomar.li.refresh_token",
                                                        "me.vellomar.li.person_id"}));

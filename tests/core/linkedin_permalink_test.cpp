@@ -89,7 +89,8 @@ TEST(LinkedInPermalink, OpensStoredLinksOfEveryShape) {
     }
 
     // With a query after the digits the activity link stays an activity link.
-    const auto withQuery = links.urlFromStored(QStringLiteral("https://www.linkedin.com/feed/update/urn:li:activity:987?trk=x"));
+    const auto withQuery =
+        links.urlFromStored(QStringLiteral("https://www.linkedin.com/feed/update/urn:li:activity:987?trk=x"));
     ASSERT_TRUE(withQuery);
     EXPECT_TRUE(withQuery->toString().contains(QStringLiteral("urn:li:activity:987")));
     EXPECT_FALSE(withQuery->toString().contains(QStringLiteral("ugcPost")));

@@ -106,10 +106,17 @@ TEST_F(ServiceAccount, ConfiguredMeansWhatEachPlatformSays) {
         };
         PlatformService* service = &instagramService;  // asks no backend
         switch (c.platform) {
-        case Platform::facebook: answer(*fb), service = &facebookService; break;
-        case Platform::linkedin: answer(*li), service = &linkedInService; break;
-        case Platform::youtube: answer(*yt), service = &youTubeService; break;
-        default: break;
+        case Platform::facebook:
+            answer(*fb), service = &facebookService;
+            break;
+        case Platform::linkedin:
+            answer(*li), service = &linkedInService;
+            break;
+        case Platform::youtube:
+            answer(*yt), service = &youTubeService;
+            break;
+        default:
+            break;
         }
         int changes = 0;
         QObject::connect(service, &PlatformService::configuredChanged, [&] { ++changes; });

@@ -81,7 +81,8 @@ TEST_F(ServiceUpload, EachStartPassesItsArgumentsAndShowsItsFirstMessage) {
     EXPECT_CALL(*facebookBackend, upload(clip, caption, title, true, cover));
     EXPECT_CALL(*instagramBackend, upload(clip, caption, false, cover));
     EXPECT_CALL(*linkedInBackend, upload(clip, title, caption, visibility, true, cover));
-    EXPECT_CALL(*youTubeBackend, upload(clip, ::testing::Field(&UploadMetadata::youtubePlaylistId, QStringLiteral("PL1"))));
+    EXPECT_CALL(*youTubeBackend,
+                upload(clip, ::testing::Field(&UploadMetadata::youtubePlaylistId, QStringLiteral("PL1"))));
     // The first read comes only once the start has returned; here the backends have not moved on.
     EXPECT_CALL(*facebookBackend, pollProgress()).WillRepeatedly(Return(record("uploading", 0, starting)));
     EXPECT_CALL(*instagramBackend, pollProgress()).WillRepeatedly(Return(record("uploading", 0, starting)));
@@ -163,7 +164,8 @@ TEST_F(ServiceUpload, RecordsMapToProgress) {
         {record("error", 0, QStringLiteral("Quota")), UploadProgress::failed(QStringLiteral("Quota"), std::nullopt)},
         {record("idle", 0, QStringLiteral("Cancelled.")), UploadProgress::failed(stopped, std::nullopt)},
         {record("cancelled", 0, QStringLiteral("Cancelled.")), UploadProgress::failed(stopped, std::nullopt)},
-        {record("Done", 100, {}, QStringLiteral("https://youtu.be/abc")), UploadProgress::failed(stopped, std::nullopt)},
+        {record("Done", 100, {}, QStringLiteral("https://youtu.be/abc")),
+         UploadProgress::failed(stopped, std::nullopt)},
         {record("Uploading", 40), UploadProgress::failed(stopped, std::nullopt)},
     };
     for (const Case& c : cases) {
@@ -197,14 +199,15 @@ TEST_F(ServiceUpload, BudgetRunsOutBeforeTheNextRead) {
         FacebookService facebook(facebookFake, keychain, polling);
         LinkedInService linkedIn(linkedInFake, keychain, polling);
         PlatformService& service = c.platform == Platform::facebook ? static_cast<PlatformService&>(facebook)
-                                                                     : static_cast<PlatformService&>(linkedIn);
+                                                                    : static_cast<PlatformService&>(linkedIn);
         int reads = 0;
         // Each read moves the clock: the second happens at the last moment of the budget,
         // the third cycle starts one second past it, when the record would already say done.
         const auto read = [&] {
             ++reads;
             now = start.addSecs(c.budget + reads - 1);
-            return reads < 3 ? record("uploading", 10 * reads) : record("done", 100, {}, QStringLiteral("https://x.y/1"));
+            return reads < 3 ? record("uploading", 10 * reads)
+                             : record("done", 100, {}, QStringLiteral("https://x.y/1"));
         };
         EXPECT_CALL(*facebookFake, upload(_, _, _, _, _)).Times(c.platform == Platform::facebook ? 1 : 0);
         EXPECT_CALL(*linkedInFake, upload(_, _, _, _, _, _)).Times(c.platform == Platform::linkedin ? 1 : 0);
@@ -252,9 +255,10 @@ TEST_F(ServiceUpload, CancelGoesStraightFromUploadingToCancelled) {
         processEventsFor(20);
 
         EXPECT_EQ(reads, duringRead ? 2 : 1);
-        EXPECT_THAT(log.seen, ::testing::ElementsAre(
-                                  UploadProgress::uploading(0, QStringLiteral("Connecting to LinkedIn\u2026")),
-                                  UploadProgress::uploading(30, QStringLiteral("Sending…")), UploadProgress::cancelled()))
+        EXPECT_THAT(log.seen,
+                    ::testing::ElementsAre(UploadProgress::uploading(0, QStringLiteral("Connecting to LinkedIn\u2026")),
+                                           UploadProgress::uploading(30, QStringLiteral("Sending…")),
+                                           UploadProgress::cancelled()))
             << (duringRead ? "during a read" : "while sleeping");
     }
 }
@@ -287,9 +291,9 @@ TEST_F(ServiceUpload, ANewStartSilencesThePreviousWatch) {
     facebook.upload(clip, {}, {}, false, std::nullopt);
     ASSERT_TRUE(processEventsUntil([&] { return reads == 2; }));
     processEventsFor(20);
-    EXPECT_THAT(log.seen, ::testing::ElementsAre(UploadProgress::uploading(0, starting), UploadProgress::idle(),
-                                                 UploadProgress::uploading(0, starting),
-                                                 UploadProgress::uploading(5, starting)));
+    EXPECT_THAT(log.seen,
+                ::testing::ElementsAre(UploadProgress::uploading(0, starting), UploadProgress::idle(),
+                                       UploadProgress::uploading(0, starting), UploadProgress::uploading(5, starting)));
 }
 
 TEST_F(ServiceUpload, AFailedYouTubeStartFailsWithoutPolling) {

@@ -52,8 +52,7 @@ TEST_F(SettingsNavigatorTest, AnyTabNameIsStoredUnchangedAndTheLastOneWins) {
 }
 
 TEST(SettingsNavigator, EveryPlatformWithAnAccountHasItsOwnTab) {
-    EXPECT_EQ(SettingsNavigator::tabNames(),
-              (QStringList{"general", "facebook", "instagram", "linkedin", "youtube"}));
+    EXPECT_EQ(SettingsNavigator::tabNames(), (QStringList{"general", "facebook", "instagram", "linkedin", "youtube"}));
     const std::pair<Platform, const char*> cases[] = {
         {Platform::facebook, "facebook"}, {Platform::instagram, "instagram"}, {Platform::linkedin, "linkedin"},
         {Platform::youtube, "youtube"},   {Platform::tiktok, "general"},

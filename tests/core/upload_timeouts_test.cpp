@@ -40,10 +40,10 @@ TEST(UploadTimeouts, TimeoutSentence) {
         const char* sentence;
     };
     const Case cases[] = {
-        {0, "Upload timed out after 1 minute."},     {60, "Upload timed out after 1 minute."},
-        {60.5, "Upload timed out after 2 minutes."}, {120, "Upload timed out after 2 minutes."},
-        {300, "Upload timed out after 5 minutes."},  {725.7, "Upload timed out after 13 minutes."},
-        {900, "Upload timed out after 15 minutes."}, {1100, "Upload timed out after 19 minutes."},
+        {0, "Upload timed out after 1 minute."},      {60, "Upload timed out after 1 minute."},
+        {60.5, "Upload timed out after 2 minutes."},  {120, "Upload timed out after 2 minutes."},
+        {300, "Upload timed out after 5 minutes."},   {725.7, "Upload timed out after 13 minutes."},
+        {900, "Upload timed out after 15 minutes."},  {1100, "Upload timed out after 19 minutes."},
         {1800, "Upload timed out after 30 minutes."},
     };
     for (const auto& c : cases) {

@@ -42,8 +42,8 @@ void resetConnection(const httplib::Request& request) {
         sockaddr_storage peer{};
         socklen_t localLength = sizeof local;
         socklen_t peerLength = sizeof peer;
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0
-            || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) {
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+            ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) {
             continue;
         }
         if (portOf(local) != request.local_port || portOf(peer) != request.remote_port) {
@@ -256,8 +256,8 @@ void FakeServer::serve(const httplib::Request& request, httplib::Response& respo
             handler = route->second.handler;
         }
     }
-    FakeReply reply = handler ? handler(recorded)
-                              : FakeReply::json("{\"error\":\"no fake route for " + key + "\"}", 404);
+    FakeReply reply =
+        handler ? handler(recorded) : FakeReply::json("{\"error\":\"no fake route for " + key + "\"}", 404);
     response.status = reply.status;
     for (const auto& [name, value] : reply.headers) {
         response.set_header(name, value);

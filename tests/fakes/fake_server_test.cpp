@@ -7,9 +7,9 @@
 
 using namespace vellomar;
 using namespace std::chrono_literals;
-using vellomar::testing::Fault;
 using vellomar::testing::FakeReply;
 using vellomar::testing::FakeServer;
+using vellomar::testing::Fault;
 
 namespace {
 

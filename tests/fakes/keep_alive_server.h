@@ -134,7 +134,8 @@ private:
                 lock.unlock();
                 return finish(connection);
             }
-            static constexpr char reply[] = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok";
+            static constexpr char reply[] =
+                "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok";
             if (::write(connection, reply, sizeof reply - 1) != sizeof reply - 1 || action == Action::answerThenClose) {
                 return finish(connection);
             }

@@ -27,7 +27,8 @@ TEST(FileBookmark, ResolvesToThePathAndTurnsStaleWhenTheFileGoes) {
 TEST(FileBookmark, BytesOfAnotherFormDoNotResolve) {
     QByteArray otherVersion = FileBookmark::create(QStringLiteral("/")).value();
     otherVersion[3] = 2;
-    for (const QByteArray& bytes : {QByteArray(), QByteArray("/etc/passwd"), otherVersion, QByteArray("VBM\x01relative")}) {
+    for (const QByteArray& bytes :
+         {QByteArray(), QByteArray("/etc/passwd"), otherVersion, QByteArray("VBM\x01relative")}) {
         EXPECT_EQ(FileBookmark::resolve(bytes), std::nullopt) << bytes.toHex().constData();
     }
 }

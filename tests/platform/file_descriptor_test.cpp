@@ -8,13 +8,9 @@ using namespace vellomar;
 
 namespace {
 
-bool isOpen(int fd) {
-    return ::fcntl(fd, F_GETFD) != -1;
-}
+bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
 
-int freshDescriptor() {
-    return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-}
+int freshDescriptor() { return ::open("/dev/null", O_RDONLY | O_CLOEXEC); }
 
 }  // namespace
 

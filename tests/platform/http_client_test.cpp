@@ -111,21 +111,19 @@ TEST(HttpClient, StreamsAMultiGigabyteSparseFileWithoutHoldingIt) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.bin"));
     const std::int64_t size = 3LL * 1024 * 1024 * 1024;
-    {
-        std::ofstream out(path.toStdString(), std::ios::binary);
-    }
+    { std::ofstream out(path.toStdString(), std::ios::binary); }
     ASSERT_EQ(::truncate(path.toLocal8Bit().constData(), size), 0);
 
     LocalServer local;
     std::atomic<std::int64_t> received{0};
-    local.server.Put("/big", [&](const httplib::Request&, httplib::Response& response,
-                                 const httplib::ContentReader& reader) {
-        reader([&](const char*, size_t length) {
-            received += static_cast<std::int64_t>(length);
-            return true;
-        });
-        response.set_content("ok", "text/plain");
-    });
+    local.server.Put("/big",
+                     [&](const httplib::Request&, httplib::Response& response, const httplib::ContentReader& reader) {
+                         reader([&](const char*, size_t length) {
+                             received += static_cast<std::int64_t>(length);
+                             return true;
+                         });
+                         response.set_content("ok", "text/plain");
+                     });
 
     const long before = peakResidentKiB();
     HttpRequest request;
@@ -254,9 +252,8 @@ TEST(HttpClient, MapsTransportFailuresToKinds) {
 
 TEST(HttpClient, FollowsARedirectWithinPlainHttp) {
     LocalServer local;
-    local.server.Get("/old", [](const httplib::Request&, httplib::Response& response) {
-        response.set_redirect("/new", 302);
-    });
+    local.server.Get("/old",
+                     [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/new", 302); });
     local.server.Get("/new", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("moved", "text/plain");
     });

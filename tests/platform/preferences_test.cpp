@@ -29,7 +29,8 @@ TEST(Preferences, ValuesSurviveTheFileWithTheirTypes) {
     EXPECT_EQ(reopened.boolValue(QStringLiteral("flag")), false);
     EXPECT_EQ(reopened.stringListValue(QStringLiteral("empty")), QStringList());
     EXPECT_EQ(reopened.stringListValue(QStringLiteral("one")), QStringList{QStringLiteral("a")});
-    EXPECT_EQ(reopened.stringListValue(QStringLiteral("two")), (QStringList{QStringLiteral("a"), QStringLiteral("b,c")}));
+    EXPECT_EQ(reopened.stringListValue(QStringLiteral("two")),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b,c")}));
     EXPECT_EQ(reopened.stringValue(QStringLiteral("text")), QStringLiteral("hello"));
     EXPECT_EQ(reopened.dataValue(QStringLiteral("bytes")), QByteArray("\x00\xff", 2));
     EXPECT_EQ(reopened.dateValue(QStringLiteral("when")), QDateTime::fromSecsSinceEpoch(1700000000));
@@ -104,8 +105,9 @@ TEST(Preferences, ChangesThatCannotBeSavedAreSaidOnceAndKeptForTheRun) {
             const QString named = c.folderNamed ? folder : path;
             const QString told = c.lock == Lock::none
                                      ? QString()
-                                     : QStringLiteral("Preferences cannot be saved: %1 is read-only; changes last "
-                                                      "until Vellomar quits.")
+                                     : QStringLiteral(
+                                           "Preferences cannot be saved: %1 is read-only; changes last "
+                                           "until Vellomar quits.")
                                            .arg(named);
             EXPECT_EQ(preferences.saveProblem(), c.lock == Lock::bothAfterStart ? QString() : told);
             if (c.lock == Lock::bothAfterStart) lock();

@@ -85,9 +85,10 @@ TEST(PrivateTempCopy, CopiesOfOneFileAreDistinctPrivateFilesInOneFolder) {
 
 TEST(PrivateTempCopy, KeepsOnlyShortPlainExtensions) {
     const QList<std::pair<const char*, const char*>> cases = {
-        {"clip.mp4", "mp4"},       {"My.Clip.MOV", "MOV"},       {"noextension", ""}, {"trailing.", ""},
-        {".hidden", ""},           {"a.abcdefghij", "abcdefghij"}, {"a.abcdefghijk", ""}, {"a.m p4", ""},
-        {"a.mp4;rm", ""},          {"a.vidé", ""},                {"dir.x/name", ""},
+        {"clip.mp4", "mp4"},   {"My.Clip.MOV", "MOV"}, {"noextension", ""},
+        {"trailing.", ""},     {".hidden", ""},        {"a.abcdefghij", "abcdefghij"},
+        {"a.abcdefghijk", ""}, {"a.m p4", ""},         {"a.mp4;rm", ""},
+        {"a.vidé", ""},        {"dir.x/name", ""},
     };
     for (const auto& [name, extension] : cases) {
         EXPECT_EQ(PrivateTempCopy::keptExtension(QString::fromUtf8(name)), QString::fromUtf8(extension)) << name;

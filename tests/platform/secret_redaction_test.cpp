@@ -52,8 +52,9 @@ TEST(SecretRedaction, CredentialsARequestCarriedAreRememberedBeforeItLeaves) {
     request.url = local.url("/token?state=StateOfTheSignIn42");
     request.header("Authorization", "Bearer relay-token-0123456789");
     request.header("Content-Type", "application/x-www-form-urlencoded");
-    request.body = HttpBody(QByteArray("grant_type=authorization_code&client_id=app-id-123456&"
-                                       "client_secret=client-secret-abcdef&code=sign-in-code-xyz"));
+    request.body =
+        HttpBody(QByteArray("grant_type=authorization_code&client_id=app-id-123456&"
+                            "client_secret=client-secret-abcdef&code=sign-in-code-xyz"));
     EXPECT_EQ(HttpClient().send(request).status, 400);
 
     // Said without any shape that would give them away on its own.

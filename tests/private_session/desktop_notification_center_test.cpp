@@ -71,7 +71,9 @@ TEST(DesktopNotificationCenter, EscapesMarkupInBodiesUnlessTheServerShowsPlainTe
     const Case cases[] = {
         {"markup server", markupCapabilities, true,
          QStringLiteral("Facebook: &lt;b&gt;Error&lt;/b&gt; 5 &amp; 6 \"quoted\"")},
-        {"server not yet asked", {QStringLiteral("body")}, false,
+        {"server not yet asked",
+         {QStringLiteral("body")},
+         false,
          QStringLiteral("Facebook: &lt;b&gt;Error&lt;/b&gt; 5 &amp; 6 \"quoted\"")},
         {"plain-text server", {QStringLiteral("body")}, true, body},
     };

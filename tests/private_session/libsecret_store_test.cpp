@@ -35,7 +35,8 @@ QList<StoredItem> storedItems(const QString& itemService, const QString& account
         auto* item = static_cast<SecretItem*>(node->data);
         GHashTable* itemAttributes = secret_item_get_attributes(item);
         gchar* schemaName = secret_item_get_schema_name(item);
-        found.append({QString::fromUtf8(g_dbus_proxy_get_object_path(G_DBUS_PROXY(item))), QString::fromUtf8(schemaName),
+        found.append({QString::fromUtf8(g_dbus_proxy_get_object_path(G_DBUS_PROXY(item))),
+                      QString::fromUtf8(schemaName),
                       QString::fromUtf8(static_cast<const char*>(g_hash_table_lookup(itemAttributes, "service"))),
                       QString::fromUtf8(static_cast<const char*>(g_hash_table_lookup(itemAttributes, "account")))});
         g_free(schemaName);
@@ -126,8 +127,8 @@ TEST(NoSecretService, ReadsAreAbsentAndWritesFail) {
     const QString account = rawValue(KeychainKey::ytRefreshToken);
     EXPECT_FALSE(store.isReachable());
     EXPECT_EQ(store.read(service, account), std::nullopt);
-    for (const int status : {store.update(service, account, "x"), store.add(service, account, "x"),
-                             store.remove(service, account)}) {
+    for (const int status :
+         {store.update(service, account, "x"), store.add(service, account, "x"), store.remove(service, account)}) {
         EXPECT_LT(status, 0);
         EXPECT_NE(status, SecretStore::itemNotFound);
     }

@@ -77,7 +77,8 @@ private:
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (more(all) && std::chrono::steady_clock::now() < deadline) {
             pollfd entry{fd_, POLLIN, 0};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (::poll(&entry, 1, static_cast<int>(std::max<long long>(left.count(), 1))) <= 0) continue;
             char chunk[65536];
             const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);

@@ -27,7 +27,8 @@ QJsonObject jsonOf(const httplib::Result& result) {
 
 std::string patterned(int size, int seed = 0) {
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    for (int i = 0; i < size; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>((i * 31 + seed + i / 7) & 0xff);
+    for (int i = 0; i < size; ++i)
+        bytes[static_cast<std::size_t>(i)] = static_cast<char>((i * 31 + seed + i / 7) & 0xff);
     return bytes;
 }
 
@@ -35,9 +36,8 @@ std::string patterned(int size, int seed = 0) {
 class Transfer {
 public:
     explicit Transfer(const RunningRelay& relay) : client_("127.0.0.1", relay.server().port()) {
-        const QJsonObject started = jsonOf(client_.Post("/upload/init", withToken,
-                                                        R"({"filename":"a.mp4","contentType":"video/mp4"})",
-                                                        "application/json"));
+        const QJsonObject started = jsonOf(client_.Post(
+            "/upload/init", withToken, R"({"filename":"a.mp4","contentType":"video/mp4"})", "application/json"));
         key = started.value(QStringLiteral("key")).toString().toStdString();
         uploadId = started.value(QStringLiteral("uploadId")).toString().toStdString();
     }
@@ -45,9 +45,9 @@ public:
     // The part's slice of `content`, or other bytes of that length; the etag ("" when refused).
     std::string put(int number, const std::string& content, const std::string& bytes = {}) {
         const std::string slice = !bytes.empty() ? bytes : content.substr((number - 1) * partBytes, partBytes);
-        const auto result = client_.Put("/upload/part?key=" + key + "&uploadId=" + uploadId + "&part="
-                                            + std::to_string(number),
-                                        withToken, slice, "application/octet-stream");
+        const auto result =
+            client_.Put("/upload/part?key=" + key + "&uploadId=" + uploadId + "&part=" + std::to_string(number),
+                        withToken, slice, "application/octet-stream");
         return result && result->status == 200 ? jsonOf(result).value(QStringLiteral("etag")).toString().toStdString()
                                                : std::string();
     }
@@ -56,14 +56,17 @@ public:
         for (const auto& [number, etag] : parts) {
             list.append(QJsonObject{{"part", number}, {"etag", QString::fromStdString(etag)}});
         }
-        const QJsonObject body{{"key", QString::fromStdString(key)}, {"uploadId", QString::fromStdString(uploadId)},
-                               {"parts", list}};
-        return client_.Post("/upload/complete", withToken, QJsonDocument(body).toJson().toStdString(),
-                            "application/json")->status;
+        const QJsonObject body{
+            {"key", QString::fromStdString(key)}, {"uploadId", QString::fromStdString(uploadId)}, {"parts", list}};
+        return client_
+            .Post("/upload/complete", withToken, QJsonDocument(body).toJson().toStdString(), "application/json")
+            ->status;
     }
     int abort() {
-        return client_.Post("/upload/abort", withToken,
-                            R"({"key":")" + key + R"(","uploadId":")" + uploadId + "\"}", "application/json")->status;
+        return client_
+            .Post("/upload/abort", withToken, R"({"key":")" + key + R"(","uploadId":")" + uploadId + "\"}",
+                  "application/json")
+            ->status;
     }
     httplib::Result fetch() { return client_.Get("/file/" + key); }
 

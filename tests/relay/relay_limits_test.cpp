@@ -38,8 +38,8 @@ struct Upload {
 
 Upload begin(int port) {
     httplib::Client client("127.0.0.1", port);
-    const auto result = client.Post("/upload/init", withToken, R"({"filename":"a.mp4","contentType":"video/mp4"})",
-                                    "application/json");
+    const auto result =
+        client.Post("/upload/init", withToken, R"({"filename":"a.mp4","contentType":"video/mp4"})", "application/json");
     const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object();
     return {answer.value(QStringLiteral("key")).toString().toStdString(),
             answer.value(QStringLiteral("uploadId")).toString().toStdString()};
@@ -90,20 +90,24 @@ TEST(RelayLimits, RefusesEncodedBodiesHeaderFloodsAndAmbiguousFramingAndCloses) 
         {"two lengths", init + bearer + "Content-Length: 2\r\nContent-Length: 2\r\n\r\n{}", 400},
         {"signed length", init + bearer + "Content-Length: +2\r\n\r\n{}", 400},
         {"other coding", init + bearer + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", 400},
-        {"chunked twice", init + bearer + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
+        {"chunked twice", init + bearer + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+         400},
         {"bad chunk size", init + bearer + "Transfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n", 400},
         {"two tokens", "GET /fb/poll?state=s HTTP/1.1\r\n" + bearer + bearer + "\r\n", 400},
         // A header continued on the next line (obs-fold), which other parsers read differently.
-        {"folded token", std::string("GET /fb/poll?state=s HTTP/1.1\r\nAuthorization: Bearer\r\n ") + RunningRelay::token
-                             + "\r\n\r\n", 400},
+        {"folded token",
+         std::string("GET /fb/poll?state=s HTTP/1.1\r\nAuthorization: Bearer\r\n ") + RunningRelay::token + "\r\n\r\n",
+         400},
         {"folded length", init + bearer + "Content-Length:\r\n 2\r\n\r\n{}", 400},
         {"folded coding", init + bearer + "Transfer-Encoding:\r\n\tchunked\r\n\r\n0\r\n\r\n", 400},
         {"folded other header", "GET /fb/callback?code=c&state=s HTTP/1.1\r\nX-Any: a\r\n b\r\n\r\n", 400},
         {"folded blank", "GET /fb/callback?code=c&state=s HTTP/1.1\r\nX-Any: a\r\n \r\n\r\n", 400},
         {"no request line", "HELLO\r\n\r\n", 400},
         // The bytes behind a refused request are never taken for a second one.
-        {"smuggled", "GET /fb/callback HTTP/1.1\r\nContent-Length: 0\r\nTransfer-Encoding: chunked\r\n\r\n"
-                     "0\r\n\r\nGET /ig/callback?code=c&state=s HTTP/1.1\r\n\r\n", 400},
+        {"smuggled",
+         "GET /fb/callback HTTP/1.1\r\nContent-Length: 0\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "0\r\n\r\nGET /ig/callback?code=c&state=s HTTP/1.1\r\n\r\n",
+         400},
     };
     for (const auto& row : rows) {
         RawClient client(relay.server().port());
@@ -137,8 +141,8 @@ TEST(RelayLimits, ClosesConnectionsThatAreIdleOrTooSlow) {
     slowBody.send("PUT " + upload.part(1) + " HTTP/1.1\r\n" + bearer + "Content-Length: 1000\r\n\r\n0123456789");
     EXPECT_TRUE(closesSoon(slowBody));
     httplib::Client client("127.0.0.1", port);
-    const std::string complete = R"({"key":")" + upload.key + R"(","uploadId":")" + upload.uploadId
-                                 + R"(","parts":[{"part":1,"etag":"x"}]})";
+    const std::string complete =
+        R"({"key":")" + upload.key + R"(","uploadId":")" + upload.uploadId + R"(","parts":[{"part":1,"etag":"x"}]})";
     EXPECT_EQ(client.Post("/upload/complete", withToken, complete, "application/json")->status, 400);
 
     // A public file that the client asks for and never reads.
@@ -158,14 +162,16 @@ TEST(RelayLimits, AnswersPipelinedRequestsInOrder) {
     RunningRelay relay;
     const std::string body = R"({"filename":"a.mp4","contentType":"video/mp4"})";
     RawClient client(relay.server().port());
-    client.send("GET /fb/poll?state=s HTTP/1.1\r\n" + bearer + "\r\n"
-                "POST /upload/init HTTP/1.1\r\n" + bearer + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n"
-                + body + "GET /file/missing HTTP/1.1\r\n\r\n"
+    client.send("GET /fb/poll?state=s HTTP/1.1\r\n" + bearer +
+                "\r\n"
+                "POST /upload/init HTTP/1.1\r\n" +
+                bearer + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body +
+                "GET /file/missing HTTP/1.1\r\n\r\n"
                 "GET /ig/callback?code=c&state=s HTTP/1.1\r\nConnection: close\r\n\r\n");
     const std::string answers = client.readUntilClosed();
     std::size_t at = 0;
-    for (const char* expected : {"HTTP/1.1 200", "pending", "HTTP/1.1 200", "uploadId", "HTTP/1.1 404", "HTTP/1.1 200",
-                                 "Signed in"}) {
+    for (const char* expected :
+         {"HTTP/1.1 200", "pending", "HTTP/1.1 200", "uploadId", "HTTP/1.1 404", "HTTP/1.1 200", "Signed in"}) {
         const std::size_t found = answers.find(expected, at);
         ASSERT_NE(found, std::string::npos) << expected << " in " << answers;
         at = found + 1;
@@ -252,7 +258,10 @@ TEST(RelayLimits, CapsOpenUploadsWhichHoldNoDescriptorBetweenParts) {
     EXPECT_EQ(full->status, 503);
     EXPECT_EQ(full->get_header_value("Retry-After"), "60");
     const std::string etag = QJsonDocument::fromJson(QByteArray::fromStdString(part->body))
-                                 .object().value(QStringLiteral("etag")).toString().toStdString();
+                                 .object()
+                                 .value(QStringLiteral("etag"))
+                                 .toString()
+                                 .toStdString();
     ASSERT_EQ(post("/upload/complete", first, R"(,"parts":[{"part":1,"etag":")" + etag + "\"}]"), 200);
     EXPECT_EQ(init()->status, 200);
     EXPECT_EQ(init()->status, 503);
@@ -274,7 +283,10 @@ TEST(RelayLimits, LogsRequestPathsWithTheirHiddenCharactersEscaped) {
     });
     RawClient client(relay.server().port());
     // A right-to-left override, a C1 control in UTF-8, a backslash; the query is never logged.
-    client.send("GET /file/a\xe2\x80\xae" "b\xc2\x85" "c\\d?code=secret HTTP/1.1\r\nConnection: close\r\n\r\n");
+    client.send(
+        "GET /file/a\xe2\x80\xae"
+        "b\xc2\x85"
+        "c\\d?code=secret HTTP/1.1\r\nConnection: close\r\n\r\n");
     client.readUntilClosed();
     std::lock_guard lock(mutex);
     EXPECT_EQ(lines, std::vector<std::string>{"GET /file/a\\xe2\\x80\\xaeb\\xc2\\x85c\\\\d 404"});
@@ -317,8 +329,10 @@ TEST(RelayLimits, LogsARequestThatEndsUnansweredAsTimedOutOrDropped) {
         bool hangUp;
         const char* line;  // nullptr: none at all
     } rows[] = {
-        {"headers never end", "GET /file/a\xe2\x80\xae" "b?code=secret HTTP/1.1\r\nHost: relay\r\n", false,
-         "GET /file/a\\xe2\\x80\\xaeb timeout"},
+        {"headers never end",
+         "GET /file/a\xe2\x80\xae"
+         "b?code=secret HTTP/1.1\r\nHost: relay\r\n",
+         false, "GET /file/a\\xe2\\x80\\xaeb timeout"},
         {"half a request line", "GET /fb/po", true, "- - dropped"},
         {"body too slow", part + "0123456789", false, "PUT /upload/part timeout"},
         {"gone in the body", part + "0123456789", true, "PUT /upload/part dropped"},

@@ -28,7 +28,9 @@ namespace {
 const std::string bearer = std::string("Authorization: Bearer ") + RunningRelay::token + "\r\n";
 const httplib::Headers withToken{{"Authorization", std::string("Bearer ") + RunningRelay::token}};
 
-QJsonObject jsonOf(const std::string& body) { return QJsonDocument::fromJson(QByteArray::fromStdString(body)).object(); }
+QJsonObject jsonOf(const std::string& body) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(body)).object();
+}
 
 std::string field(const QJsonObject& object, const char* name) {
     return object.value(QLatin1String(name)).toString().toStdString();
@@ -40,9 +42,11 @@ struct Upload {
 
     explicit Upload(int port) {
         httplib::Client client("127.0.0.1", port);
-        const QJsonObject started = jsonOf(client.Post("/upload/init", withToken,
-                                                       R"({"filename":"a.mp4","contentType":"video/mp4"})",
-                                                       "application/json")->body);
+        const QJsonObject started =
+            jsonOf(client
+                       .Post("/upload/init", withToken, R"({"filename":"a.mp4","contentType":"video/mp4"})",
+                             "application/json")
+                       ->body);
         key = field(started, "key");
         uploadId = field(started, "uploadId");
     }
@@ -86,8 +90,8 @@ TEST(RelayUnderLoad, AnswersAPollAtOnceWhileCompletionsWaitOnTheDisk) {
         ASSERT_EQ(part->status, 200);
         completions.emplace_back([&, upload, etag = field(jsonOf(part->body), "etag")] {
             httplib::Client completer("127.0.0.1", port);
-            const auto result = completer.Post("/upload/complete", withToken, upload.completion({etag}),
-                                               "application/json");
+            const auto result =
+                completer.Post("/upload/complete", withToken, upload.completion({etag}), "application/json");
             if (result && result->status == 200) ++completed;
         });
     }
@@ -121,8 +125,8 @@ TEST(RelayUnderLoad, SlowPartsStayWithinTheMemoryBudgetAndLeaveRoomForSignIns) {
     std::vector<std::unique_ptr<RawClient>> clients;
     for (int i = 0; i < connections; ++i) {
         clients.push_back(std::make_unique<RawClient>(port));
-        ASSERT_TRUE(clients.back()->send("PUT " + upload.part(i + 1) + " HTTP/1.1\r\n" + bearer
-                                         + "Content-Length: " + std::to_string(partBytes) + "\r\n\r\n"));
+        ASSERT_TRUE(clients.back()->send("PUT " + upload.part(i + 1) + " HTTP/1.1\r\n" + bearer +
+                                         "Content-Length: " + std::to_string(partBytes) + "\r\n\r\n"));
     }
     // The uploads past their share are turned away at once.
     std::vector<int> turnedAway;

@@ -53,7 +53,9 @@ TEST(EscapedForLog, ShowsEveryByteButPrintableAsciiAsItsCode) {
         {"/upload/part", "/upload/part"},
         {"/a\r\nGET /forged 200", "/a\\x0d\\x0aGET\\x20/forged\\x20200"},
         {"/\x1b[31mred\x7f", "/\\x1b[31mred\\x7f"},
-        {"/\xe2\x80\xae" "gpj.exe", "/\\xe2\\x80\\xaegpj.exe"},
+        {"/\xe2\x80\xae"
+         "gpj.exe",
+         "/\\xe2\\x80\\xaegpj.exe"},
         {"/zero\xe2\x80\x8bwidth\\", "/zero\\xe2\\x80\\x8bwidth\\\\"},
         {std::string_view("/\0", 2), "/\\x00"},
     };
@@ -101,9 +103,20 @@ TEST(RelayCommandLine, ReadsOptionsAndRefusesAMissingOrWeakToken) {
         {{"--help"}, {}, O::help, "", 0, ""},
         {{"--storage", storage}, withToken, O::run, "127.0.0.1", 8787, ""},
         {{"--storage", storage, "--listen", "[::1]:9000", "--public-url", "https://relay.example.com"},
-         withToken, O::run, "::1", 9000, "https://relay.example.com"},
+         withToken,
+         O::run,
+         "::1",
+         9000,
+         "https://relay.example.com"},
         {{"--storage", storage, "--token-file", tokenFile, "--listen", "0.0.0.0:0"}, {}, O::run, "0.0.0.0", 0, ""},
-        {{"--storage", storage, "--upload-expiry", "5", "--file-expiry", "2"}, withToken, O::run, "127.0.0.1", 8787, "", 5, 2},
+        {{"--storage", storage, "--upload-expiry", "5", "--file-expiry", "2"},
+         withToken,
+         O::run,
+         "127.0.0.1",
+         8787,
+         "",
+         5,
+         2},
         {{"--storage", storage, "--max-open-uploads", "5"}, withToken, O::run, "127.0.0.1", 8787, "", 60, 24, 5},
         {{"--storage", storage, "--upload-expiry", "0"}, withToken, O::error, "", 0, ""},
         {{"--storage", storage, "--max-open-uploads", "0"}, withToken, O::error, "", 0, ""},
@@ -114,11 +127,16 @@ TEST(RelayCommandLine, ReadsOptionsAndRefusesAMissingOrWeakToken) {
         {{"--storage", storage, "--public-url", "ftp://relay.example.com"}, withToken, O::error, "", 0, ""},
         {{"--storage", storage}, {}, O::error, "", 0, ""},
         {{"--storage", storage}, weakToken, O::error, "", 0, ""},
-        {{"--storage", storage, "--token-file", folder.filePath(QStringLiteral("missing"))}, withToken, O::error, "", 0, ""},
+        {{"--storage", storage, "--token-file", folder.filePath(QStringLiteral("missing"))},
+         withToken,
+         O::error,
+         "",
+         0,
+         ""},
     };
     for (const auto& row : rows) {
-        const auto line = RelayCommandLine::parse(QStringList{QStringLiteral("vellomar-relay")} + row.arguments,
-                                                  row.environment);
+        const auto line =
+            RelayCommandLine::parse(QStringList{QStringLiteral("vellomar-relay")} + row.arguments, row.environment);
         const std::string label = row.arguments.join(' ').toStdString();
         ASSERT_EQ(line.outcome, row.outcome) << label << ": " << line.message.toStdString();
         if (row.outcome == O::run) {
@@ -132,12 +150,14 @@ TEST(RelayCommandLine, ReadsOptionsAndRefusesAMissingOrWeakToken) {
         }
     }
     const auto help = RelayCommandLine::parse({QStringLiteral("vellomar-relay"), QStringLiteral("--help")}, {});
-    for (const char* word : {"--listen", "--storage", "--public-url", "--token-file", "--upload-expiry", "--file-expiry",
-                             "--max-connections", "--max-open-uploads", "VELLOMAR_RELAY_TOKEN", "HTTPS"}) {
+    for (const char* word :
+         {"--listen", "--storage", "--public-url", "--token-file", "--upload-expiry", "--file-expiry",
+          "--max-connections", "--max-open-uploads", "VELLOMAR_RELAY_TOKEN", "HTTPS"}) {
         EXPECT_TRUE(help.message.contains(QLatin1String(word))) << word;
     }
-    const auto fromFile = RelayCommandLine::parse({QStringLiteral("vellomar-relay"), QStringLiteral("--storage"), storage,
-                                                   QStringLiteral("--token-file"), tokenFile}, {});
+    const auto fromFile = RelayCommandLine::parse({QStringLiteral("vellomar-relay"), QStringLiteral("--storage"),
+                                                   storage, QStringLiteral("--token-file"), tokenFile},
+                                                  {});
     EXPECT_EQ(fromFile.warnings.size(), 1);
     EXPECT_FALSE(fromFile.warnings.join(' ').contains(token));
 }

@@ -75,10 +75,10 @@ TEST(RelayProcess, StopsOnSigtermWithinFiveSecondsThoughAPartIsHalfSent) {
     }));
     const QJsonObject upload = QJsonDocument::fromJson(QByteArray::fromStdString(started)).object();
     RawClient halfSent(port);
-    halfSent.send("PUT /upload/part?key=" + upload.value(QStringLiteral("key")).toString().toStdString()
-                  + "&uploadId=" + upload.value(QStringLiteral("uploadId")).toString().toStdString()
-                  + "&part=1 HTTP/1.1\r\nAuthorization: Bearer " + RunningRelay::token
-                  + "\r\nContent-Length: 5242880\r\n\r\n" + std::string(100000, 'x'));
+    halfSent.send("PUT /upload/part?key=" + upload.value(QStringLiteral("key")).toString().toStdString() +
+                  "&uploadId=" + upload.value(QStringLiteral("uploadId")).toString().toStdString() +
+                  "&part=1 HTTP/1.1\r\nAuthorization: Bearer " + RunningRelay::token +
+                  "\r\nContent-Length: 5242880\r\n\r\n" + std::string(100000, 'x'));
 
     const auto stopping = std::chrono::steady_clock::now();
     relay.terminate();

@@ -20,8 +20,8 @@ const httplib::Headers withToken{{"Authorization", std::string("Bearer ") + Runn
 
 bool isJsonError(const httplib::Result& result) {
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(result->body));
-    return result->get_header_value("Content-Type") == "application/json"
-           && document.object().value(QStringLiteral("error")).isString();
+    return result->get_header_value("Content-Type") == "application/json" &&
+           document.object().value(QStringLiteral("error")).isString();
 }
 
 struct Upload {
@@ -30,8 +30,8 @@ struct Upload {
 };
 
 Upload begin(httplib::Client& client) {
-    const auto result = client.Post("/upload/init", withToken, R"({"filename":"a.mp4","contentType":"video/mp4"})",
-                                    "application/json");
+    const auto result =
+        client.Post("/upload/init", withToken, R"({"filename":"a.mp4","contentType":"video/mp4"})", "application/json");
     const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object();
     return {answer.value(QStringLiteral("key")).toString().toStdString(),
             answer.value(QStringLiteral("uploadId")).toString().toStdString()};
@@ -87,8 +87,11 @@ TEST(RelayServer, RefusesPathTricksAndKeysItDidNotIssue) {
     for (const Upload& wrong : {mixed, invented}) {
         EXPECT_EQ(client.Put(partPath(wrong), withToken, "bytes", "application/octet-stream")->status, 404);
         const std::string pair = R"({"key":")" + wrong.key + R"(","uploadId":")" + wrong.uploadId + "\"";
-        EXPECT_EQ(client.Post("/upload/complete", withToken, pair + R"(,"parts":[{"part":1,"etag":"x"}]})",
-                              "application/json")->status, 404);
+        EXPECT_EQ(
+            client
+                .Post("/upload/complete", withToken, pair + R"(,"parts":[{"part":1,"etag":"x"}]})", "application/json")
+                ->status,
+            404);
         EXPECT_EQ(client.Post("/upload/abort", withToken, pair + "}", "application/json")->status, 404);
     }
     EXPECT_EQ(client.Put(partPath(second), withToken, "bytes", "application/octet-stream")->status, 200);
@@ -125,7 +128,7 @@ TEST(RelayServer, BadOrMissingParametersGetA400WithAJsonError) {
     };
     for (const auto& row : rows) {
         const std::string method = row.method;
-        const auto result = method == "GET"  ? client.Get(row.path, withToken)
+        const auto result = method == "GET"   ? client.Get(row.path, withToken)
                             : method == "PUT" ? client.Put(row.path, withToken, row.body, "application/octet-stream")
                                               : client.Post(row.path, withToken, row.body, "application/json");
         ASSERT_TRUE(result) << row.path;
@@ -139,7 +142,8 @@ TEST(RelayServer, HandsASignInCodeOutOnceToThePollOfItsPlatform) {
     httplib::Client client("127.0.0.1", relay.server().port());
     const auto poll = [&](const std::string& path, const httplib::Headers& headers = withToken) {
         const auto result = client.Get(path, headers);
-        return std::make_pair(result->status, QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object());
+        return std::make_pair(result->status,
+                              QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object());
     };
 
     const auto callback = client.Get("/fb/callback?code=AQ-code%2B1&state=S-1");
@@ -163,9 +167,10 @@ TEST(RelayServer, ADeclinedConsentShowsAPageAndItsPollEndsTheWait) {
     };
 
     EXPECT_EQ(poll("S-1"), (QJsonObject{{"pending", true}}));
-    const auto declined = client.Get("/ig/callback?error=access_denied&error_code=200&error_reason=user_denied"
-                                     "&error_description=Permissions%20%3Cscript%3Ealert(1)%3C%2Fscript%3E%20%26%20more"
-                                     "&state=S-1");
+    const auto declined = client.Get(
+        "/ig/callback?error=access_denied&error_code=200&error_reason=user_denied"
+        "&error_description=Permissions%20%3Cscript%3Ealert(1)%3C%2Fscript%3E%20%26%20more"
+        "&state=S-1");
     ASSERT_TRUE(declined);
     EXPECT_EQ(declined->status, 200);
     EXPECT_EQ(declined->get_header_value("Content-Type"), "text/html; charset=utf-8");

@@ -32,8 +32,8 @@ PartAnswer putPart(const RunningRelay& relay, const RelayUploader::Started& star
                    const QByteArray& token = RunningRelay::token) {
     HttpRequest request;
     request.method = "PUT";
-    request.url = relay.url("/upload/part?key=") + QUrl::toPercentEncoding(started.key) + "&uploadId="
-                  + QUrl::toPercentEncoding(started.uploadId) + "&part=" + QByteArray::number(number);
+    request.url = relay.url("/upload/part?key=") + QUrl::toPercentEncoding(started.key) +
+                  "&uploadId=" + QUrl::toPercentEncoding(started.uploadId) + "&part=" + QByteArray::number(number);
     request.header("Content-Type", "application/octet-stream");
     request.header("Authorization", "Bearer " + token);
     request.body = HttpBody::fromFile(std::move(slice));
@@ -101,7 +101,8 @@ TEST_F(RelayUploaderTest, UploadsInPartsServesTheSameBytesWithRangesAndDeletes) 
     std::vector<RelayUploader::Part> parts;
     for (int n = 1; n <= 3; ++n) {
         const std::int64_t offset = (n - 1) * 1000;
-        const PartAnswer answer = putPart(relay, started, n, {path, offset, std::min<std::int64_t>(1000, content.size() - offset)});
+        const PartAnswer answer =
+            putPart(relay, started, n, {path, offset, std::min<std::int64_t>(1000, content.size() - offset)});
         ASSERT_EQ(answer.status, 200);
         ASSERT_FALSE(answer.etag.isEmpty());
         parts.push_back({n, answer.etag});
@@ -150,7 +151,9 @@ TEST_F(RelayUploaderTest, AbortForgetsTheUploadAndItsParts) {
     uploader.abortMultipart(session, started.key, started.uploadId);
 
     EXPECT_EQ(putPart(relay, started, 2, {path, 0, 100}).status, 404);
-    EXPECT_EQ(relayMessage([&] { uploader.completeMultipart(session, started.key, started.uploadId, {{1, first.etag}}); }),
+    EXPECT_EQ(relayMessage([&] {
+                  uploader.completeMultipart(session, started.key, started.uploadId, {{1, first.etag}});
+              }),
               QStringLiteral("Relay upload completion failed. (404)"));
     EXPECT_TRUE(QDir(relay.storage() + QStringLiteral("/parts")).isEmpty());
 }
@@ -158,13 +161,17 @@ TEST_F(RelayUploaderTest, AbortForgetsTheUploadAndItsParts) {
 TEST_F(RelayUploaderTest, WrongTokenIsRefusedWithTheAuthorisationMessage) {
     const QString path = writeFile(folder, QStringLiteral("a.mp4"), patterned(10));
     const auto started = uploader.initMultipart(session, QStringLiteral("a.mp4"), QStringLiteral("video/mp4"));
-    const RelayUploader intruder{relay.base(), QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdee")};
+    const RelayUploader intruder{relay.base(),
+                                 QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdee")};
     const QString refused = QStringLiteral("Relay authorisation failed \u2014 check relay configuration. (401)");
 
-    EXPECT_EQ(relayMessage([&] { intruder.initMultipart(session, QStringLiteral("b.mp4"), QStringLiteral("video/mp4")); }),
-              refused);
+    EXPECT_EQ(
+        relayMessage([&] { intruder.initMultipart(session, QStringLiteral("b.mp4"), QStringLiteral("video/mp4")); }),
+        refused);
     EXPECT_EQ(putPart(relay, started, 1, {path, 0, 10}, "not-the-token").status, 401);
-    EXPECT_EQ(relayMessage([&] { intruder.completeMultipart(session, started.key, started.uploadId, {{1, "x"}}); }),
+    EXPECT_EQ(relayMessage([&] {
+                  intruder.completeMultipart(session, started.key, started.uploadId, {{1, "x"}});
+              }),
               refused);
     // The upload is untouched by the refused calls.
     EXPECT_EQ(putPart(relay, started, 1, {path, 0, 10}).status, 200);
@@ -209,22 +216,30 @@ TEST(RelayUploaderAnswers, UnusableAnswersFailWithTheStepMessage) {
     const RelayUploader uploader{QString::fromLatin1(fake.base()), QStringLiteral("secret-token")};
     const RelayUploader::Session session;
     const auto start = [&] { uploader.initMultipart(session, QStringLiteral("a.mp4"), QStringLiteral("video/mp4")); };
-    const auto complete = [&] { uploader.completeMultipart(session, QStringLiteral("k"), QStringLiteral("u"), {{1, "e"}}); };
+    const auto complete = [&] {
+        uploader.completeMultipart(session, QStringLiteral("k"), QStringLiteral("u"), {{1, "e"}});
+    };
     const struct {
         const char* path;
         FakeReply reply;
         std::function<void()> call;
         QString message;
     } rows[] = {
-        {"/upload/init", FakeReply::error(401), start, QStringLiteral("Relay authorisation failed \u2014 check relay configuration. (401)")},
-        {"/upload/init", FakeReply::error(429), start, QStringLiteral("Too many requests \u2014 wait a moment and try again. (429)")},
+        {"/upload/init", FakeReply::error(401), start,
+         QStringLiteral("Relay authorisation failed \u2014 check relay configuration. (401)")},
+        {"/upload/init", FakeReply::error(429), start,
+         QStringLiteral("Too many requests \u2014 wait a moment and try again. (429)")},
         {"/upload/init", FakeReply::json(R"({"key":"k"})"), start, QStringLiteral("Relay upload start failed. (200)")},
-        {"/upload/init", FakeReply::json(R"({"key":"k","uploadId":7})"), start, QStringLiteral("Relay upload start failed. (200)")},
-        {"/upload/complete", FakeReply::error(503), complete, QStringLiteral("Relay server error during upload completion. (503)")},
+        {"/upload/init", FakeReply::json(R"({"key":"k","uploadId":7})"), start,
+         QStringLiteral("Relay upload start failed. (200)")},
+        {"/upload/complete", FakeReply::error(503), complete,
+         QStringLiteral("Relay server error during upload completion. (503)")},
         {"/upload/complete", FakeReply::error(404), complete, QStringLiteral("Relay upload completion failed. (404)")},
         {"/upload/complete", FakeReply::error(413), complete, QStringLiteral("File is too large for the relay. (413)")},
-        {"/upload/complete", FakeReply::malformedJson(), complete, QStringLiteral("Relay upload completion failed. (200)")},
-        {"/upload/complete", FakeReply::json(R"(["url","key"])"), complete, QStringLiteral("Relay upload completion failed. (200)")},
+        {"/upload/complete", FakeReply::malformedJson(), complete,
+         QStringLiteral("Relay upload completion failed. (200)")},
+        {"/upload/complete", FakeReply::json(R"(["url","key"])"), complete,
+         QStringLiteral("Relay upload completion failed. (200)")},
     };
     for (const auto& row : rows) {
         fake.reply("POST", row.path, row.reply);
@@ -243,7 +258,8 @@ TEST(RelayUploaderAnswers, RequestsCarryTheTokenAndCompactJson) {
     FakeServer fake;
     fake.reply("POST", "/upload/init", FakeReply::json(R"({"key":"k1","uploadId":"u1","extra":true})"));
     fake.reply("POST", "/upload/complete", FakeReply::json(R"({"url":"https://relay/file/k1","key":"k1"})"));
-    const RelayUploader uploader{QString::fromLatin1(fake.base()) + QStringLiteral("/"), QStringLiteral("secret-token")};
+    const RelayUploader uploader{QString::fromLatin1(fake.base()) + QStringLiteral("/"),
+                                 QStringLiteral("secret-token")};
     const RelayUploader::Session session;
 
     EXPECT_EQ(uploader.initMultipart(session, QStringLiteral("my clip.mov"), QStringLiteral("video/mp4")),
@@ -330,10 +346,14 @@ TEST(RelayUploaderAddress, CarriesTheTokenOnlyToHttpsOrALocalTestHost) {
         const char* base;
         bool usable;
     } rows[] = {
-        {"https://relay.example.com", true},   {"https://relay.example.com/", true},
-        {"http://127.0.0.1:8787", true},       {"http://relay.example.com", false},
-        {"https://relay.example.com/x", false}, {"relay.example.com", false},
-        {"", false},                           {"https://user@relay.example.com", false},
+        {"https://relay.example.com", true},
+        {"https://relay.example.com/", true},
+        {"http://127.0.0.1:8787", true},
+        {"http://relay.example.com", false},
+        {"https://relay.example.com/x", false},
+        {"relay.example.com", false},
+        {"", false},
+        {"https://user@relay.example.com", false},
     };
     for (const auto& row : rows) {
         EXPECT_EQ((RelayUploader{QString::fromLatin1(row.base), QStringLiteral("t")}.hasUsableBaseURL()), row.usable)

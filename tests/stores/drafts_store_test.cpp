@@ -21,12 +21,33 @@ using namespace vellomar::testing;
 
 namespace {
 
-const QStringList fullDraftColumns{
-    "id", "date", "platforms", "title", "caption", "description", "tags", "videoFileName", "videoBookmark",
-    "coverFileName", "coverBookmark", "shareToFeed", "facebookPostToFeed", "category", "youtubePrivacy",
-    "youtubeLanguage", "youtubeTitleLanguage", "youtubeLicense", "youtubeEmbeddable", "youtubeMadeForKids",
-    "youtubeAgeRestricted", "youtubePaidPromo", "youtubeContainsAI", "youtubeLocation", "youtubePlaylistId",
-    "linkedinVisibility", "linkedinDisableResharing"};
+const QStringList fullDraftColumns{"id",
+                                   "date",
+                                   "platforms",
+                                   "title",
+                                   "caption",
+                                   "description",
+                                   "tags",
+                                   "videoFileName",
+                                   "videoBookmark",
+                                   "coverFileName",
+                                   "coverBookmark",
+                                   "shareToFeed",
+                                   "facebookPostToFeed",
+                                   "category",
+                                   "youtubePrivacy",
+                                   "youtubeLanguage",
+                                   "youtubeTitleLanguage",
+                                   "youtubeLicense",
+                                   "youtubeEmbeddable",
+                                   "youtubeMadeForKids",
+                                   "youtubeAgeRestricted",
+                                   "youtubePaidPromo",
+                                   "youtubeContainsAI",
+                                   "youtubeLocation",
+                                   "youtubePlaylistId",
+                                   "linkedinVisibility",
+                                   "linkedinDisableResharing"};
 
 mode_t modeOf(const QString& path) {
     struct stat info {};
@@ -76,15 +97,18 @@ TEST_F(DraftsStoreTest, FirstLaunchCreatesPrivateFilesAndTheFullSchemaOnce) {
 
 TEST_F(DraftsStoreTest, RowsFromTheFirstSchemaGainTheLaterDefaults) {
     ASSERT_TRUE(QDir().mkpath(folder()));
-    executeOnFile(file(), {
-        "CREATE TABLE schema_migrations (identifier TEXT NOT NULL PRIMARY KEY)",
-        "INSERT INTO schema_migrations VALUES ('v1')",
-        "CREATE TABLE drafts (id INTEGER PRIMARY KEY AUTOINCREMENT, date DATETIME NOT NULL, "
-        "platforms TEXT NOT NULL DEFAULT '[]', title TEXT NOT NULL DEFAULT '', caption TEXT NOT NULL DEFAULT '', "
-        "description TEXT NOT NULL DEFAULT '', tags TEXT NOT NULL DEFAULT '', videoFileName TEXT, videoBookmark BLOB, "
-        "coverFileName TEXT, coverBookmark BLOB)",
-        "INSERT INTO drafts (date, platforms, title) VALUES ('2023-03-04 05:06:07.089', '[\"youtube\"]', 'old')",
-    });
+    executeOnFile(
+        file(),
+        {
+            "CREATE TABLE schema_migrations (identifier TEXT NOT NULL PRIMARY KEY)",
+            "INSERT INTO schema_migrations VALUES ('v1')",
+            "CREATE TABLE drafts (id INTEGER PRIMARY KEY AUTOINCREMENT, date DATETIME NOT NULL, "
+            "platforms TEXT NOT NULL DEFAULT '[]', title TEXT NOT NULL DEFAULT '', caption TEXT NOT NULL DEFAULT '', "
+            "description TEXT NOT NULL DEFAULT '', tags TEXT NOT NULL DEFAULT '', videoFileName TEXT, videoBookmark "
+            "BLOB, "
+            "coverFileName TEXT, coverBookmark BLOB)",
+            "INSERT INTO drafts (date, platforms, title) VALUES ('2023-03-04 05:06:07.089', '[\"youtube\"]', 'old')",
+        });
 
     DraftsStore store(folder());
     EXPECT_EQ(columnsOf(file(), QStringLiteral("drafts")), fullDraftColumns);
@@ -99,7 +123,8 @@ TEST_F(DraftsStoreTest, RowsFromTheFirstSchemaGainTheLaterDefaults) {
 
 TEST_F(DraftsStoreTest, SavedDraftsReadBackWholeNewestFirst) {
     DraftsStore store(folder());
-    Draft full = draftAt(QStringLiteral("2024-06-01T12:00:00.250"), QStringLiteral("It's \"quoted\"'); DROP TABLE drafts; --"));
+    Draft full =
+        draftAt(QStringLiteral("2024-06-01T12:00:00.250"), QStringLiteral("It's \"quoted\"'); DROP TABLE drafts; --"));
     full.platforms = QStringList{"youtube", "facebook"};
     full.caption = QStringLiteral("Caption ✓");
     full.videoFileName = QStringLiteral("clip.mp4");

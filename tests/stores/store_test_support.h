@@ -136,7 +136,8 @@ inline QDateTime utc(const QString& text) {
     return date;
 }
 
-inline UploadEvent event(const QStringList& platforms, const QDateTime& date = utc(QStringLiteral("2024-05-06T10:00:00"))) {
+inline UploadEvent event(const QStringList& platforms,
+                         const QDateTime& date = utc(QStringLiteral("2024-05-06T10:00:00"))) {
     UploadEvent e;
     e.date = date;
     e.platforms = platforms;

@@ -20,12 +20,36 @@ using namespace vellomar::testing;
 
 namespace {
 
-const QStringList fullEventColumns{
-    "id", "date", "platforms", "hasCoverPhoto", "hasYouTubeDescription", "tagCount", "tagsMode",
-    "instagramSharedToFeed", "hasCaption", "videoTitle", "youtubeURL", "instagramURL", "failedPlatforms",
-    "cancelledPlatforms", "facebookURL", "tiktokAllowComment", "tiktokAllowDuet", "tiktokAllowStitch",
-    "facebookPostedToFeed", "youtubePrivacy", "titleLength", "captionLength", "descriptionLength", "instagramError",
-    "youtubeError", "linkedinURL", "facebookError", "linkedinError", "linkedinVisibility", "linkedinDisableResharing"};
+const QStringList fullEventColumns{"id",
+                                   "date",
+                                   "platforms",
+                                   "hasCoverPhoto",
+                                   "hasYouTubeDescription",
+                                   "tagCount",
+                                   "tagsMode",
+                                   "instagramSharedToFeed",
+                                   "hasCaption",
+                                   "videoTitle",
+                                   "youtubeURL",
+                                   "instagramURL",
+                                   "failedPlatforms",
+                                   "cancelledPlatforms",
+                                   "facebookURL",
+                                   "tiktokAllowComment",
+                                   "tiktokAllowDuet",
+                                   "tiktokAllowStitch",
+                                   "facebookPostedToFeed",
+                                   "youtubePrivacy",
+                                   "titleLength",
+                                   "captionLength",
+                                   "descriptionLength",
+                                   "instagramError",
+                                   "youtubeError",
+                                   "linkedinURL",
+                                   "facebookError",
+                                   "linkedinError",
+                                   "linkedinVisibility",
+                                   "linkedinDisableResharing"};
 
 class UploadAnalyticsStoreTest : public ::testing::Test {
 protected:
@@ -53,19 +77,20 @@ protected:
 }  // namespace
 
 TEST_F(UploadAnalyticsStoreTest, RowsFromTheFirstSchemaGainTheLaterColumnsAndFallbacks) {
-    executeOnFile(file(), {
-        "CREATE TABLE schema_migrations (identifier TEXT NOT NULL PRIMARY KEY)",
-        "INSERT INTO schema_migrations VALUES ('v1')",
-        "CREATE TABLE upload_events (id INTEGER PRIMARY KEY AUTOINCREMENT, date DATETIME NOT NULL, "
-        "platforms TEXT NOT NULL DEFAULT '[]', hasCoverPhoto BOOLEAN NOT NULL DEFAULT 0, "
-        "hasYouTubeDescription BOOLEAN NOT NULL DEFAULT 0, tagCount INTEGER NOT NULL DEFAULT 0, "
-        "tagsMode TEXT NOT NULL DEFAULT 'none', instagramSharedToFeed BOOLEAN NOT NULL DEFAULT 0, "
-        "instagramCrosspostedToFacebook BOOLEAN NOT NULL DEFAULT 0, hasCaption BOOLEAN NOT NULL DEFAULT 0, "
-        "videoTitle TEXT NOT NULL DEFAULT '', youtubeURL TEXT, instagramURL TEXT, "
-        "failedPlatforms TEXT NOT NULL DEFAULT '[]', cancelledPlatforms TEXT NOT NULL DEFAULT '[]')",
-        "INSERT INTO upload_events (date, platforms, tagCount, videoTitle, failedPlatforms) "
-        "VALUES ('2022-02-02 02:02:02.000', '[\"instagram\",\"youtube\"]', 4, 'clip', 'oops')",
-    });
+    executeOnFile(
+        file(), {
+                    "CREATE TABLE schema_migrations (identifier TEXT NOT NULL PRIMARY KEY)",
+                    "INSERT INTO schema_migrations VALUES ('v1')",
+                    "CREATE TABLE upload_events (id INTEGER PRIMARY KEY AUTOINCREMENT, date DATETIME NOT NULL, "
+                    "platforms TEXT NOT NULL DEFAULT '[]', hasCoverPhoto BOOLEAN NOT NULL DEFAULT 0, "
+                    "hasYouTubeDescription BOOLEAN NOT NULL DEFAULT 0, tagCount INTEGER NOT NULL DEFAULT 0, "
+                    "tagsMode TEXT NOT NULL DEFAULT 'none', instagramSharedToFeed BOOLEAN NOT NULL DEFAULT 0, "
+                    "instagramCrosspostedToFacebook BOOLEAN NOT NULL DEFAULT 0, hasCaption BOOLEAN NOT NULL DEFAULT 0, "
+                    "videoTitle TEXT NOT NULL DEFAULT '', youtubeURL TEXT, instagramURL TEXT, "
+                    "failedPlatforms TEXT NOT NULL DEFAULT '[]', cancelledPlatforms TEXT NOT NULL DEFAULT '[]')",
+                    "INSERT INTO upload_events (date, platforms, tagCount, videoTitle, failedPlatforms) "
+                    "VALUES ('2022-02-02 02:02:02.000', '[\"instagram\",\"youtube\"]', 4, 'clip', 'oops')",
+                });
 
     auto store = open();
     EXPECT_EQ(columnsOf(file(), QStringLiteral("upload_events")), fullEventColumns);
@@ -124,7 +149,8 @@ TEST_F(UploadAnalyticsStoreTest, RecordKeepsEveryFieldAndIdsNeverRepeat) {
 TEST_F(UploadAnalyticsStoreTest, AClearThatFailsStillShowsTheRowsThatRemain) {
     auto store = open();
     EXPECT_EQ(store->record(event({"youtube"})), std::nullopt);
-    executeOnFile(file(), {"CREATE TRIGGER keep BEFORE DELETE ON upload_events BEGIN SELECT RAISE(ABORT, 'kept'); END"});
+    executeOnFile(file(),
+                  {"CREATE TRIGGER keep BEFORE DELETE ON upload_events BEGIN SELECT RAISE(ABORT, 'kept'); END"});
     EXPECT_TRUE(store->deleteAll());
     EXPECT_EQ(store->events().size(), 1);
 }

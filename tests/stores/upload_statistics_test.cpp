@@ -14,16 +14,15 @@ StatisticsCalendar zagreb(Qt::DayOfWeek firstDay = Qt::Monday) {
     return {[] { return utc(QStringLiteral("2024-05-15T08:00:00")); }, QTimeZone("Europe/Zagreb"), firstDay};
 }
 
-UploadEvent at(const QString& utcText, const QStringList& platforms) {
-    return event(platforms, utc(utcText));
-}
+UploadEvent at(const QString& utcText, const QStringList& platforms) { return event(platforms, utc(utcText)); }
 
 }  // namespace
 
 TEST(UploadStatistics, EmptyHistory) {
     const UploadStatistics s = UploadStatistics::compute({}, zagreb());
     EXPECT_EQ(s.totalPlatformUploads, 0);
-    EXPECT_FALSE(s.hasSuccessfulFacebook || s.hasSuccessfulInstagram || s.hasSuccessfulLinkedIn || s.hasSuccessfulYouTube);
+    EXPECT_FALSE(s.hasSuccessfulFacebook || s.hasSuccessfulInstagram || s.hasSuccessfulLinkedIn ||
+                 s.hasSuccessfulYouTube);
     EXPECT_EQ(s.uploadsThisWeek, 0);
     EXPECT_EQ(s.uploadsThisMonth, 0);
     EXPECT_EQ(s.mostCommonUploadHour, std::nullopt);
@@ -123,15 +122,18 @@ TEST(UploadStatistics, CountsPercentagesAndBreakdowns) {
     events << fbFeed << fbNoFeed << third << linkedIn;
 
     const UploadStatistics s = UploadStatistics::compute(events, zagreb());
-    EXPECT_EQ(s.platformCounts, (QList<PlatformCount>{{"instagram", 5}, {"youtube", 3}, {"facebook", 2}, {"linkedin", 1}, {"tiktok", 1}}));
+    EXPECT_EQ(
+        s.platformCounts,
+        (QList<PlatformCount>{{"instagram", 5}, {"youtube", 3}, {"facebook", 2}, {"linkedin", 1}, {"tiktok", 1}}));
     EXPECT_DOUBLE_EQ(s.facebookFeedPercent, 50.0);
     EXPECT_DOUBLE_EQ(s.facebookAvgTitleLength, 10.5);
     EXPECT_DOUBLE_EQ(s.averageTagCount, 7.0 / 3.0);
     EXPECT_DOUBLE_EQ(s.linkedinDisableResharingPercent, 100.0);
     EXPECT_EQ(s.linkedinVisibilityBreakdown,
               (QList<BreakdownRow>{{"PUBLIC", 0, 0}, {"CONNECTIONS", 0, 0}, {"LOGGED_IN", 0, 0}}));
-    EXPECT_EQ(s.tagsModeBreakdown, (QList<BreakdownRow>{{"default_only", 0, 0}, {"mixed", 1, 100.0 / 3},
-                                                        {"custom_only", 0, 0}, {"none", 1, 100.0 / 3}}));
+    EXPECT_EQ(s.tagsModeBreakdown,
+              (QList<BreakdownRow>{
+                  {"default_only", 0, 0}, {"mixed", 1, 100.0 / 3}, {"custom_only", 0, 0}, {"none", 1, 100.0 / 3}}));
     EXPECT_EQ(s.youtubePrivacyBreakdown,
               (QList<BreakdownRow>{{"public", 1, 100.0 / 3}, {"unlisted", 0, 0}, {"private", 2, 200.0 / 3}}));
 }

@@ -21,11 +21,16 @@ inline const QList<Operation>& allOperations() {
 }
 inline const char* nameOf(Operation how) {
     switch (how) {
-    case Operation::click: return "click";
-    case Operation::space: return "Space";
-    case Operation::returnKey: return "Return";
-    case Operation::accessibleToggle: return "accessible Toggle";
-    case Operation::accessiblePress: return "accessible Press";
+    case Operation::click:
+        return "click";
+    case Operation::space:
+        return "Space";
+    case Operation::returnKey:
+        return "Return";
+    case Operation::accessibleToggle:
+        return "accessible Toggle";
+    case Operation::accessiblePress:
+        return "accessible Press";
     }
     return "";
 }

@@ -26,8 +26,10 @@ const QString timedOut = QStringLiteral("Timed out \u2014 click Connect to try a
 // One account's connection over scripted backends, and the steps a user and the clock take.
 struct AccountConnectionTest : ::testing::Test {
     AccountConnectionTest() {
-        ON_CALL(*fixture.facebookBackend, oauthURL()).WillByDefault(Return(QUrl(QStringLiteral("https://meta.test/fb"))));
-        ON_CALL(*fixture.instagramBackend, oauthURL()).WillByDefault(Return(QUrl(QStringLiteral("https://meta.test/ig"))));
+        ON_CALL(*fixture.facebookBackend, oauthURL())
+            .WillByDefault(Return(QUrl(QStringLiteral("https://meta.test/fb"))));
+        ON_CALL(*fixture.instagramBackend, oauthURL())
+            .WillByDefault(Return(QUrl(QStringLiteral("https://meta.test/ig"))));
     }
 
     // The connection as a tab that has just come into view holds it.
@@ -35,9 +37,9 @@ struct AccountConnectionTest : ::testing::Test {
         connection = std::make_unique<AccountConnection>(
             accounts.service(platform),
             AccountConnection::Collaborators{accounts.services(), fixture.scheduler, [this](const QUrl& url) {
-                openedUrls.append(url);
-                return browserOpens;
-            }});
+                                                 openedUrls.append(url);
+                                                 return browserOpens;
+                                             }});
         connection->appeared();
         accounts.settle();
         return *connection;
@@ -302,8 +304,9 @@ TEST_F(AccountConnectionTest, ANewerPressOrDisconnectSupersedesTheOlderOne) {
 TEST_F(AccountConnectionTest, FacebookFindsThePageThroughInstagramWithoutABrowser) {
     fixture.keychain.save(QStringLiteral("ig-token"), KeychainKey::igAccessToken);
     EXPECT_CALL(*fixture.facebookBackend, oauthURL()).Times(0);
-    for (const auto& [pageName, expected] : {std::pair{QStringLiteral("My Page"), QStringLiteral("Page found: My Page.")},
-                                              std::pair{QString(), QStringLiteral("Page found: unknown.")}}) {
+    for (const auto& [pageName, expected] :
+         {std::pair{QStringLiteral("My Page"), QStringLiteral("Page found: My Page.")},
+          std::pair{QString(), QStringLiteral("Page found: unknown.")}}) {
         const QString name = pageName;
         ON_CALL(*fixture.facebookBackend, setup()).WillByDefault([this, name] {
             if (!name.isEmpty()) fixture.keychain.save(name, KeychainKey::fbPageName);

@@ -18,8 +18,8 @@ struct AccountScript {
         hosts.instagramGraphHost = QString::fromLatin1(graph.base());
         hosts.graphApiHost = QString::fromLatin1(graph.base());
         fixture.window();
-        instagram = std::make_unique<InstagramService>(fixture.instagramBackend, hosts, fixture.keychain,
-                                                       fixture.polling);
+        instagram =
+            std::make_unique<InstagramService>(fixture.instagramBackend, hosts, fixture.keychain, fixture.polling);
     }
 
     // The fixture's services with this script's Instagram service in place of the fixture's.

@@ -10,17 +10,15 @@ namespace vellomar {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::WindowFixture;
 using ::testing::_;
 using ::testing::InSequence;
 using ::testing::Throw;
+using testing::WindowFixture;
 
 constexpr Platform fb = Platform::facebook, ig = Platform::instagram, li = Platform::linkedin, yt = Platform::youtube,
                    tt = Platform::tiktok;
 
-BackendProgress done(const char* url) {
-    return testing::record("done", 100, QString(), QString::fromUtf8(url));
-}
+BackendProgress done(const char* url) { return testing::record("done", 100, QString(), QString::fromUtf8(url)); }
 
 BackendProgress failed(const char* message, const char* raw) {
     return testing::record("error", 0, QString::fromUtf8(message), QString(), QString::fromUtf8(raw));
@@ -187,8 +185,9 @@ TEST_F(ContentViewBatchTest, AHistoryThatCannotBeWrittenIsToldOnceAndKeepsItsBat
     fixture.historyInUse = &onFile;
     QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::ExeOwner);
     const QString told =
-        QStringLiteral("Could not add this upload to the history: the upload history database is read-only (%1). It "
-                       "will be added with the next upload while Vellomar stays open.")
+        QStringLiteral(
+            "Could not add this upload to the history: the upload history database is read-only (%1). It "
+            "will be added with the next upload while Vellomar stays open.")
             .arg(data.filePath(QStringLiteral("upload_analytics.sqlite")));
 
     for (const std::optional<QString>& banner : {std::optional<QString>(told), std::optional<QString>()}) {
@@ -241,8 +240,8 @@ TEST_F(ContentViewBatchTest, PreferencesThatCannotBeSavedAreToldOnce) {
     QFile::setPermissions(file, QFile::ReadOwner);
     QFile::setPermissions(fixture.folder.path(), QFile::ReadOwner | QFile::ExeOwner);
     window().setVisiblePref(Platform::tiktok, true);
-    const QString told = QStringLiteral("Preferences cannot be saved: %1 is read-only; changes last until Vellomar quits.")
-                             .arg(file);
+    const QString told =
+        QStringLiteral("Preferences cannot be saved: %1 is read-only; changes last until Vellomar quits.").arg(file);
     EXPECT_EQ(fixture.form().appLevelError(), told);
     EXPECT_TRUE(window().visiblePref(Platform::tiktok));
     fixture.form().setAppLevelError(std::nullopt);
@@ -261,10 +260,9 @@ TEST_F(ContentViewBatchTest, PartialSuccessPostsTheSummaryBeforeTheLastFailureAn
     EXPECT_EQ(events().first().failedPlatforms, QStringList{QStringLiteral("youtube")});
     EXPECT_EQ(events().first().youtubeError, QStringLiteral("HTTP 403 quotaExceeded"));
     EXPECT_EQ(events().first().youtubeURL, std::nullopt);
-    EXPECT_EQ(fixture.notificationTitles(),
-              (QStringList{QStringLiteral("Upload complete: Instagram reel published."),
-                           QStringLiteral("Upload finished with errors: Failed: YouTube"),
-                           QStringLiteral("Upload failed: YouTube: Quota exceeded")}));
+    EXPECT_EQ(fixture.notificationTitles(), (QStringList{QStringLiteral("Upload complete: Instagram reel published."),
+                                                         QStringLiteral("Upload finished with errors: Failed: YouTube"),
+                                                         QStringLiteral("Upload failed: YouTube: Quota exceeded")}));
     EXPECT_TRUE(window().run().partialSuccess());
     EXPECT_FALSE(window().run().allFailed());
     EXPECT_EQ(window().run().displayedProgress(), 0);

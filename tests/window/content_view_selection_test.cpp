@@ -7,8 +7,8 @@
 namespace vellomar {
 namespace {
 
-using testing::WindowFixture;
 using ::testing::Return;
+using testing::WindowFixture;
 
 constexpr Platform fb = Platform::facebook, ig = Platform::instagram, li = Platform::linkedin, yt = Platform::youtube,
                    tt = Platform::tiktok;

@@ -159,11 +159,14 @@ TEST(ContentViewStateTest, ErrorMessagesNameTheSelectedPlatforms) {
         QString title;
         QString caption;
     } cases[] = {
-        {{yt, fb}, QStringLiteral("Title is required for YouTube and Facebook"),
+        {{yt, fb},
+         QStringLiteral("Title is required for YouTube and Facebook"),
          QStringLiteral("Caption is required for Facebook")},
-        {{yt, ig}, QStringLiteral("Title is required for YouTube"),
+        {{yt, ig},
+         QStringLiteral("Title is required for YouTube"),
          QStringLiteral("Caption is required for Instagram")},
-        {{fb, ig}, QStringLiteral("Title is required for Facebook"),
+        {{fb, ig},
+         QStringLiteral("Title is required for Facebook"),
          QStringLiteral("Caption is required for Instagram and Facebook")},
         {{li}, QStringLiteral("Title is required for Facebook"), QStringLiteral("Caption is required for Instagram")},
     };
@@ -198,10 +201,8 @@ TEST(ContentViewStateTest, CoverChecksReadTheFile) {
         QString name;
         bool valid;
     } cases[] = {
-        {QStringLiteral("cover.JPG"), true},
-        {QStringLiteral("cover.png"), true},
-        {QStringLiteral("cover.jpeg"), true},
-        {QStringLiteral("cover.heic"), false},
+        {QStringLiteral("cover.JPG"), true},  {QStringLiteral("cover.png"), true},
+        {QStringLiteral("cover.jpeg"), true}, {QStringLiteral("cover.heic"), false},
         {QStringLiteral("cover"), false},
     };
     for (const auto& c : cases) {

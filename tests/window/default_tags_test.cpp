@@ -25,9 +25,7 @@ struct DefaultTagsCase {
     bool expectedManuallyEdited;
 };
 
-void PrintTo(const DefaultTagsCase& testCase, std::ostream* out) {
-    *out << testCase.name;
-}
+void PrintTo(const DefaultTagsCase& testCase, std::ostream* out) { *out << testCase.name; }
 
 class DefaultTagsTest : public ::testing::TestWithParam<DefaultTagsCase> {};
 
@@ -71,31 +69,37 @@ const QStringList ab = {QStringLiteral("a"), QStringLiteral("b")};
 INSTANTIATE_TEST_SUITE_P(
     Cases, DefaultTagsTest,
     ::testing::Values(
-        DefaultTagsCase{"addSplitsTrimsAndSyncs", {}, true, "", false, add("a, b ,, c"),
-                        {"a", "b", "c"}, "a, b, c", false},
-        DefaultTagsCase{"addBeyondTenIsDropped", numbered(10), true, "", false, add("x"),
-                        numbered(10), numbered(10).join(", "), false},
-        DefaultTagsCase{"addDuplicateTestIsCaseSensitive", {"foo"}, true, "", false, add("Foo"),
-                        {"foo", "Foo"}, "foo, Foo", false},
+        DefaultTagsCase{
+            "addSplitsTrimsAndSyncs", {}, true, "", false, add("a, b ,, c"), {"a", "b", "c"}, "a, b, c", false},
+        DefaultTagsCase{"addBeyondTenIsDropped", numbered(10), true, "", false, add("x"), numbered(10),
+                        numbered(10).join(", "), false},
+        DefaultTagsCase{
+            "addDuplicateTestIsCaseSensitive", {"foo"}, true, "", false, add("Foo"), {"foo", "Foo"}, "foo, Foo", false},
         DefaultTagsCase{"addStopsAtTen", numbered(5), true, "", false, add("n1, n2, n3, n4, n5, n6, n7, n8"),
                         numbered(5) + QStringList{"n1", "n2", "n3", "n4", "n5"},
                         (numbered(5) + QStringList{"n1", "n2", "n3", "n4", "n5"}).join(", "), false},
-        DefaultTagsCase{"addLeavesEditedTagsAlone", ab, true, "mine", true, add("c"),
-                        {"a", "b", "c"}, "mine", true},
-        DefaultTagsCase{"addLeavesTagsAloneWhenSwitchedOff", ab, false, "mine", false, add("c"),
-                        {"a", "b", "c"}, "mine", false},
+        DefaultTagsCase{"addLeavesEditedTagsAlone", ab, true, "mine", true, add("c"), {"a", "b", "c"}, "mine", true},
+        DefaultTagsCase{
+            "addLeavesTagsAloneWhenSwitchedOff", ab, false, "mine", false, add("c"), {"a", "b", "c"}, "mine", false},
         DefaultTagsCase{"removeSyncs", {"a", "b", "a"}, true, "", false, remove("a"), {"b"}, "b", false},
-        DefaultTagsCase{"removeLeavesEditedTagsAlone", ab, true, "a, b, mine", true, remove("a"),
-                        {"b"}, "a, b, mine", true},
+        DefaultTagsCase{
+            "removeLeavesEditedTagsAlone", ab, true, "a, b, mine", true, remove("a"), {"b"}, "a, b, mine", true},
         DefaultTagsCase{"offKeepsOwnTags", ab, true, "a, mine", false, switchTo(false), ab, "mine", true},
         DefaultTagsCase{"offWithOnlyDefaults", ab, true, "a, b", true, switchTo(false), ab, "", false},
-        DefaultTagsCase{"offStripsOnlyExactMatches", {"travel"}, true, "Travel", false, switchTo(false),
-                        {"travel"}, "Travel", true},
+        DefaultTagsCase{"offStripsOnlyExactMatches",
+                        {"travel"},
+                        true,
+                        "Travel",
+                        false,
+                        switchTo(false),
+                        {"travel"},
+                        "Travel",
+                        true},
         DefaultTagsCase{"onAppendsMissing", ab, false, "mine", true, switchTo(true), ab, "mine, a, b", true},
-        DefaultTagsCase{"onWithNothingMissingKeepsTextAsTyped", ab, false, " a ,b", false, switchTo(true),
-                        ab, " a ,b", false},
-        DefaultTagsCase{"onComparesWithoutCase", {"travel"}, false, "Travel", false, switchTo(true),
-                        {"travel"}, "Travel", false}),
+        DefaultTagsCase{"onWithNothingMissingKeepsTextAsTyped", ab, false, " a ,b", false, switchTo(true), ab, " a ,b",
+                        false},
+        DefaultTagsCase{
+            "onComparesWithoutCase", {"travel"}, false, "Travel", false, switchTo(true), {"travel"}, "Travel", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DefaultTagsStorageTest, EveryOperationStoresAndAnnouncesEvenWithoutChange) {

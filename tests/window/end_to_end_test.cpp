@@ -100,9 +100,8 @@ protected:
             polling);
         youtube = std::make_unique<YouTubeService>(
             std::make_shared<NativeYouTubeBackend>(keychain, waits, settings, UrlOpener()), keychain, polling);
-        facebook =
-            std::make_unique<FacebookService>(std::make_shared<NativeFacebookBackend>(keychain, waits, settings),
-                                              keychain, polling);
+        facebook = std::make_unique<FacebookService>(std::make_shared<NativeFacebookBackend>(keychain, waits, settings),
+                                                     keychain, polling);
         LoopbackConfig loopback = LoopbackConfig::linkedIn();
         loopback.port = 0;
         linkedin = std::make_unique<LinkedInService>(
@@ -129,9 +128,8 @@ protected:
     bool makeClip() {
         clip = folder.filePath(QStringLiteral("clip.mp4"));
         QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i", "testsrc=duration=1:size=64x64:rate=10",
-                      "-pix_fmt", "yuv420p", clip});
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                                "testsrc=duration=1:size=64x64:rate=10", "-pix_fmt", "yuv420p", clip});
         return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0 && QFileInfo(clip).size() > 0;
     }
 
@@ -172,8 +170,8 @@ protected:
                 return FakeReply::json("{}");
             }
             return FakeReply::json(R"({"value":{"video":"urn:li:video:V1","uploadInstructions":[{"uploadUrl":")" +
-                                   platforms.url("/upload/part/0").toStdString() +
-                                   R"(","firstByte":0,"lastByte":)" + std::to_string(size - 1) + "}]}}");
+                                   platforms.url("/upload/part/0").toStdString() + R"(","firstByte":0,"lastByte":)" +
+                                   std::to_string(size - 1) + "}]}}");
         });
         FakeReply part = FakeReply::json("", 200);
         part.headers.emplace("etag", "W/\"" + std::string(31, 'a') + "0\"");
@@ -372,11 +370,16 @@ TEST_F(EndToEndTest, CredentialsAHostRepeatsInItsErrorAppearNowhere) {
     ASSERT_TRUE(window->run().allFailed());
     ASSERT_EQ(history.events().size(), 1);
 
-    const QStringList secrets{QStringLiteral("ig-token"),      QStringLiteral("fb-user-token"),
-                              QStringLiteral("page-token"),    QStringLiteral("ya29.access"),
-                              QStringLiteral("1//refresh"),    QStringLiteral("li-token"),
-                              QStringLiteral("li-refresh"),    QString::fromLatin1(testing::RunningRelay::token),
-                              QStringLiteral("client-secret"), QStringLiteral("GOCSPX-secret"),
+    const QStringList secrets{QStringLiteral("ig-token"),
+                              QStringLiteral("fb-user-token"),
+                              QStringLiteral("page-token"),
+                              QStringLiteral("ya29.access"),
+                              QStringLiteral("1//refresh"),
+                              QStringLiteral("li-token"),
+                              QStringLiteral("li-refresh"),
+                              QString::fromLatin1(testing::RunningRelay::token),
+                              QStringLiteral("client-secret"),
+                              QStringLiteral("GOCSPX-secret"),
                               QStringLiteral("0123456789abcdef0123456789abcdef")};
     QStringList seen = notifications() + logged;
     seen << window->vm().appLevelError().value_or(QString());

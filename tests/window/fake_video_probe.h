@@ -42,8 +42,7 @@ public:
         return scripts_.value(path).duration;
     }
 
-    std::optional<VideoFrame> frame(const QString& path, double atSeconds, int maxWidth,
-                                    int maxHeight) const override {
+    std::optional<VideoFrame> frame(const QString& path, double atSeconds, int maxWidth, int maxHeight) const override {
         std::lock_guard lock(mutex_);
         frameTimes_.append(atSeconds);
         if (!scripts_.contains(path) || !scripts_.value(path).hasFrame) {

@@ -25,13 +25,9 @@ TEST_P(TagCleaningTest, CleansForUploadAndCountsUserTags) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TagCleaningTest,
     ::testing::Values(TagsCase{" rock , <b>roll</b>,, soft   jazz ", {"rock", "broll/b", "soft jazz"}, 3},
-                      TagsCase{"\"jazz\"", {"jazz"}, 1},
-                      TagsCase{"a < b", {"a  b"}, 1},
-                      TagsCase{"<>, x", {"x"}, 2},
-                      TagsCase{"< a", {" a"}, 1},
-                      TagsCase{"\tone\u00a0\u2003two\t", {"one two"}, 1},
-                      TagsCase{"line\nbreak, \r", {"linebreak"}, 2},
-                      TagsCase{"dup, dup", {"dup", "dup"}, 2},
+                      TagsCase{"\"jazz\"", {"jazz"}, 1}, TagsCase{"a < b", {"a  b"}, 1}, TagsCase{"<>, x", {"x"}, 2},
+                      TagsCase{"< a", {" a"}, 1}, TagsCase{"\tone\u00a0\u2003two\t", {"one two"}, 1},
+                      TagsCase{"line\nbreak, \r", {"linebreak"}, 2}, TagsCase{"dup, dup", {"dup", "dup"}, 2},
                       TagsCase{" , ,", {}, 0}));
 
 TEST(SplitTagsTest, TrimsSpacesAndTabsButNotLineBreaks) {

@@ -18,17 +18,13 @@ using Face = MainWindowState::MainButtonFace;
 constexpr Platform fb = Platform::facebook, ig = Platform::instagram, li = Platform::linkedin, yt = Platform::youtube,
                    tt = Platform::tiktok;
 
-BackendProgress done(const char* url) {
-    return testing::record("done", 100, QString(), QString::fromUtf8(url));
-}
+BackendProgress done(const char* url) { return testing::record("done", 100, QString(), QString::fromUtf8(url)); }
 
 BackendProgress failed(const char* message) {
     return testing::record("error", 0, QString::fromUtf8(message), QString(), QString::fromUtf8(message));
 }
 
-UploadProgress uploading(int percent) {
-    return UploadProgress::uploading(percent, QStringLiteral("Uploading"));
-}
+UploadProgress uploading(int percent) { return UploadProgress::uploading(percent, QStringLiteral("Uploading")); }
 
 class MainWindowStateTest : public ::testing::Test {
 protected:
@@ -77,7 +73,9 @@ TEST_F(MainWindowStateTest, OverallProgressAndTitle) {
         {{}, 0, 0, QStringLiteral("Vellomar")},
         {{{yt, UploadProgress::done(std::nullopt)}, {ig, uploading(41)}}, 0, 70, QStringLiteral("Uploading\u2026 70%")},
         {{{fb, UploadProgress::cancelled()}, {li, UploadProgress::failed(QStringLiteral("x"), std::nullopt)}},
-         0, 100, QStringLiteral("Vellomar")},
+         0,
+         100,
+         QStringLiteral("Vellomar")},
         // TikTok has no upload of its own but counts in the divisor.
         {{{ig, uploading(0)}, {tt, UploadProgress::idle()}}, 0, 0, QStringLiteral("Vellomar")},
         {{{ig, uploading(0)}, {tt, UploadProgress::idle()}}, 1, 0, QStringLiteral("Uploading\u2026 1%")},
@@ -130,13 +128,26 @@ TEST_F(MainWindowStateTest, MainButtonFacesAndTheirDurationsStopAtTheBatchEnd) {
         QString symbol;
         QString text;
     } cases[] = {
-        {{{ig, ok}, {yt, ok}}, Face::success, QStringLiteral("checkmark.circle.fill"), QStringLiteral("Done \u00B7 1m 5s")},
-        {{{ig, fail}, {yt, fail}}, Face::failed, QStringLiteral("xmark.circle.fill"), QStringLiteral("Failed \u00B7 1m 5s")},
-        {{{ig, ok}, {yt, fail}}, Face::partial, QStringLiteral("exclamationmark.circle.fill"),
+        {{{ig, ok}, {yt, ok}},
+         Face::success,
+         QStringLiteral("checkmark.circle.fill"),
          QStringLiteral("Done \u00B7 1m 5s")},
-        {{{ig, ok}, {yt, cancel}}, Face::partial, QStringLiteral("exclamationmark.circle.fill"),
+        {{{ig, fail}, {yt, fail}},
+         Face::failed,
+         QStringLiteral("xmark.circle.fill"),
+         QStringLiteral("Failed \u00B7 1m 5s")},
+        {{{ig, ok}, {yt, fail}},
+         Face::partial,
+         QStringLiteral("exclamationmark.circle.fill"),
          QStringLiteral("Done \u00B7 1m 5s")},
-        {{{ig, cancel}, {yt, cancel}}, Face::cancelled, QStringLiteral("xmark.circle.fill"), QStringLiteral("Cancelled")},
+        {{{ig, ok}, {yt, cancel}},
+         Face::partial,
+         QStringLiteral("exclamationmark.circle.fill"),
+         QStringLiteral("Done \u00B7 1m 5s")},
+        {{{ig, cancel}, {yt, cancel}},
+         Face::cancelled,
+         QStringLiteral("xmark.circle.fill"),
+         QStringLiteral("Cancelled")},
     };
     for (const auto& c : cases) {
         WindowFixture fresh;
@@ -228,9 +239,8 @@ TEST_F(MainWindowStateTest, MainButtonNeedsASelectionAndIsIdleDuringTheDispatch)
 
     fixture.fillForm({yt});
     bool enabledDuringDispatch = true;
-    QObject::connect(fixture.youtube.get(), &PlatformService::progressChanged, [&] {
-        enabledDuringDispatch = state().mainButtonEnabled();
-    });
+    QObject::connect(fixture.youtube.get(), &PlatformService::progressChanged,
+                     [&] { enabledDuringDispatch = state().mainButtonEnabled(); });
     state().uploadShortcut();
     EXPECT_FALSE(enabledDuringDispatch);
     EXPECT_TRUE(window().run().isUploading(Platform::youtube));
@@ -432,8 +442,8 @@ TEST(StatusChipTest, ChipsFollowConnectionAndProgress) {
         EXPECT_EQ(chip.textHex, c.text) << c.label.toStdString();
         EXPECT_EQ(chip.pulses, c.pulses) << c.label.toStdString();
         // The short label's whole sentence, only where the label is short for one.
-        EXPECT_EQ(chip.toolTip.contains(QStringLiteral("keyring is locked or not available")), !c.keyringReachable &&
-                                                                                               c.configured == false)
+        EXPECT_EQ(chip.toolTip.contains(QStringLiteral("keyring is locked or not available")),
+                  !c.keyringReachable && c.configured == false)
             << c.label.toStdString();
     }
 }

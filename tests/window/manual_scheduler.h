@@ -16,7 +16,8 @@ namespace vellomar::testing {
 class ManualScheduler final : public Scheduler {
 public:
     void schedule(std::chrono::milliseconds delay, QObject* context, std::function<void()> action) override {
-        pending_.push_back({now_ + delay, sequence_++, QPointer<QObject>(context), context != nullptr, std::move(action)});
+        pending_.push_back(
+            {now_ + delay, sequence_++, QPointer<QObject>(context), context != nullptr, std::move(action)});
     }
 
     void advance(std::chrono::milliseconds by) {

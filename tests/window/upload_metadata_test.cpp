@@ -101,7 +101,8 @@ TEST_F(UploadMetadataTest, FacebookVideoLinksAreNotStored) {
 }
 
 TEST_F(UploadMetadataTest, TagsModeUsesTheDefaultList) {
-    fixture.preferences.setStringList(QStringLiteral("defaultTags"), {QStringLiteral("Travel"), QStringLiteral("Vlog")});
+    fixture.preferences.setStringList(QStringLiteral("defaultTags"),
+                                      {QStringLiteral("Travel"), QStringLiteral("Vlog")});
     model = fixture.makeModel();
     model->setTags(QStringLiteral("travel, mine"));
     EXPECT_EQ(event({Platform::youtube}).tagsMode, QStringLiteral("mixed"));

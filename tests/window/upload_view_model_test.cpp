@@ -15,13 +15,9 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FormFixture;
 
-QString selectedKey(Platform platform) {
-    return QStringLiteral("platformSelected_") + rawValue(platform);
-}
+QString selectedKey(Platform platform) { return QStringLiteral("platformSelected_") + rawValue(platform); }
 
-QString visibleKey(Platform platform) {
-    return QStringLiteral("platformVisible_") + rawValue(platform);
-}
+QString visibleKey(Platform platform) { return QStringLiteral("platformVisible_") + rawValue(platform); }
 
 const QList<Platform> storedSelectionPlatforms = {Platform::instagram, Platform::youtube, Platform::facebook,
                                                   Platform::linkedin};
@@ -36,9 +32,7 @@ struct PreselectionCase {
     QMap<Platform, std::optional<bool>> expectedStored;
 };
 
-void PrintTo(const PreselectionCase& testCase, std::ostream* out) {
-    *out << testCase.name;
-}
+void PrintTo(const PreselectionCase& testCase, std::ostream* out) { *out << testCase.name; }
 
 class PreselectionTest : public ::testing::TestWithParam<PreselectionCase> {};
 
@@ -78,12 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                          {KeychainKey::igAccessToken},
                          {Platform::youtube},
                          {{Platform::youtube, true}}},
-        PreselectionCase{"youtubeStoredOff",
-                         {{selectedKey(Platform::youtube), false}},
-                         {},
-                         {},
-                         {},
-                         {{Platform::youtube, false}}},
+        PreselectionCase{
+            "youtubeStoredOff", {{selectedKey(Platform::youtube), false}}, {}, {}, {}, {{Platform::youtube, false}}},
         PreselectionCase{"everyAccountConnected",
                          {},
                          {},

@@ -56,9 +56,7 @@ struct LimitCase {
     std::optional<double> frameTime;
 };
 
-void PrintTo(const LimitCase& testCase, std::ostream* out) {
-    *out << testCase.name;
-}
+void PrintTo(const LimitCase& testCase, std::ostream* out) { *out << testCase.name; }
 
 class VideoLimitTest : public VideoDropZoneTest, public ::testing::WithParamInterface<LimitCase> {};
 
@@ -84,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LimitCase{"exactlyOneGiB", gib, 10.0, true, std::nullopt, "0:10", Content::cardWithThumbnail, 1.0},
         LimitCase{"oneByteMore", gib + 1, 10.0, true, sizeRejection, "", Content::validationError, std::nullopt},
-        LimitCase{"shownAsOnePointOhFiveGB", 1050000000, 59.9, true, std::nullopt, "0:59",
-                  Content::cardWithThumbnail, 1.0},
+        LimitCase{"shownAsOnePointOhFiveGB", 1050000000, 59.9, true, std::nullopt, "0:59", Content::cardWithThumbnail,
+                  1.0},
         LimitCase{"exactlyThreeMinutes", 1000, 180.0, true, std::nullopt, "3:00", Content::cardWithThumbnail, 1.0},
         LimitCase{"justOverThreeMinutes", 1000, 180.4, true,
                   QStringLiteral("Video exceeds 3 min limit (3:00) — please trim your video."), "",
@@ -98,11 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"infinitelyLong", 1000, INFINITY, true,
                   QStringLiteral("Video exceeds 3 min limit (--:--) — please trim your video."), "",
                   Content::validationError, std::nullopt},
-        LimitCase{"shorterThanASecondUsesTimeZero", 1000, 0.5, true, std::nullopt, "0:00",
-                  Content::cardWithThumbnail, 0.0},
+        LimitCase{"shorterThanASecondUsesTimeZero", 1000, 0.5, true, std::nullopt, "0:00", Content::cardWithThumbnail,
+                  0.0},
         LimitCase{"notANumberPasses", 1000, NAN, true, std::nullopt, "0:00", Content::cardWithThumbnail, 0.0},
-        LimitCase{"notAVideoStaysInTheCardRow", 1000, std::nullopt, false, std::nullopt, "", Content::cardRow,
-                  0.0}),
+        LimitCase{"notAVideoStaysInTheCardRow", 1000, std::nullopt, false, std::nullopt, "", Content::cardRow, 0.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VideoDropZoneTest, ARejectionStaysUntilANewFileIsChosen) {
@@ -260,8 +257,10 @@ TEST_F(VideoDropZoneTest, TheDefaultPickActionIsTheVideoPicker) {
 
 TEST(VideoDropZoneTextTest, ByteCountsReadLikeTheDesktopsFileSizes) {
     const QList<std::pair<qint64, const char*>> cases = {
-        {0, "Zero KB"},         {1, "1 byte"},           {999, "999 bytes"},     {1500, "2 KB"},
-        {999999, "1 MB"},       {12000000, "12 MB"},     {12300000, "12.3 MB"},  {1050000000, "1.05 GB"},
+        {0, "Zero KB"},          {1, "1 byte"},
+        {999, "999 bytes"},      {1500, "2 KB"},
+        {999999, "1 MB"},        {12000000, "12 MB"},
+        {12300000, "12.3 MB"},   {1050000000, "1.05 GB"},
         {1073741824, "1.07 GB"}, {2500000000000, "2.5 TB"},
     };
     for (const auto& [bytes, text] : cases) {
@@ -271,9 +270,9 @@ TEST(VideoDropZoneTextTest, ByteCountsReadLikeTheDesktopsFileSizes) {
 
 TEST(VideoDropZoneTextTest, DurationsAreWholeSecondsTruncated) {
     const QList<std::pair<double, const char*>> cases = {
-        {0, "0:00"},       {59.9, "0:59"},    {180.4, "3:00"},  {600, "10:00"},   {3599.99, "59:59"},
-        {3723, "1:02:03"}, {36000, "10:00:00"}, {-5, "0:00"}, {NAN, "0:00"},      {INFINITY, "--:--"},
-        {1e300, "--:--"},
+        {0, "0:00"},        {59.9, "0:59"},      {180.4, "3:00"},     {600, "10:00"},
+        {3599.99, "59:59"}, {3723, "1:02:03"},   {36000, "10:00:00"}, {-5, "0:00"},
+        {NAN, "0:00"},      {INFINITY, "--:--"}, {1e300, "--:--"},
     };
     for (const auto& [seconds, text] : cases) {
         EXPECT_EQ(VideoDropZone::videoDuration(seconds), QString::fromUtf8(text)) << seconds;

@@ -114,8 +114,9 @@ std::optional<QString> readLimits(const QCommandLineParser& parser, const Option
     const int connections = positive(options.maxConnections, 100000);
     const int openUploads = positive(options.maxOpenUploads, 100000);
     if (uploadMinutes == 0 || fileHours == 0 || connections == 0 || openUploads == 0) {
-        return QStringLiteral("--upload-expiry, --file-expiry, --max-connections and --max-open-uploads want "
-                              "a whole number from 1 (a week, a year, 100000 at most).");
+        return QStringLiteral(
+            "--upload-expiry, --file-expiry, --max-connections and --max-open-uploads want "
+            "a whole number from 1 (a week, a year, 100000 at most).");
     }
     config.maxOpenUploads = static_cast<std::size_t>(openUploads);
     config.uploadExpiry = std::chrono::minutes(uploadMinutes);
@@ -147,8 +148,9 @@ std::optional<QString> readToken(const QCommandLineParser& parser, const Options
         return QStringLiteral("No token: give --token-file FILE or set VELLOMAR_RELAY_TOKEN.");
     }
     if (static_cast<std::size_t>(token.toUtf8().size()) < RelayConfig::minimumTokenLength) {
-        return QStringLiteral("The token is too short: use at least %1 characters, such as the output of "
-                              "\"openssl rand -hex 32\".")
+        return QStringLiteral(
+                   "The token is too short: use at least %1 characters, such as the output of "
+                   "\"openssl rand -hex 32\".")
             .arg(RelayConfig::minimumTokenLength);
     }
     result.config.token = token.toStdString();
@@ -197,8 +199,8 @@ RelayCommandLine RelayCommandLine::parse(const QStringList& arguments, const QPr
 
     if (parser.isSet(options.publicUrl)) {
         const QUrl url(parser.value(options.publicUrl), QUrl::StrictMode);
-        if (!url.isValid() || url.host().isEmpty()
-            || (url.scheme() != QStringLiteral("https") && url.scheme() != QStringLiteral("http"))) {
+        if (!url.isValid() || url.host().isEmpty() ||
+            (url.scheme() != QStringLiteral("https") && url.scheme() != QStringLiteral("http"))) {
             return failure(QStringLiteral("--public-url wants an http or https address."));
         }
         result.config.publicUrl = parser.value(options.publicUrl).toStdString();

@@ -35,9 +35,8 @@ constexpr std::size_t lingerBytes = 1 << 20;
 constexpr std::chrono::milliseconds lingerTime{2000};
 
 bool isParseError(const beast::error_code& ec) {
-    return ec.category() == http::make_error_code(http::error::bad_method).category()
-           && ec != http::error::end_of_stream && ec != http::error::partial_message
-           && ec != http::error::need_more;
+    return ec.category() == http::make_error_code(http::error::bad_method).category() &&
+           ec != http::error::end_of_stream && ec != http::error::partial_message && ec != http::error::need_more;
 }
 
 }  // namespace
@@ -59,8 +58,13 @@ Reply errorReply(int status, std::string_view message) {
 
 RelayConnection::RelayConnection(tcp::socket socket, const RelayConfig& config, RequestHandler& handler,
                                  ConnectionRegistry& registry, Seats& fastLane, PartMemory& partMemory)
-    : socket_(std::move(socket)), timer_(socket_.get_executor()), config_(config), handler_(handler),
-      registry_(registry), fastLane_(fastLane), partMemory_(partMemory) {}
+    : socket_(std::move(socket)),
+      timer_(socket_.get_executor()),
+      config_(config),
+      handler_(handler),
+      registry_(registry),
+      fastLane_(fastLane),
+      partMemory_(partMemory) {}
 
 RelayConnection::~RelayConnection() {
     if (id_ != 0) registry_.remove(id_);
@@ -188,11 +192,17 @@ void RelayConnection::onHeader(beast::error_code ec) {
     if (ec) {
         int status = 0;
         switch (parser_->refusal()) {
-        case RequestParser::Refusal::tooManyFields: status = 431; break;
-        case RequestParser::Refusal::encodedBody: status = 415; break;
+        case RequestParser::Refusal::tooManyFields:
+            status = 431;
+            break;
+        case RequestParser::Refusal::encodedBody:
+            status = 415;
+            break;
         case RequestParser::Refusal::badFraming:
         case RequestParser::Refusal::duplicateField:
-        case RequestParser::Refusal::foldedField: status = 400; break;
+        case RequestParser::Refusal::foldedField:
+            status = 400;
+            break;
         case RequestParser::Refusal::none:
             if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
                 status = 431;
@@ -206,7 +216,7 @@ void RelayConnection::onHeader(beast::error_code ec) {
             return;
         }
         head_ = parser_->head();
-        const char* const text = status == 431 ? "request headers too large"
+        const char* const text = status == 431   ? "request headers too large"
                                  : status == 415 ? "encoded request bodies are not accepted"
                                                  : "bad request";
         Reply refusal = errorReply(status, text);
@@ -261,15 +271,14 @@ void RelayConnection::sendContinue() {
     // Only now, after the request was checked, is the client asked for its body.
     outgoing_ = "HTTP/1.1 100 Continue\r\n\r\n";
     startPace();
-    asio::async_write(socket_, asio::buffer(outgoing_),
-                      [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                          if (self->closed_) return;
-                          if (ec) {
-                              self->closeSocket();
-                              return;
-                          }
-                          self->readBody();
-                      });
+    asio::async_write(socket_, asio::buffer(outgoing_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        if (self->closed_) return;
+        if (ec) {
+            self->closeSocket();
+            return;
+        }
+        self->readBody();
+    });
 }
 
 void RelayConnection::readBody() {
@@ -281,16 +290,16 @@ void RelayConnection::readBody() {
     }
     buffer_.max_size(std::max(bodyReadBytes + 512, buffer_.size()));
     buffer_.reserve(bodyReadBytes);
-    http::async_read_some(socket_, buffer_, *parser_,
-                          [self = shared_from_this()](beast::error_code ec, std::size_t bytes) {
-                              self->onBody(ec, bytes);
-                          });
+    http::async_read_some(
+        socket_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t bytes) { self->onBody(ec, bytes); });
 }
 
 void RelayConnection::onBody(beast::error_code ec, std::size_t bytes) {
     if (closed_) return;
     if (ec == http::error::body_limit) {
-        Reply refusal = plan_.kind == Plan::Kind::readBody ? errorReply(413, "request too large") : plan_.sink->refusal();
+        Reply refusal =
+            plan_.kind == Plan::Kind::readBody ? errorReply(413, "request too large") : plan_.sink->refusal();
         refusal.close = true;
         send(std::move(refusal));
         return;
@@ -421,8 +430,7 @@ void RelayConnection::send(Reply reply) {
     requestOpen_ = false;
     handler_.served(head_, reply_.status);
     reply_.close = reply_.close || !head_.keepAlive || head_.method.empty();
-    const std::int64_t length =
-        reply_.file ? reply_.file->length : static_cast<std::int64_t>(reply_.body.size());
+    const std::int64_t length = reply_.file ? reply_.file->length : static_cast<std::int64_t>(reply_.body.size());
     outgoing_ = "HTTP/1.1 " + std::to_string(reply_.status) + ' ';
     const auto reason = http::obsolete_reason(http::int_to_status(static_cast<unsigned>(reply_.status)));
     outgoing_.append(reason.data(), reason.size());
@@ -513,8 +521,8 @@ void RelayConnection::sendFile() {
 void RelayConnection::joinFastLane() {
     const std::int64_t sent = fileOffset_ - reply_.file->first;
     const double seconds = std::chrono::duration<double>(Clock::now() - fileStarted_).count();
-    const bool fast = sent >= config_.fastReaderBytes
-                      && static_cast<double>(sent) >= seconds * static_cast<double>(config_.fastReaderBytesPerSecond);
+    const bool fast = sent >= config_.fastReaderBytes &&
+                      static_cast<double>(sent) >= seconds * static_cast<double>(config_.fastReaderBytesPerSecond);
     if (!fast || !fastLane_.take()) {
         return;
     }
@@ -563,15 +571,15 @@ void RelayConnection::lingerAndClose() {
 }
 
 void RelayConnection::drain(std::size_t drained) {
-    socket_.async_read_some(asio::buffer(scrap_), [self = shared_from_this(), drained](beast::error_code ec,
-                                                                                       std::size_t bytes) {
-        if (self->closed_) return;
-        if (ec || drained + bytes > lingerBytes) {
-            self->closeSocket();
-            return;
-        }
-        self->drain(drained + bytes);
-    });
+    socket_.async_read_some(asio::buffer(scrap_),
+                            [self = shared_from_this(), drained](beast::error_code ec, std::size_t bytes) {
+                                if (self->closed_) return;
+                                if (ec || drained + bytes > lingerBytes) {
+                                    self->closeSocket();
+                                    return;
+                                }
+                                self->drain(drained + bytes);
+                            });
 }
 
 }  // namespace vellomar

@@ -42,12 +42,23 @@ std::string htmlEscaped(std::string_view text) {
     escaped.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        default: escaped += c;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += "&#39;";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -73,8 +84,8 @@ Reply signInPage(const std::string& paragraphs) {
                      {"Referrer-Policy", "no-referrer"},
                      {"Content-Security-Policy", "default-src 'none'"}};
     reply.contentType = "text/html; charset=utf-8";
-    reply.body = "<!doctype html><html><head><meta charset=\"utf-8\"><title>Vellomar</title></head><body>" + paragraphs
-                 + "</body></html>";
+    reply.body = "<!doctype html><html><head><meta charset=\"utf-8\"><title>Vellomar</title></head><body>" +
+                 paragraphs + "</body></html>";
     return reply;
 }
 
@@ -88,9 +99,8 @@ Reply jsonReply(int status, const QJsonObject& object) {
 
 Reply refusalReply(const RelayStorage::Result& result) {
     static constexpr std::pair<RelayStorage::Status, int> statuses[] = {
-        {RelayStorage::Status::unknown, 404}, {RelayStorage::Status::busy, 409},
-        {RelayStorage::Status::invalid, 400}, {RelayStorage::Status::tooLarge, 413},
-        {RelayStorage::Status::full, 503},   {RelayStorage::Status::failed, 500},
+        {RelayStorage::Status::unknown, 404},  {RelayStorage::Status::busy, 409}, {RelayStorage::Status::invalid, 400},
+        {RelayStorage::Status::tooLarge, 413}, {RelayStorage::Status::full, 503}, {RelayStorage::Status::failed, 500},
     };
     int status = 500;
     for (const auto& [kind, code] : statuses) {
@@ -148,14 +158,15 @@ std::optional<long long> positiveNumber(const std::string& text, long long limit
 // Refuses a configuration the relay must not run with, before anything touches the disk.
 RelayConfig checked(RelayConfig config) {
     if (config.token.size() < RelayConfig::minimumTokenLength) {
-        throw std::runtime_error("the relay token must be at least " + std::to_string(RelayConfig::minimumTokenLength)
-                                 + " characters long");
+        throw std::runtime_error("the relay token must be at least " + std::to_string(RelayConfig::minimumTokenLength) +
+                                 " characters long");
     }
     if (config.storage.empty()) {
         throw std::runtime_error("a storage folder is required");
     }
-    if (config.partBytes < 1 || config.minBytesPerSecond < 1 || config.maxConnections < 1 || config.maxOpenUploads < 1
-        || config.threads < 1 || config.completionThreads < 1 || config.partReadBytes < 1 || config.partMemoryBytes < 1) {
+    if (config.partBytes < 1 || config.minBytesPerSecond < 1 || config.maxConnections < 1 ||
+        config.maxOpenUploads < 1 || config.threads < 1 || config.completionThreads < 1 || config.partReadBytes < 1 ||
+        config.partMemoryBytes < 1) {
         throw std::runtime_error("the relay's limits must be positive");
     }
     if (config.maxUploadConnections == 0) {
@@ -337,8 +348,8 @@ void RelayServer::log(const RequestHead& head, const std::string& outcome) {
     std::lock_guard lock(logMutex_);
     if (!log_) return;
     const std::string path = head.target.substr(0, head.target.find('?'));
-    log_((head.method.empty() ? "-" : escapedForLog(head.method)) + ' ' + (path.empty() ? "-" : escapedForLog(path)) + ' '
-         + outcome);
+    log_((head.method.empty() ? "-" : escapedForLog(head.method)) + ' ' + (path.empty() ? "-" : escapedForLog(path)) +
+         ' ' + outcome);
 }
 
 void RelayServer::runAside(std::function<void()> work) { asio::post(aside_, std::move(work)); }
@@ -386,11 +397,16 @@ Plan RelayServer::plan(const RequestHead& head) {
         return answer(std::move(refusal));
     }
     switch (route) {
-    case Route::init: return withUploadSeat([&] { return uploadInit(); });
-    case Route::part: return withUploadSeat([&] { return uploadPart(head, target.query); });
-    case Route::complete: return withUploadSeat([&] { return uploadComplete(); });
-    case Route::abort: return withUploadSeat([&] { return uploadAbort(); });
-    default: return answer(signInPoll(platform, target.query), true);
+    case Route::init:
+        return withUploadSeat([&] { return uploadInit(); });
+    case Route::part:
+        return withUploadSeat([&] { return uploadPart(head, target.query); });
+    case Route::complete:
+        return withUploadSeat([&] { return uploadComplete(); });
+    case Route::abort:
+        return withUploadSeat([&] { return uploadAbort(); });
+    default:
+        return answer(signInPoll(platform, target.query), true);
     }
 }
 
@@ -483,8 +499,8 @@ Plan RelayServer::uploadComplete() {
             const QJsonValue number = entry.toObject().value(QStringLiteral("part"));
             const QJsonValue etag = entry.toObject().value(QStringLiteral("etag"));
             const double value = number.toDouble();
-            if (!entry.isObject() || !number.isDouble() || !etag.isString() || value != std::floor(value) || value < 1
-                || value > RelayStorage::maxPartNumber) {
+            if (!entry.isObject() || !number.isDouble() || !etag.isString() || value != std::floor(value) ||
+                value < 1 || value > RelayStorage::maxPartNumber) {
                 return errorReply(400, "each part needs a part number and an etag");
             }
             parts.push_back({static_cast<long long>(value), etag.toString().toStdString()});
@@ -540,8 +556,8 @@ Reply RelayServer::fetchFile(const RequestHead& head, const std::string& key) {
         file->first = range.first;
         file->length = range.length;
         reply.status = 206;
-        reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + '-'
-                                                        + std::to_string(range.last()) + '/' + std::to_string(size));
+        reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + '-' +
+                                                        std::to_string(range.last()) + '/' + std::to_string(size));
     }
     reply.contentType = RelayStorage::contentTypeFor(key);
     reply.file = std::move(file);

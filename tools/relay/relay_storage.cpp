@@ -21,16 +21,24 @@ struct TypeRow {
     std::string_view contentType;
 };
 constexpr std::array<TypeRow, 12> typeTable{{
-    {"mp4", "video/mp4"},      {"mov", "video/quicktime"}, {"m4v", "video/x-m4v"}, {"webm", "video/webm"},
-    {"mkv", "video/x-matroska"}, {"avi", "video/x-msvideo"}, {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"},
-    {"png", "image/png"},      {"heic", "image/heic"},      {"gif", "image/gif"},   {"webp", "image/webp"},
+    {"mp4", "video/mp4"},
+    {"mov", "video/quicktime"},
+    {"m4v", "video/x-m4v"},
+    {"webm", "video/webm"},
+    {"mkv", "video/x-matroska"},
+    {"avi", "video/x-msvideo"},
+    {"jpg", "image/jpeg"},
+    {"jpeg", "image/jpeg"},
+    {"png", "image/png"},
+    {"heic", "image/heic"},
+    {"gif", "image/gif"},
+    {"webp", "image/webp"},
 }};
 constexpr std::size_t idLength = 32;
 
 std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
     return text;
 }
 
@@ -56,7 +64,8 @@ std::string randomId() {
 }
 
 bool isLowerHex(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // The stored file's extension: the chosen file's when known, else the content type's.
@@ -119,7 +128,8 @@ RelayStorage::PartWriter::~PartWriter() {
     closeFile();
     if (!upload_) return;
     std::lock_guard lock(upload_->mutex);
-    if (const auto owner = upload_->writing.find(number_); owner != upload_->writing.end() && owner->second == generation_) {
+    if (const auto owner = upload_->writing.find(number_);
+        owner != upload_->writing.end() && owner->second == generation_) {
         upload_->writing.erase(owner);
     }
 }
@@ -231,8 +241,8 @@ bool RelayStorage::isKey(std::string_view text) {
         return false;
     }
     const std::string_view extension = text.substr(idLength + 1);
-    return extension == "bin"
-           || std::any_of(typeTable.begin(), typeTable.end(), [&](const TypeRow& row) { return row.extension == extension; });
+    return extension == "bin" || std::any_of(typeTable.begin(), typeTable.end(),
+                                             [&](const TypeRow& row) { return row.extension == extension; });
 }
 
 std::string RelayStorage::contentTypeFor(std::string_view key) {
@@ -356,8 +366,7 @@ RelayStorage::Result RelayStorage::complete(const std::string& key, const std::s
     // On disk, name and all, before the answer says the file is there.
     const fs::path stored = files_ / key;
     const int fd = ::open(upload->path.c_str(), O_RDWR | O_CLOEXEC);
-    bool ok = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::futimens(fd, times) == 0
-              && sync(fd);
+    bool ok = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::futimens(fd, times) == 0 && sync(fd);
     if (fd >= 0 && ::close(fd) != 0) ok = false;
     std::error_code error;
     if (ok) {
@@ -441,8 +450,8 @@ void RelayStorage::sweep() {
         std::vector<std::pair<std::string, std::shared_ptr<Upload>>> quiet;
         for (const auto& [uploadId, upload] : uploads_) {
             std::lock_guard uploadLock(upload->mutex);
-            if (upload->state == Upload::State::open && upload->writing.empty()
-                && now - upload->lastActivity >= limits_.uploadExpiry) {
+            if (upload->state == Upload::State::open && upload->writing.empty() &&
+                now - upload->lastActivity >= limits_.uploadExpiry) {
                 quiet.emplace_back(uploadId, upload);
             }
         }
@@ -453,8 +462,8 @@ void RelayStorage::sweep() {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(files_, error)) {
         struct stat info {};
-        if (isKey(entry.path().filename().string()) && ::lstat(entry.path().c_str(), &info) == 0
-            && now - modified(info) >= limits_.fileExpiry) {
+        if (isKey(entry.path().filename().string()) && ::lstat(entry.path().c_str(), &info) == 0 &&
+            now - modified(info) >= limits_.fileExpiry) {
             std::error_code ignored;
             fs::remove(entry.path(), ignored);
         }

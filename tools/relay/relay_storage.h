@@ -95,7 +95,8 @@ public:
     };
 
     // Throws std::filesystem::filesystem_error when the folder cannot be prepared.
-    RelayStorage(const std::filesystem::path& root, Limits limits, std::function<Clock::time_point()> now = &Clock::now);
+    RelayStorage(const std::filesystem::path& root, Limits limits,
+                 std::function<Clock::time_point()> now = &Clock::now);
     ~RelayStorage();
 
     static bool isKey(std::string_view text);

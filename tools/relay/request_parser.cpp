@@ -48,8 +48,7 @@ bool RequestParser::folded(string_view nameText, string_view value) const {
     }
     // Between the name and its value: the colon and blanks only.
     const std::string_view between(nameText.data() + nameText.size(), valueStart - nameEnd);
-    return between.front() != ':'
-           || between.find_first_not_of(" \t", 1) != std::string_view::npos;
+    return between.front() != ':' || between.find_first_not_of(" \t", 1) != std::string_view::npos;
 }
 
 void RequestParser::on_field_impl(field name, string_view nameText, string_view rawValue, error_code& ec) {
@@ -69,8 +68,8 @@ void RequestParser::on_field_impl(field name, string_view nameText, string_view 
         break;
     case field::content_length:
         // One plain number; lists, signs and blanks are ways to smuggle a second request.
-        if (sawLength_ || value.empty()
-            || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (sawLength_ || value.empty() ||
+            !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             return refuse(Refusal::badFraming, ec);
         }
         sawLength_ = true;

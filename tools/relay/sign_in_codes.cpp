@@ -23,9 +23,8 @@ void SignInCodes::forgetExpired(Clock::time_point now) {
             awaited.answer.reset();
         }
     }
-    std::erase_if(awaited_, [&](const auto& entry) {
-        return !entry.second.answer && now - entry.second.polled >= lifetime_;
-    });
+    std::erase_if(awaited_,
+                  [&](const auto& entry) { return !entry.second.answer && now - entry.second.polled >= lifetime_; });
 }
 
 template <typename Map, typename Age>

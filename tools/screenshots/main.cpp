@@ -76,8 +76,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(build_info::version());
     theme::apply(application);
     if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")) || theme::displayFontFamily().isEmpty()) {
-        std::fprintf(stderr, "screenshots: the theme's fonts are missing (scripts/install-deps installs them); "
-                             "the pictures will not look like the application\n");
+        std::fprintf(stderr,
+                     "screenshots: the theme's fonts are missing (scripts/install-deps installs them); "
+                     "the pictures will not look like the application\n");
     }
     if (!QDir().mkpath(output)) {
         std::fprintf(stderr, "screenshots: cannot create %s\n", qPrintable(output));

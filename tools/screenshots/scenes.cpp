@@ -46,16 +46,17 @@ BackendProgress doneRecord(Platform platform) { return record("done", 100, QStri
 // Each platform at its percentage, with the message its backend would show.
 void reportUploading(ScreenshotStage& stage, std::initializer_list<std::pair<Platform, int>> percents) {
     for (const auto& [platform, percent] : percents) {
-        stage.report(platform, record("uploading", percent,
-                                      platform == fb ? QStringLiteral("Processing reel…")
-                                                     : QStringLiteral("Uploading video…")));
+        stage.report(platform,
+                     record("uploading", percent,
+                            platform == fb ? QStringLiteral("Processing reel…") : QStringLiteral("Uploading video…")));
     }
 }
 
 // The window's own error when the relay is out of reach.
 QString relayTimeout() {
-    return QStringLiteral("The relay server did not answer in time \u2014 check the relay address in the deployment "
-                          "settings and your connection, then try the upload again.");
+    return QStringLiteral(
+        "The relay server did not answer in time \u2014 check the relay address in the deployment "
+        "settings and your connection, then try the upload again.");
 }
 
 // What each platform says when its upload fails.
@@ -191,10 +192,10 @@ const QList<Scene>& scenes() {
         {QStringLiteral("panel-saved-drafts"),
          [](ScreenshotStage& stage) -> QWidget& {
              stage.connectAccounts(true);
-             stage.fillForm({ig, fb},
-                            {QStringLiteral("night-market.mp4"), QStringLiteral("Night market in four minutes"),
-                             QStringLiteral("Dumplings, lanterns and a very patient cat. #streetfood"), QString(),
-                             QString()});
+             stage.fillForm(
+                 {ig, fb},
+                 {QStringLiteral("night-market.mp4"), QStringLiteral("Night market in four minutes"),
+                  QStringLiteral("Dumplings, lanterns and a very patient cat. #streetfood"), QString(), QString()});
              stage.saveDraftAfter(5);
              stage.pressReset();
              stage.fillForm(allFour);

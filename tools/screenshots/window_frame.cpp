@@ -17,8 +17,7 @@ constexpr int titleBarHeight = 30;
 QImage framedGrab(QWidget& window) {
     const QPixmap body = window.grab();
     const QSize size = body.deviceIndependentSize().toSize();
-    QImage framed(QSize(size.width(), size.height() + titleBarHeight) * body.devicePixelRatio(),
-                  QImage::Format_RGB32);
+    QImage framed(QSize(size.width(), size.height() + titleBarHeight) * body.devicePixelRatio(), QImage::Format_RGB32);
     framed.setDevicePixelRatio(body.devicePixelRatio());
     QPainter painter(&framed);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -21,9 +21,7 @@ BackendProgress cancelledRecord(const QString& status) {
 BackendFrame::BackendFrame(const BackendProfile& profile, CancellableWait waits)
     : profile_(profile), waits_(std::move(waits)) {}
 
-BackendFrame::~BackendFrame() {
-    shutdown();
-}
+BackendFrame::~BackendFrame() { shutdown(); }
 
 void BackendFrame::startUpload(RunBody run) {
     std::vector<Task> finished;

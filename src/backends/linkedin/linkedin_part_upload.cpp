@@ -25,13 +25,9 @@ using namespace std::chrono_literals;
 
 const QString uploadingMessage = QStringLiteral("Uploading video\u2026");
 
-QString chunk(int index, int total) {
-    return QStringLiteral("Chunk %1/%2").arg(index + 1).arg(total);
-}
+QString chunk(int index, int total) { return QStringLiteral("Chunk %1/%2").arg(index + 1).arg(total); }
 
-[[noreturn]] void failUpload(const QString& text) {
-    throw LinkedInError::uploadFailed(text);
-}
+[[noreturn]] void failUpload(const QString& text) { throw LinkedInError::uploadFailed(text); }
 
 // The copy's descriptor, open for the whole part upload and closed however it ends.
 class OpenFile {

@@ -117,28 +117,28 @@ QString LinkedInPostRequests::waitForPublishedPost(const QString& urn, const QSt
         const PostPublishPoll poll = fetchPostRecordIfAvailable(normalised, token);
         const int seconds = static_cast<int>(start.msecsTo(context.now()) / 1000);
         switch (poll.kind) {
-            case PostPublishPoll::Kind::published: {
-                // The id ends up in the link: only a plain URN is taken from the answer.
-                const QString id = LinkedInPermalink::normalizePostURN(poll.text);
-                return LinkedInRest::isPlainURN(id) ? id : normalised;
+        case PostPublishPoll::Kind::published: {
+            // The id ends up in the link: only a plain URN is taken from the answer.
+            const QString id = LinkedInPermalink::normalizePostURN(poll.text);
+            return LinkedInRest::isPlainURN(id) ? id : normalised;
+        }
+        case PostPublishPoll::Kind::failed:
+            throw LinkedInError::publishFailed(QStringLiteral("LinkedIn rejected the post during processing."));
+        case PostPublishPoll::Kind::unavailable:
+            if (previousUnavailable) {
+                return normalised;
             }
-            case PostPublishPoll::Kind::failed:
-                throw LinkedInError::publishFailed(QStringLiteral("LinkedIn rejected the post during processing."));
-            case PostPublishPoll::Kind::unavailable:
-                if (previousUnavailable) {
-                    return normalised;
-                }
-                context.run().setProgress(93 + std::min(seconds / 10, 6), publishingMessage);
-                previousUnavailable = true;
-                break;
-            case PostPublishPoll::Kind::pending: {
-                const int floor = attempt >= 15 ? 1 : 0;
-                const int percent = seconds > 69 ? 99 : 93 + std::max(seconds / 10, floor);
-                context.run().setProgress(
-                    percent, poll.text == QStringLiteral("PUBLISH_REQUESTED") ? publishingMessage : finishingMessage);
-                previousUnavailable = false;
-                break;
-            }
+            context.run().setProgress(93 + std::min(seconds / 10, 6), publishingMessage);
+            previousUnavailable = true;
+            break;
+        case PostPublishPoll::Kind::pending: {
+            const int floor = attempt >= 15 ? 1 : 0;
+            const int percent = seconds > 69 ? 99 : 93 + std::max(seconds / 10, floor);
+            context.run().setProgress(
+                percent, poll.text == QStringLiteral("PUBLISH_REQUESTED") ? publishingMessage : finishingMessage);
+            previousUnavailable = false;
+            break;
+        }
         }
         context.run().pause(2s);
     }

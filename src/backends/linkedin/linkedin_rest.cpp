@@ -70,9 +70,7 @@ QString LinkedInRest::apiErrorBody(long status, const QByteArray& body) {
     return QStringLiteral("(%1) ").arg(status) + text;
 }
 
-long LinkedInRest::statusOf(const HttpResponse& response) {
-    return response.status >= 100 ? response.status : -1;
-}
+long LinkedInRest::statusOf(const HttpResponse& response) { return response.status >= 100 ? response.status : -1; }
 
 bool LinkedInRest::isPlainURN(const QString& urn) {
     static const QString prefix = QStringLiteral("urn:li:");

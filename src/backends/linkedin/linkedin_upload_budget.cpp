@@ -19,8 +19,6 @@ std::optional<QString> LinkedInUploadBudget::exceededMessage(const QDateTime& no
     return std::nullopt;
 }
 
-QString LinkedInUploadBudget::timeoutMessage() const {
-    return UploadTimeouts::timeoutMessage(seconds);
-}
+QString LinkedInUploadBudget::timeoutMessage() const { return UploadTimeouts::timeoutMessage(seconds); }
 
 }  // namespace vellomar

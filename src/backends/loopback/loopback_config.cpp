@@ -11,9 +11,12 @@ namespace {
 template <typename Error>
 [[noreturn]] void raiseAs(LoopbackFailure failure) {
     switch (failure) {
-    case LoopbackFailure::serverFailed: throw Error::oauthServerFailed();
-    case LoopbackFailure::timedOut: throw Error::oauthTimeout();
-    case LoopbackFailure::callbackMissing: throw Error::oauthCallbackMissing();
+    case LoopbackFailure::serverFailed:
+        throw Error::oauthServerFailed();
+    case LoopbackFailure::timedOut:
+        throw Error::oauthTimeout();
+    case LoopbackFailure::callbackMissing:
+        throw Error::oauthCallbackMissing();
     }
     throw Error::oauthTimeout();
 }

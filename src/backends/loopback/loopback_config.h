@@ -16,9 +16,9 @@ enum class LoopbackFailure { serverFailed, timedOut, callbackMissing };
 // listener's time limits (tests shorten them).
 struct LoopbackConfig {
     Platform platform = Platform::youtube;
-    std::uint16_t port = 0;   // 0: the system picks a free one
-    QString callbackPath;     // the path the redirect address carries
-    QString heading;          // of the success page
+    std::uint16_t port = 0;  // 0: the system picks a free one
+    QString callbackPath;    // the path the redirect address carries
+    QString heading;         // of the success page
     std::chrono::milliseconds waitLimit{std::chrono::seconds(300)};
     std::chrono::milliseconds connectionLimit{std::chrono::seconds(5)};  // per browser connection
     // Throws the platform's error for the failure.

@@ -252,8 +252,7 @@ std::optional<QString> LoopbackListener::extractCode(const QString& request) {
     if (version >= 0 && version < question) {
         return std::nullopt;
     }
-    const QStringView query =
-        version < 0 ? line.mid(question + 1) : line.mid(question + 1, version - question - 1);
+    const QStringView query = version < 0 ? line.mid(question + 1) : line.mid(question + 1, version - question - 1);
     const auto items = parseQueryItems(query);
     if (!items || items->empty()) {
         return std::nullopt;
@@ -262,8 +261,9 @@ std::optional<QString> LoopbackListener::extractCode(const QString& request) {
 }
 
 QByteArray LoopbackListener::httpReply(const QByteArray& statusLine, const QByteArray& body) {
-    return statusLine + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    return statusLine +
+           "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
 }
 
 }  // namespace vellomar

@@ -7,9 +7,7 @@
 namespace vellomar {
 namespace {
 
-bool isHexDigit(char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
+bool isHexDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 
 // Unreserved, sub-delimiters, ":", "@", "/" and "?": what a query may hold unescaped.
 bool isQueryCharacter(char16_t c) {

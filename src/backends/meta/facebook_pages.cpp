@@ -13,9 +13,9 @@ FacebookPage firstFacebookPage(const MetaEndpoints& endpoints, const RequestSend
         throw FacebookError::apiError(QStringLiteral("Could not build accounts URL"));
     }
     HttpRequest request;
-    request.url = (endpoints.graphBase() + QStringLiteral("/me/accounts?")).toUtf8()
-                  + encodeQuery({{QStringLiteral("fields"), QStringLiteral("id,name,access_token,category")},
-                                 {QStringLiteral("access_token"), userToken}});
+    request.url = (endpoints.graphBase() + QStringLiteral("/me/accounts?")).toUtf8() +
+                  encodeQuery({{QStringLiteral("fields"), QStringLiteral("id,name,access_token,category")},
+                               {QStringLiteral("access_token"), userToken}});
     const HttpResponse response = sender.send(std::move(request));
     if (response.status != 200) {
         throw FacebookError::apiError(QStringLiteral("Pages fetch failed (%1)").arg(response.status));

@@ -20,13 +20,13 @@ QString bodyText(const QByteArray& body) {
 }
 
 QString uploadDetail(const HttpResponse& response) {
-    return QStringLiteral("Upload to Facebook failed (%1). Tap Copy for details.\n").arg(response.status)
-           + bodyText(response.body);
+    return QStringLiteral("Upload to Facebook failed (%1). Tap Copy for details.\n").arg(response.status) +
+           bodyText(response.body);
 }
 
 QString publishDetail(const HttpResponse& response) {
-    return QStringLiteral("Failed to publish to Facebook (%1). Tap Copy for details.\n").arg(response.status)
-           + bodyText(response.body);
+    return QStringLiteral("Failed to publish to Facebook (%1). Tap Copy for details.\n").arg(response.status) +
+           bodyText(response.body);
 }
 
 bool isHeaderSafe(const QString& value) {
@@ -67,9 +67,10 @@ FacebookReels::Started FacebookReels::start(const QString& pageId, const QString
     if (!endpoints_.graphTakesCredentials() || !FacebookPermalink::isGraphObjectId(pageId)) {
         throw FacebookError::apiError(QStringLiteral("Could not build reels upload URL"));
     }
-    const QByteArray url = (endpoints_.graphBase() + QLatin1Char('/') + pageId + QStringLiteral("/video_reels?")).toUtf8()
-                           + encodeQuery({{QStringLiteral("upload_phase"), QStringLiteral("start")},
-                                          {QStringLiteral("access_token"), pageToken}});
+    const QByteArray url =
+        (endpoints_.graphBase() + QLatin1Char('/') + pageId + QStringLiteral("/video_reels?")).toUtf8() +
+        encodeQuery(
+            {{QStringLiteral("upload_phase"), QStringLiteral("start")}, {QStringLiteral("access_token"), pageToken}});
     const HttpResponse response = sender_.send(post(url));
     if (response.status != 200) {
         throw FacebookError::uploadFailed(uploadDetail(response));
@@ -108,8 +109,8 @@ void FacebookReels::transferViaURL(const QString& uploadUrl, const QString& file
 void FacebookReels::publish(const QString& pageId, const QString& pageToken, const QString& videoId,
                             const QString& caption, const QString& title, bool postToFeed,
                             const std::optional<QUrl>& coverURL) const {
-    if (!endpoints_.graphTakesCredentials() || !FacebookPermalink::isGraphObjectId(pageId)
-        || !FacebookPermalink::isGraphObjectId(videoId)) {
+    if (!endpoints_.graphTakesCredentials() || !FacebookPermalink::isGraphObjectId(pageId) ||
+        !FacebookPermalink::isGraphObjectId(videoId)) {
         throw FacebookError::apiError(QStringLiteral("Could not build publish URL"));
     }
     QueryPairs items{{QStringLiteral("upload_phase"), QStringLiteral("finish")},
@@ -122,8 +123,8 @@ void FacebookReels::publish(const QString& pageId, const QString& pageToken, con
         items.append({QStringLiteral("title"), title});
     }
     const QByteArray url =
-        (endpoints_.graphBase() + QLatin1Char('/') + pageId + QStringLiteral("/video_reels?")).toUtf8()
-        + encodeQuery(items);
+        (endpoints_.graphBase() + QLatin1Char('/') + pageId + QStringLiteral("/video_reels?")).toUtf8() +
+        encodeQuery(items);
     const HttpResponse response = sender_.send(post(url));
     if (response.status != 200 || !publishSucceeded(response.body)) {
         throw FacebookError::publishFailed(publishDetail(response));
@@ -139,9 +140,9 @@ QString FacebookReels::thumbnailExtension(const QString& fileName) {
         return QStringLiteral("jpg");
     }
     for (const QChar c : extension) {
-        const bool letterOrDigit = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                                   || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-                                   || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+        const bool letterOrDigit = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                                   (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                                   (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
         if (!letterOrDigit) {
             return QStringLiteral("jpg");
         }
@@ -163,14 +164,14 @@ void FacebookReels::uploadThumbnail(const QString& videoId, const QString& pageT
         return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
     };
 
-    HttpRequest request = post((endpoints_.graphBase() + QLatin1Char('/') + videoId + QStringLiteral("/thumbnails"))
-                                   .toUtf8());
+    HttpRequest request =
+        post((endpoints_.graphBase() + QLatin1Char('/') + videoId + QStringLiteral("/thumbnails")).toUtf8());
     request.header("Content-Type", "multipart/form-data; boundary=" + boundary);
     // The cover is streamed from disk between the multipart headers.
-    request.body = HttpBody(field("access_token", pageToken.toUtf8()) + field("is_preferred", "true") + "--"
-                            + boundary + "\r\nContent-Disposition: form-data; name=\"source\"; filename=\"cover."
-                            + thumbnailExtension(cover.fileName()).toLatin1() + "\"\r\nContent-Type: " + contentType
-                            + "\r\n\r\n");
+    request.body =
+        HttpBody(field("access_token", pageToken.toUtf8()) + field("is_preferred", "true") + "--" + boundary +
+                 "\r\nContent-Disposition: form-data; name=\"source\"; filename=\"cover." +
+                 thumbnailExtension(cover.fileName()).toLatin1() + "\"\r\nContent-Type: " + contentType + "\r\n\r\n");
     request.body.append(FileRange{cover.filePath(), 0, cover.size()});
     request.body.append("\r\n--" + boundary + "--\r\n");
     try {

@@ -16,10 +16,9 @@ bool isPlainPath(const QString& path) {
         return false;
     }
     for (const QChar c : path) {
-        const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                             || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-                             || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_')
-                             || c == QLatin1Char('/');
+        const bool allowed =
+            (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+            (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') || c == QLatin1Char('/');
         if (!allowed) {
             return false;
         }
@@ -29,8 +28,8 @@ bool isPlainPath(const QString& path) {
 
 bool takesCredentials(const QString& base) {
     const QUrl url(base, QUrl::StrictMode);
-    return url.isValid() && !url.host().isEmpty()
-           && (url.scheme() == QLatin1String("https") || DeploymentSettings::isLocalTestHost(base));
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("https") || DeploymentSettings::isLocalTestHost(base));
 }
 
 }  // namespace
@@ -66,8 +65,7 @@ QJsonObject graphRequest(const RequestSender& sender, const QString& base, const
     const QJsonObject answer = document.object();
     if (const QJsonValue error = answer.value(QLatin1String("error")); error.isObject()) {
         const QJsonValue message = error.toObject().value(QLatin1String("message"));
-        throw InstagramError::apiError(message.isString() ? message.toString()
-                                                          : QStringLiteral("Unknown error"));
+        throw InstagramError::apiError(message.isString() ? message.toString() : QStringLiteral("Unknown error"));
     }
     if (response.status != 200 && response.status != 201) {
         throw InstagramError::apiError(QStringLiteral("HTTP %1 from ").arg(response.status) + path);

@@ -38,9 +38,9 @@ std::optional<QString> InstagramAccount::findBusinessAccountId(const QString& to
     const QString base = endpoints_.graphBase();
     QJsonValue data;
     try {
-        data = graphRequest(sender_, base, QStringLiteral("me/accounts"), "GET",
-                            {{QStringLiteral("access_token"), token}})
-                   .value(QLatin1String("data"));
+        data =
+            graphRequest(sender_, base, QStringLiteral("me/accounts"), "GET", {{QStringLiteral("access_token"), token}})
+                .value(QLatin1String("data"));
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -63,10 +63,10 @@ std::optional<QString> InstagramAccount::findBusinessAccountId(const QString& to
         const QJsonValue pageToken = page.value(QLatin1String("access_token"));
         QJsonObject answer;
         try {
-            answer = graphRequest(sender_, base, id.toString(), "GET",
-                                  {{QStringLiteral("fields"), QStringLiteral("instagram_business_account")},
-                                   {QStringLiteral("access_token"),
-                                    pageToken.isString() ? pageToken.toString() : token}});
+            answer =
+                graphRequest(sender_, base, id.toString(), "GET",
+                             {{QStringLiteral("fields"), QStringLiteral("instagram_business_account")},
+                              {QStringLiteral("access_token"), pageToken.isString() ? pageToken.toString() : token}});
         } catch (const std::exception&) {
             continue;
         }

@@ -63,9 +63,9 @@ void InstagramReels::waitForContainer(const QString& containerId, const QString&
 }
 
 QString InstagramReels::publishContainer(const QString& igId, const QString& containerId, const QString& token) const {
-    const JsonRecord answer(request(igId + QStringLiteral("/media_publish"), "POST",
-                                    {{QStringLiteral("creation_id"), containerId},
-                                     {QStringLiteral("access_token"), token}}));
+    const JsonRecord answer(
+        request(igId + QStringLiteral("/media_publish"), "POST",
+                {{QStringLiteral("creation_id"), containerId}, {QStringLiteral("access_token"), token}}));
     const std::optional<QString> id = answer.textIfAny(QStringLiteral("id"));
     if (!id || !FacebookPermalink::isGraphObjectId(*id)) {
         throw InstagramError::publishFailed(answerText(answer.members()));

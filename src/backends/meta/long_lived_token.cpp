@@ -15,11 +15,11 @@ std::optional<QString> longLivedToken(const MetaEndpoints& endpoints, const Requ
         return std::nullopt;
     }
     HttpRequest request;
-    request.url = (endpoints.graphBase() + QStringLiteral("/oauth/access_token?")).toUtf8()
-                  + encodeQuery({{QStringLiteral("grant_type"), QStringLiteral("fb_exchange_token")},
-                                 {QStringLiteral("client_id"), endpoints.appId},
-                                 {QStringLiteral("client_secret"), endpoints.appSecret},
-                                 {QStringLiteral("fb_exchange_token"), token}});
+    request.url = (endpoints.graphBase() + QStringLiteral("/oauth/access_token?")).toUtf8() +
+                  encodeQuery({{QStringLiteral("grant_type"), QStringLiteral("fb_exchange_token")},
+                               {QStringLiteral("client_id"), endpoints.appId},
+                               {QStringLiteral("client_secret"), endpoints.appSecret},
+                               {QStringLiteral("fb_exchange_token"), token}});
     try {
         const HttpResponse response = sender.send(std::move(request));
         if (response.status != 200) {

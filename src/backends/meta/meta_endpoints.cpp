@@ -36,9 +36,7 @@ MetaEndpoints MetaEndpoints::from(const DeploymentSettings& settings) {
             settings.metaAppSecret};
 }
 
-QString MetaEndpoints::graphBase() const {
-    return graphApiHost + QLatin1Char('/') + QLatin1String(graphApiVersion);
-}
+QString MetaEndpoints::graphBase() const { return graphApiHost + QLatin1Char('/') + QLatin1String(graphApiVersion); }
 
 bool MetaEndpoints::graphTakesCredentials() const {
     return isHttpsAddress(graphApiHost) || DeploymentSettings::isLocalTestHost(graphApiHost);

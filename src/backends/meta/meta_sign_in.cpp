@@ -57,9 +57,7 @@ QString MetaSignIn::newState() {
     return state;
 }
 
-QString MetaSignIn::redirectUri() const {
-    return endpoints_.relayUrl + QLatin1String(profile_.callbackPath);
-}
+QString MetaSignIn::redirectUri() const { return endpoints_.relayUrl + QLatin1String(profile_.callbackPath); }
 
 std::optional<QUrl> MetaSignIn::dialogURL(const QString& state) const {
     const QUrl host(endpoints_.facebookWebHost, QUrl::StrictMode);
@@ -71,8 +69,8 @@ std::optional<QUrl> MetaSignIn::dialogURL(const QString& state) const {
                                           {QStringLiteral("scope"), QLatin1String(profile_.scopes)},
                                           {QStringLiteral("response_type"), QStringLiteral("code")},
                                           {QStringLiteral("state"), state}});
-    const QUrl url = QUrl::fromEncoded(endpoints_.facebookWebHost.toUtf8() + "/dialog/oauth?" + query,
-                                       QUrl::StrictMode);
+    const QUrl url =
+        QUrl::fromEncoded(endpoints_.facebookWebHost.toUtf8() + "/dialog/oauth?" + query, QUrl::StrictMode);
     if (!url.isValid()) {
         return std::nullopt;
     }
@@ -105,7 +103,7 @@ QString MetaSignIn::waitForCode(const TaskContext& task, const RequestSender& se
             // or a failure that carried no refusal. Its value is not shown.
             if (const std::optional<QString> error = answer.textIfAny(QStringLiteral("error"))) {
                 std::rethrow_exception(*error == QLatin1String("access_denied") ? profile_.signInCancelled()
-                                                                                 : profile_.callbackMissing());
+                                                                                : profile_.callbackMissing());
             }
         }
         if (attempt == pollAttempts) {

@@ -75,9 +75,7 @@ const RelayTransferProfile& RelayTransferProfile::instagram() {
 RelayTransfer::RelayTransfer(const RelayTransferProfile& profile, MetaEndpoints endpoints, const HttpClient& http)
     : profile_(profile), endpoints_(std::move(endpoints)), http_(http) {}
 
-RelayUploader RelayTransfer::uploader() const {
-    return {endpoints_.relayUrl, endpoints_.relayToken};
-}
+RelayUploader RelayTransfer::uploader() const { return {endpoints_.relayUrl, endpoints_.relayToken}; }
 
 void RelayTransfer::checkSize(std::int64_t size) const {
     if (size <= 0) {
@@ -113,8 +111,7 @@ RelayTransfer::Report RelayTransfer::progressAfter(int part, int parts, Range ra
     // Whole-number arithmetic: the truncated share of the range, exactly.
     const std::int64_t share = static_cast<std::int64_t>(part) * (range.end - range.start) / parts;
     const std::int64_t percent = static_cast<std::int64_t>(part) * 100 / parts;
-    return {range.start + static_cast<int>(share),
-            QStringLiteral("Uploading to relay\u2026 %1%").arg(percent)};
+    return {range.start + static_cast<int>(share), QStringLiteral("Uploading to relay\u2026 %1%").arg(percent)};
 }
 
 RelayUploader::Completed RelayTransfer::upload(const UploadRun& run, const QUrl& fileURL, Range range) const {
@@ -134,8 +131,8 @@ RelayUploader::Completed RelayTransfer::upload(const UploadRun& run, const QUrl&
     }
     QString copyPath;
     try {
-        copyPath = PrivateTempCopy::copy(sourcePath, QLatin1String(copyPrefix), PrivateTempCopy::noLimit,
-                                         run.stopToken());
+        copyPath =
+            PrivateTempCopy::copy(sourcePath, QLatin1String(copyPrefix), PrivateTempCopy::noLimit, run.stopToken());
     } catch (const PrivateTempCopy::Failed&) {
         run.throwIfCancelled();
         throw;
@@ -145,9 +142,8 @@ RelayUploader::Completed RelayTransfer::upload(const UploadRun& run, const QUrl&
     checkSize(size);
 
     const RelayUploader::Session session{sessionRequestTimeout, sessionResourceTimeout, run.stopToken()};
-    const RelayUploader::Started started = relayCall(run, [&] {
-        return relay.initMultipart(session, QFileInfo(sourcePath).fileName(), contentType);
-    });
+    const RelayUploader::Started started =
+        relayCall(run, [&] { return relay.initMultipart(session, QFileInfo(sourcePath).fileName(), contentType); });
     try {
         std::vector<RelayUploader::Part> parts;
         sendParts(run, session, copyPath, size, started, range, parts);
@@ -168,17 +164,17 @@ void RelayTransfer::sendParts(const UploadRun& run, const RelayUploader::Session
         const std::int64_t offset = static_cast<std::int64_t>(number - 1) * partSize;
         HttpRequest request;
         request.method = "PUT";
-        request.url = endpoints_.relayUrl.toUtf8() + "/upload/part?"
-                      + encodeQuery({{QStringLiteral("key"), started.key},
-                                     {QStringLiteral("uploadId"), started.uploadId},
-                                     {QStringLiteral("part"), QString::number(number)}});
+        request.url = endpoints_.relayUrl.toUtf8() + "/upload/part?" +
+                      encodeQuery({{QStringLiteral("key"), started.key},
+                                   {QStringLiteral("uploadId"), started.uploadId},
+                                   {QStringLiteral("part"), QString::number(number)}});
         if (!QUrl::fromEncoded(request.url, QUrl::StrictMode).isValid()) {
             raise(profile_.failure, QStringLiteral("Failed to construct relay upload URL."));
         }
         request.header("Content-Type", "application/octet-stream");
         request.header("Authorization", "Bearer " + endpoints_.relayToken.toUtf8());
-        request.idleTimeout = std::min<std::chrono::milliseconds>(RelayUploader::requestTimeout,
-                                                                  session.requestTimeout);
+        request.idleTimeout =
+            std::min<std::chrono::milliseconds>(RelayUploader::requestTimeout, session.requestTimeout);
         request.totalTimeout = session.resourceTimeout;
         // The part is streamed from the copy: only libcurl's small buffer is in memory.
         request.body = HttpBody::fromFile({copyPath, offset, std::min(partSize, size - offset)});

@@ -20,7 +20,7 @@ struct RelayTransferProfile {
     std::int64_t largestFile;  // accepted up to and including this size
     const char* tooLargeText;
     PlatformFailure fileTooLarge;
-    PlatformFailure failure;      // every other failure raised by the transfer
+    PlatformFailure failure;        // every other failure raised by the transfer
     bool contentTypeFromExtension;  // otherwise always "video/mp4"
 
     static const RelayTransferProfile& facebook();

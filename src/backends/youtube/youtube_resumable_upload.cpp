@@ -27,15 +27,16 @@ QString utf8OrNothing(const QByteArray& body) {
 YouTubeError transferRefused(long status) {
     const QString code = QString::number(status);
     switch (status) {
-        case 429:
-            return YouTubeError::uploadFailed(
-                QStringLiteral("YouTube upload quota exceeded \u2014 try again later. (429)"));
-        case 403:
-            return YouTubeError::uploadFailed(QStringLiteral("YouTube account does not have upload permission. (403)"));
-        case 401:
-            return YouTubeError::uploadFailed(
-                QStringLiteral("YouTube session expired \u2014 re-authenticate in Settings. (401)"));
-        default: break;
+    case 429:
+        return YouTubeError::uploadFailed(
+            QStringLiteral("YouTube upload quota exceeded \u2014 try again later. (429)"));
+    case 403:
+        return YouTubeError::uploadFailed(QStringLiteral("YouTube account does not have upload permission. (403)"));
+    case 401:
+        return YouTubeError::uploadFailed(
+            QStringLiteral("YouTube session expired \u2014 re-authenticate in Settings. (401)"));
+    default:
+        break;
     }
     if (status >= 500 && status <= 599) {
         return YouTubeError::uploadFailed(

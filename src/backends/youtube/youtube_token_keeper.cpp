@@ -5,7 +5,6 @@
 #include "core/errors/youtube_error.h"
 #include "platform/json/json_record.h"
 
-
 #include <condition_variable>
 #include <exception>
 

@@ -4,10 +4,9 @@ namespace vellomar {
 
 const QList<KeychainKey>& allKeychainKeys() {
     static const QList<KeychainKey> all = {
-        KeychainKey::igAccessToken, KeychainKey::igBusinessId,   KeychainKey::fbPageId,
-        KeychainKey::fbAccessToken, KeychainKey::fbPageToken,    KeychainKey::fbPageName,
-        KeychainKey::ytRefreshToken, KeychainKey::ytAccessToken, KeychainKey::ytTokenExpiry,
-        KeychainKey::liAccessToken, KeychainKey::liRefreshToken, KeychainKey::liTokenExpiry,
+        KeychainKey::igAccessToken, KeychainKey::igBusinessId,  KeychainKey::fbPageId,       KeychainKey::fbAccessToken,
+        KeychainKey::fbPageToken,   KeychainKey::fbPageName,    KeychainKey::ytRefreshToken, KeychainKey::ytAccessToken,
+        KeychainKey::ytTokenExpiry, KeychainKey::liAccessToken, KeychainKey::liRefreshToken, KeychainKey::liTokenExpiry,
         KeychainKey::liPersonId,
     };
     return all;
@@ -15,9 +14,9 @@ const QList<KeychainKey>& allKeychainKeys() {
 
 QString rawValue(KeychainKey key) {
     static const char* const names[] = {
-        "me.vellomar.ig.access_token",  "me.vellomar.ig.business_id",  "me.vellomar.fb.page_id",
-        "me.vellomar.fb.access_token",  "me.vellomar.fb.page_token",   "me.vellomar.fb.page_name",
-        "me.vellomar.yt.refresh_token", "me.vellomar.yt.access_token", "me.vellomar.yt.token_expiry",
+        "me.vellomar.ig.access_token",  "me.vellomar.ig.business_id",   "me.vellomar.fb.page_id",
+        "me.vellomar.fb.access_token",  "me.vellomar.fb.page_token",    "me.vellomar.fb.page_name",
+        "me.vellomar.yt.refresh_token", "me.vellomar.yt.access_token",  "me.vellomar.yt.token_expiry",
         "me.vellomar.li.access_token",  "me.vellomar.li.refresh_token", "me.vellomar.li.token_expiry",
         "me.vellomar.li.person_id",
     };

@@ -61,9 +61,7 @@ void KeychainManager::save(const QString& value, KeychainKey key) const {
     }
 }
 
-bool KeychainManager::isReachable() const {
-    return store_.isReachable();
-}
+bool KeychainManager::isReachable() const { return store_.isReachable(); }
 
 void KeychainManager::throwIfUnreachable() const {
     if (!isReachable()) {

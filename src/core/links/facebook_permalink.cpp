@@ -52,14 +52,11 @@ FacebookPermalink::FacebookPermalink(const DeploymentSettings& settings, Pause p
     : siteRoot_(withoutTrailingSlashes(settings.facebookWebHost) + QLatin1Char('/')),
       graphBase_(withoutTrailingSlashes(settings.graphApiHost) + QStringLiteral("/v25.0/")),
       reelMarker_(bareDomain(settings.facebookWebHost) + QStringLiteral("/reel/")),
-      pause_(pause ? std::move(pause)
-                   : Pause([](std::chrono::milliseconds duration, std::stop_token stop) {
-                         interruptibleSleep(duration, std::move(stop));
-                     })) {}
+      pause_(pause ? std::move(pause) : Pause([](std::chrono::milliseconds duration, std::stop_token stop) {
+          interruptibleSleep(duration, std::move(stop));
+      })) {}
 
-bool FacebookPermalink::containsReelMarker(const QString& stored) const {
-    return stored.contains(reelMarker_);
-}
+bool FacebookPermalink::containsReelMarker(const QString& stored) const { return stored.contains(reelMarker_); }
 
 QString FacebookPermalink::reelURL(const QString& reelId) const {
     if (reelId.isEmpty()) {
@@ -165,9 +162,9 @@ std::optional<QString> FacebookPermalink::fetchReelPermalink(const QString& obje
             continue;  // an id of another shape never reaches a Graph path: a failed try
         }
         HttpRequest request;
-        request.url = (graphBase_ + objectId).toUtf8() + '?'
-                      + encodeQuery({{QStringLiteral("fields"), QStringLiteral("permalink_url")},
-                                     {QStringLiteral("access_token"), pageToken}});
+        request.url = (graphBase_ + objectId).toUtf8() + '?' +
+                      encodeQuery({{QStringLiteral("fields"), QStringLiteral("permalink_url")},
+                                   {QStringLiteral("access_token"), pageToken}});
         request.stopToken = stopToken;
         try {
             const HttpResponse response = HttpClient().send(request);

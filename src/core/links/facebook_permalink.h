@@ -35,8 +35,7 @@ public:
     // Blocks on the network (up to eight requests): call it off the main thread.
     // Never fails; every problem gives no link.
     std::optional<QString> fetchPermalink(const QString& objectId, const QString& pageToken,
-                                          const std::optional<QString>& pageId,
-                                          std::stop_token stopToken = {}) const;
+                                          const std::optional<QString>& pageId, std::stop_token stopToken = {}) const;
 
     // Only ids of this shape enter a Graph path: ASCII digits, optionally two runs joined by "_".
     static bool isGraphObjectId(const QString& id);

@@ -30,9 +30,7 @@ constexpr bool rowsFollowDeclarationOrder() {
 }
 static_assert(rowsFollowDeclarationOrder(), "one row per platform, in declaration order");
 
-const PlatformRow& rowFor(Platform platform) {
-    return platformRows[static_cast<int>(platform)];
-}
+const PlatformRow& rowFor(Platform platform) { return platformRows[static_cast<int>(platform)]; }
 
 }  // namespace
 
@@ -45,9 +43,7 @@ const QList<Platform>& allPlatforms() {
     return all;
 }
 
-QString rawValue(Platform platform) {
-    return QString::fromLatin1(rowFor(platform).raw);
-}
+QString rawValue(Platform platform) { return QString::fromLatin1(rowFor(platform).raw); }
 
 std::optional<Platform> platformFromRawValue(const QString& text) {
     for (const auto& row : platformRows) {
@@ -58,21 +54,13 @@ std::optional<Platform> platformFromRawValue(const QString& text) {
     return std::nullopt;
 }
 
-QString displayName(Platform platform) {
-    return QString::fromLatin1(rowFor(platform).shown);
-}
+QString displayName(Platform platform) { return QString::fromLatin1(rowFor(platform).shown); }
 
-QString shortCode(Platform platform) {
-    return QString::fromLatin1(rowFor(platform).code);
-}
+QString shortCode(Platform platform) { return QString::fromLatin1(rowFor(platform).code); }
 
-QString symbolName(Platform platform) {
-    return QString::fromLatin1(rowFor(platform).symbol);
-}
+QString symbolName(Platform platform) { return QString::fromLatin1(rowFor(platform).symbol); }
 
-bool hasService(Platform platform) {
-    return rowFor(platform).served;
-}
+bool hasService(Platform platform) { return rowFor(platform).served; }
 
 const QList<Platform>& servedPlatforms() {
     static const QList<Platform> served = [] {

@@ -9,9 +9,12 @@ const QList<PrivacyLevel>& allPrivacyLevels() {
 
 QString rawValue(PrivacyLevel level) {
     switch (level) {
-    case PrivacyLevel::isPublic: return QStringLiteral("public");
-    case PrivacyLevel::unlisted: return QStringLiteral("unlisted");
-    case PrivacyLevel::isPrivate: return QStringLiteral("private");
+    case PrivacyLevel::isPublic:
+        return QStringLiteral("public");
+    case PrivacyLevel::unlisted:
+        return QStringLiteral("unlisted");
+    case PrivacyLevel::isPrivate:
+        return QStringLiteral("private");
     }
     return QStringLiteral("public");
 }

@@ -48,8 +48,8 @@ std::pair<QString, QString> expectStrings(const HttpResponse& response, const ch
     }
     const QJsonDocument document = QJsonDocument::fromJson(response.body);
     const QJsonObject object = document.object();
-    if (!document.isObject() || !object.value(QLatin1String(first)).isString()
-        || !object.value(QLatin1String(second)).isString()) {
+    if (!document.isObject() || !object.value(QLatin1String(first)).isString() ||
+        !object.value(QLatin1String(second)).isString()) {
         throw RelayError(RelayUploader::errorMessage(200, step));
     }
     return {object.value(QLatin1String(first)).toString(), object.value(QLatin1String(second)).toString()};
@@ -69,8 +69,8 @@ RelayUploader RelayUploader::fromSettings(const DeploymentSettings& settings) {
 
 bool RelayUploader::hasUsableBaseURL() const {
     const QUrl url(baseURL, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()
-        || !(url.path().isEmpty() || url.path() == QStringLiteral("/"))) {
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment() ||
+        !(url.path().isEmpty() || url.path() == QStringLiteral("/"))) {
         return false;
     }
     return url.scheme() == QStringLiteral("https") || DeploymentSettings::isLocalTestHost(baseURL);
@@ -93,8 +93,8 @@ RelayUploader::Completed RelayUploader::completeMultipart(const Session& session
     for (const Part& part : parts) {
         list.append(QJsonObject{{QStringLiteral("part"), part.number}, {QStringLiteral("etag"), part.etag}});
     }
-    const QJsonObject body{{QStringLiteral("key"), key}, {QStringLiteral("uploadId"), uploadId},
-                           {QStringLiteral("parts"), list}};
+    const QJsonObject body{
+        {QStringLiteral("key"), key}, {QStringLiteral("uploadId"), uploadId}, {QStringLiteral("parts"), list}};
     const HttpResponse response = HttpClient().send(jsonPost(*this, session, "/upload/complete", body));
     auto [url, storedKey] = expectStrings(response, "url", "key", QStringLiteral("upload completion"));
     return {url, storedKey};

@@ -20,8 +20,8 @@ public:
     SignInOutcome signInOutcome() const override { return backend_->signInOutcome(); }
 
 protected:
-    BackendService(Platform platform, std::shared_ptr<Backend> backend, KeychainManager& keychain,
-                   PollSettings polling, QObject* parent)
+    BackendService(Platform platform, std::shared_ptr<Backend> backend, KeychainManager& keychain, PollSettings polling,
+                   QObject* parent)
         : PlatformService(platform, std::move(polling), parent), backend_(std::move(backend)), keychain_(keychain) {}
 
     BackendProgress pollBackend() override { return backend_->pollProgress(); }

@@ -23,10 +23,10 @@ QFuture<void> FacebookService::refreshConfigured() {
 }
 
 QFuture<void> FacebookService::disconnect() {
-    return forgetAccount([](FacebookBackend& backend) { backend.cancelSignIn(); },
-                         {KeychainKey::fbAccessToken, KeychainKey::fbPageToken, KeychainKey::fbPageName,
-                          KeychainKey::fbPageId},
-                         [this] { return refreshConfigured(); });
+    return forgetAccount(
+        [](FacebookBackend& backend) { backend.cancelSignIn(); },
+        {KeychainKey::fbAccessToken, KeychainKey::fbPageToken, KeychainKey::fbPageName, KeychainKey::fbPageId},
+        [this] { return refreshConfigured(); });
 }
 
 QFuture<QUrl> FacebookService::oauthURL() {

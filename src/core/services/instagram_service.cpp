@@ -37,11 +37,10 @@ QFuture<void> InstagramService::refreshTokenInfo() {
 QFuture<void> InstagramService::disconnect() {
     // The Facebook Page id belongs to the Facebook connection: deleting it here
     // would leave Facebook reading as connected with no Page to upload to.
-    return forgetAccount([](InstagramBackend& backend) { backend.cancelSignIn(); },
-                         {KeychainKey::igAccessToken, KeychainKey::igBusinessId}, [this] {
-                             return continueOn(this, refreshConfigured(),
-                                               [this](QFuture<void>) { return refreshTokenInfo(); });
-                         });
+    return forgetAccount(
+        [](InstagramBackend& backend) { backend.cancelSignIn(); },
+        {KeychainKey::igAccessToken, KeychainKey::igBusinessId},
+        [this] { return continueOn(this, refreshConfigured(), [this](QFuture<void>) { return refreshTokenInfo(); }); });
 }
 
 std::optional<QString> InstagramService::storedBusinessAccountId() const {

@@ -11,9 +11,8 @@ class InstagramService : public BackendService<InstagramBackend> {
     Q_OBJECT
 
 public:
-    InstagramService(std::shared_ptr<InstagramBackend> backend, DeploymentSettings hosts,
-                     KeychainManager& keychain, PollSettings polling = {},
-                     QObject* parent = nullptr);
+    InstagramService(std::shared_ptr<InstagramBackend> backend, DeploymentSettings hosts, KeychainManager& keychain,
+                     PollSettings polling = {}, QObject* parent = nullptr);
 
     void upload(const QUrl& videoURL, const QString& caption, bool shareToFeed, const std::optional<QUrl>& coverURL);
 

@@ -40,10 +40,9 @@ InstagramTokenCheck::Answer InstagramTokenCheck::ask(const QString& meAddress, c
         return Answer::refused;
     }
     HttpRequest request;
-    request.url = base.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::FullyEncoded).toUtf8() +
-                  '?' +
-                  encodeQuery({{QStringLiteral("fields"), QStringLiteral("id")},
-                               {QStringLiteral("access_token"), token}});
+    request.url =
+        base.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::FullyEncoded).toUtf8() + '?' +
+        encodeQuery({{QStringLiteral("fields"), QStringLiteral("id")}, {QStringLiteral("access_token"), token}});
     HttpResponse response;
     try {
         response = http_.send(request);

@@ -12,9 +12,7 @@ void LinkedInService::upload(const QUrl& videoURL, const QString& title, const Q
                 [&] { backend_->upload(videoURL, title, commentary, visibility, disableResharing, coverURL); });
 }
 
-QFuture<void> LinkedInService::refreshConfigured() {
-    return refreshConfiguredFromBackend();
-}
+QFuture<void> LinkedInService::refreshConfigured() { return refreshConfiguredFromBackend(); }
 
 QFuture<void> LinkedInService::disconnect() {
     return forgetAccount([](LinkedInBackend& backend) { backend.disconnect(); }, {},

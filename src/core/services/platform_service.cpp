@@ -14,7 +14,9 @@ namespace vellomar {
 class PollTask : public QObject {
 public:
     PollTask(QDateTime deadline, QString timeoutSentence, QObject* parent)
-        : QObject(parent), deadline(std::move(deadline)), timeoutSentence(std::move(timeoutSentence)),
+        : QObject(parent),
+          deadline(std::move(deadline)),
+          timeoutSentence(std::move(timeoutSentence)),
           pause(new BootClockTimer(this)) {}
 
     void cancel() {
@@ -77,16 +79,16 @@ void PlatformService::startUpload(const QUrl& videoURL, const std::function<void
         callBackendUpload();
     } catch (...) {
         // Nothing was started, so watching the record would only show a stale result.
-        setProgress(UploadProgress::failed(sanitisedUploadError(std::current_exception(), profile_.startFailureFallback),
-                                           std::nullopt));
+        setProgress(UploadProgress::failed(
+            sanitisedUploadError(std::current_exception(), profile_.startFailureFallback), std::nullopt));
         return;
     }
     startPolling(size);
 }
 
 void PlatformService::startPolling(std::int64_t fileSizeBytes) {
-    const double budget = polling_.budgetSeconds ? polling_.budgetSeconds(fileSizeBytes)
-                                                 : profile_.budgetSeconds(fileSizeBytes);
+    const double budget =
+        polling_.budgetSeconds ? polling_.budgetSeconds(fileSizeBytes) : profile_.budgetSeconds(fileSizeBytes);
     const QDateTime deadline = polling_.now().addMSecs(static_cast<qint64>(budget * 1000.0));
     auto* task = new PollTask(deadline, UploadTimeouts::timeoutMessage(budget), this);
     connect(task->pause, &BootClockTimer::timeout, task, [this, task] { runCycle(task); });

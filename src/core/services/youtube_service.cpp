@@ -2,17 +2,15 @@
 
 namespace vellomar {
 
-YouTubeService::YouTubeService(std::shared_ptr<YouTubeBackend> backend, KeychainManager& keychain,
-                               PollSettings polling, QObject* parent)
+YouTubeService::YouTubeService(std::shared_ptr<YouTubeBackend> backend, KeychainManager& keychain, PollSettings polling,
+                               QObject* parent)
     : BackendService(Platform::youtube, std::move(backend), keychain, std::move(polling), parent) {}
 
 void YouTubeService::upload(const QUrl& videoURL, const UploadMetadata& metadata) {
     startUpload(videoURL, [&] { backend_->upload(videoURL, metadata); });
 }
 
-QFuture<void> YouTubeService::refreshConfigured() {
-    return refreshConfiguredFromBackend();
-}
+QFuture<void> YouTubeService::refreshConfigured() { return refreshConfiguredFromBackend(); }
 
 QFuture<void> YouTubeService::disconnect() {
     return forgetAccount([](YouTubeBackend& backend) { backend.cancelSignIn(); },

@@ -47,11 +47,13 @@ void ConnectionPool::unlock(CURL*, curl_lock_data data, void* self) {
 QByteArray ConnectionPool::originOf(const QByteArray& url) {
     const QUrl parsed = QUrl::fromEncoded(url);
     const QString scheme = parsed.scheme().toLower();
-    if (!parsed.isValid() || parsed.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!parsed.isValid() || parsed.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         return {};
     }
     const int port = parsed.port(scheme == QLatin1String("https") ? 443 : 80);
-    return (scheme + QStringLiteral("://") + parsed.host().toLower() + QLatin1Char(':') + QString::number(port)).toUtf8();
+    return (scheme + QStringLiteral("://") + parsed.host().toLower() + QLatin1Char(':') + QString::number(port))
+        .toUtf8();
 }
 
 ConnectionPool::Lease ConnectionPool::acquire(const QByteArray& origin) {
@@ -62,8 +64,8 @@ ConnectionPool::Lease ConnectionPool::acquire(const QByteArray& origin) {
         std::lock_guard guard(mutex_);
         takeExpired(now, expired);
         if (!origin.isEmpty()) {
-            const auto match = std::find_if(idle_.rbegin(), idle_.rend(),
-                                            [&](const Idle& entry) { return entry.origin == origin; });
+            const auto match =
+                std::find_if(idle_.rbegin(), idle_.rend(), [&](const Idle& entry) { return entry.origin == origin; });
             if (match != idle_.rend()) {
                 found = std::move(match->multi);
                 idle_.erase(std::next(match).base());

@@ -129,7 +129,8 @@ private:
         if (!file_.valid()) {
             file_.reset(::open(range.path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC));
             if (!file_.valid()) {
-                failure_ = QStringLiteral("Could not open file for upload: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+                failure_ = QStringLiteral("Could not open file for upload: %1")
+                               .arg(QString::fromLocal8Bit(std::strerror(errno)));
                 return -1;
             }
         }
@@ -139,7 +140,8 @@ private:
             got = ::pread(file_.get(), buffer, wanted, static_cast<off_t>(range.offset + segmentOffset_));
         } while (got < 0 && errno == EINTR);
         if (got < 0) {
-            failure_ = QStringLiteral("Could not read file for upload: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            failure_ =
+                QStringLiteral("Could not read file for upload: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
             return -1;
         }
         if (got == 0) {
@@ -340,8 +342,7 @@ void configureDestination(CURL* handle, const QByteArray& url, curl_slist* heade
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     // A redirect never downgrades an https request to plain http.
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR,
-                     url.toLower().startsWith("https:") ? "https" : "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, url.toLower().startsWith("https:") ? "https" : "http,https");
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -453,9 +454,8 @@ void HttpClient::closeIdleConnections() {
 HttpResponse HttpClient::send(const HttpRequest& request) const {
     if (!globalInit()) {
         // Installed without its runtime library: every request says why, none crashes.
-        throw NetworkError(NetworkError::Kind::other,
-                           QStringLiteral("The network library could not be loaded: %1.")
-                               .arg(QString::fromLocal8Bit(libcurl_on_demand::failure())));
+        throw NetworkError(NetworkError::Kind::other, QStringLiteral("The network library could not be loaded: %1.")
+                                                          .arg(QString::fromLocal8Bit(libcurl_on_demand::failure())));
     }
     if (request.stopToken.stop_requested()) {
         throwCancelled();

@@ -39,9 +39,7 @@ JsonRecord JsonRecord::parse(const QByteArray& bytes) {
 
 JsonRecord::JsonRecord(QJsonObject object, QString path) : object_(std::move(object)), path_(std::move(path)) {}
 
-QString JsonRecord::where(const QString& key) const {
-    return path_.isEmpty() ? key : path_ + QLatin1Char('.') + key;
-}
+QString JsonRecord::where(const QString& key) const { return path_.isEmpty() ? key : path_ + QLatin1Char('.') + key; }
 
 void JsonRecord::wrongType(const QString& key, const char* expected) const {
     throw JsonDecodingError("\"" + where(key).toStdString() + "\" is not " + expected);

@@ -43,8 +43,7 @@ private:
     QJsonValue required(const QString& key) const;
     std::optional<QJsonValue> optional(const QString& key) const;
     // The member when present, which must then be of the type `is` tells.
-    std::optional<QJsonValue> optional(const QString& key, bool (QJsonValue::*is)() const,
-                                       const char* expected) const;
+    std::optional<QJsonValue> optional(const QString& key, bool (QJsonValue::*is)() const, const char* expected) const;
     QString where(const QString& key) const;
     [[noreturn]] void wrongType(const QString& key, const char* expected) const;
 

@@ -95,7 +95,8 @@ void DesktopNotificationCenter::post(const NotificationRequest& request) {
         {QStringLiteral("sound-name"), QString::fromLatin1(sound.soundName)},
     };
     const QString body = bodyMarkup_.value_or(true) ? escapedMarkup(request.body) : request.body;
-    QDBusMessage call = QDBusMessage::createMethodCall(serverService, serverPath, serverInterface, QStringLiteral("Notify"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(serverService, serverPath, serverInterface, QStringLiteral("Notify"));
     // The user info has no place on this server and nothing reads it back.
     call << applicationName << serverIds_.value(request.identifier, 0u) << iconName_ << request.title << body
          << QStringList() << hints << -1;

@@ -51,9 +51,7 @@ Attributes attributesFor(const QString& service, const QString& account) {
     return Attributes(table);
 }
 
-Value valueOf(const QByteArray& data) {
-    return Value(secret_value_new(data.constData(), data.size(), "text/plain"));
-}
+Value valueOf(const QByteArray& data) { return Value(secret_value_new(data.constData(), data.size(), "text/plain")); }
 
 // A failure that came without an error of its own.
 constexpr int unknownFailure = -9999;
@@ -164,9 +162,9 @@ bool LibsecretStore::isReachable() {
     if (g_strcmp0(collection, "/") == 0) {
         return true;
     }
-    const Variant locked = call(collection, "org.freedesktop.DBus.Properties", "Get",
-                                g_variant_new("(ss)", "org.freedesktop.Secret.Collection", "Locked"),
-                                G_VARIANT_TYPE("(v)"));
+    const Variant locked =
+        call(collection, "org.freedesktop.DBus.Properties", "Get",
+             g_variant_new("(ss)", "org.freedesktop.Secret.Collection", "Locked"), G_VARIANT_TYPE("(v)"));
     if (const Error error(raw); error || !locked) {
         return false;
     }

@@ -61,8 +61,8 @@ public:
         bool descending = false;
     };
 
-    RecordTable(QString table, std::optional<qint64> Record::*key, QString keyColumn, QList<RecordColumn<Record>> columns,
-                std::optional<Order> order = std::nullopt)
+    RecordTable(QString table, std::optional<qint64> Record::*key, QString keyColumn,
+                QList<RecordColumn<Record>> columns, std::optional<Order> order = std::nullopt)
         : table_(std::move(table)), key_(key), keyColumn_(std::move(keyColumn)), columns_(std::move(columns)) {
         const QString quotedTable = sqlIdentifier(table_);
         const QString quotedKey = sqlIdentifier(keyColumn_);

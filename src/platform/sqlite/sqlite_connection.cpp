@@ -6,24 +6,17 @@
 
 namespace vellomar {
 
-void SqliteConnection::execute(const QString& sql) {
-    prepare(sql).run();
-}
+void SqliteConnection::execute(const QString& sql) { prepare(sql).run(); }
 
-SqliteStatement SqliteConnection::prepare(const QString& sql) {
-    return SqliteStatement(handle_, sql);
-}
+SqliteStatement SqliteConnection::prepare(const QString& sql) { return SqliteStatement(handle_, sql); }
 
-qint64 SqliteConnection::lastInsertRowId() const {
-    return sqlite3_last_insert_rowid(handle_);
-}
+qint64 SqliteConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(handle_); }
 
-int SqliteConnection::changes() const {
-    return sqlite3_changes(handle_);
-}
+int SqliteConnection::changes() const { return sqlite3_changes(handle_); }
 
 bool SqliteConnection::tableExists(const QString& table) {
-    SqliteStatement statement = prepare(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?"));
+    SqliteStatement statement =
+        prepare(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?"));
     statement.bind(1, table);
     return statement.step();
 }

@@ -24,9 +24,7 @@ void createPrivateFileIfMissing(const QString& path) {
 SqliteDatabase::SqliteDatabase(sqlite3* handle, bool inMemory)
     : handle_(handle), connection_(handle), inMemory_(inMemory) {}
 
-SqliteDatabase::~SqliteDatabase() {
-    sqlite3_close_v2(handle_);
-}
+SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(handle_); }
 
 std::shared_ptr<SqliteDatabase> SqliteDatabase::openFile(const QString& path, std::optional<SqliteError>* failure) {
     if (path.isEmpty()) {
@@ -36,9 +34,7 @@ std::shared_ptr<SqliteDatabase> SqliteDatabase::openFile(const QString& path, st
     return open(path, false, failure);
 }
 
-std::shared_ptr<SqliteDatabase> SqliteDatabase::openInMemory() {
-    return open(QStringLiteral(":memory:"), true);
-}
+std::shared_ptr<SqliteDatabase> SqliteDatabase::openInMemory() { return open(QStringLiteral(":memory:"), true); }
 
 std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, bool inMemory,
                                                      std::optional<SqliteError>* failure) {

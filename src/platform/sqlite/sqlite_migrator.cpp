@@ -18,8 +18,8 @@ QStringList readApplied(SqliteConnection& connection) {
     if (!connection.tableExists(SqliteMigrator::bookkeepingTable)) {
         return applied;
     }
-    SqliteStatement statement = connection.prepare(
-        QStringLiteral("SELECT \"identifier\" FROM %1 ORDER BY rowid").arg(sqlIdentifier(SqliteMigrator::bookkeepingTable)));
+    SqliteStatement statement = connection.prepare(QStringLiteral("SELECT \"identifier\" FROM %1 ORDER BY rowid")
+                                                       .arg(sqlIdentifier(SqliteMigrator::bookkeepingTable)));
     while (statement.step()) {
         applied.append(statement.value(0).text().value_or(QString()));
     }
@@ -43,7 +43,8 @@ QStringList SqliteMigrator::identifiers() const {
 bool SqliteMigrator::migrate(SqliteDatabase& database) const {
     try {
         database.write([](SqliteConnection& connection) { createBookkeeping(connection); });
-        const QStringList appliedList = database.read([](SqliteConnection& connection) { return readApplied(connection); });
+        const QStringList appliedList =
+            database.read([](SqliteConnection& connection) { return readApplied(connection); });
         const QSet<QString> applied(appliedList.begin(), appliedList.end());
         for (const Migration& migration : migrations_) {
             if (applied.contains(migration.identifier)) {

@@ -26,7 +26,8 @@ void createTable(SqliteConnection& connection, const QString& table, const QStri
     for (const ColumnDefinition& column : columns) {
         parts.append(columnSql(column));
     }
-    connection.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(sqlIdentifier(table), parts.join(QStringLiteral(", "))));
+    connection.execute(
+        QStringLiteral("CREATE TABLE %1 (%2)").arg(sqlIdentifier(table), parts.join(QStringLiteral(", "))));
 }
 
 void addColumn(SqliteConnection& connection, const QString& table, const ColumnDefinition& column) {
@@ -34,7 +35,8 @@ void addColumn(SqliteConnection& connection, const QString& table, const ColumnD
 }
 
 void dropColumn(SqliteConnection& connection, const QString& table, const QString& column) {
-    connection.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(sqlIdentifier(table), sqlIdentifier(column)));
+    connection.execute(
+        QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(sqlIdentifier(table), sqlIdentifier(column)));
 }
 
 }  // namespace vellomar::SqliteSchema

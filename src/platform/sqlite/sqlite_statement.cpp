@@ -23,9 +23,7 @@ SqliteStatement::SqliteStatement(sqlite3* database, const QString& sql) : databa
     }
 }
 
-SqliteStatement::~SqliteStatement() {
-    sqlite3_finalize(statement_);
-}
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(statement_); }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
     : database_(other.database_), statement_(other.statement_) {
@@ -46,8 +44,8 @@ void SqliteStatement::bind(int index, const SqlValue& value) {
     } else if (const auto* blob = std::get_if<QByteArray>(&storage)) {
         // A null data pointer would bind NULL; an empty blob must stay an empty blob.
         code = blob->isEmpty() ? sqlite3_bind_zeroblob(statement_, index, 0)
-                               : sqlite3_bind_blob64(statement_, index, blob->constData(),
-                                                     sqlite3_uint64(blob->size()), SQLITE_TRANSIENT);
+                               : sqlite3_bind_blob64(statement_, index, blob->constData(), sqlite3_uint64(blob->size()),
+                                                     SQLITE_TRANSIENT);
     } else {
         code = sqlite3_bind_null(statement_, index);
     }
@@ -84,9 +82,7 @@ void SqliteStatement::reset() {
     sqlite3_clear_bindings(statement_);
 }
 
-int SqliteStatement::columnCount() const {
-    return sqlite3_column_count(statement_);
-}
+int SqliteStatement::columnCount() const { return sqlite3_column_count(statement_); }
 
 QString SqliteStatement::columnName(int column) const {
     return QString::fromUtf8(sqlite3_column_name(statement_, column));

@@ -52,9 +52,7 @@ void StyledTextField::followFocusState() {
     animateBorder();
 }
 
-void StyledTextField::animateBorder() {
-    border_.moveTo(targetBorderColor(), std::chrono::milliseconds(150));
-}
+void StyledTextField::animateBorder() { border_.moveTo(targetBorderColor(), std::chrono::milliseconds(150)); }
 
 void StyledTextField::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);

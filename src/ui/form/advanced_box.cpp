@@ -38,17 +38,14 @@ QSize AdvancedHeader::sizeHint() const {
     return {200, std::max(badge.height(), fontMetrics().height()) + 22};
 }
 
-void AdvancedHeader::setOpen(bool open) {
-    angle_.moveTo(open ? 90.0 : 0.0, boxSpring);
-}
+void AdvancedHeader::setOpen(bool open) { angle_.moveTo(open ? 90.0 : 0.0, boxSpring); }
 
 void AdvancedHeader::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF face = QRectF(rect()).adjusted(14, 11, -14, -11);
     const QSize badge = PlatformBadge::sizeFor(badge_);
-    PlatformBadge::paint(painter, QPointF(face.left(), face.center().y() - badge.height() / 2.0), badge_,
-                         badgeColour_);
+    PlatformBadge::paint(painter, QPointF(face.left(), face.center().y() - badge.height() / 2.0), badge_, badgeColour_);
     painter.setFont(font());
     painter.setPen(form_look::labelInk());
     const QRectF words(face.left() + badge.width() + 6, face.top(), face.width(), face.height());
@@ -65,7 +62,9 @@ namespace {
 // Shows the top `reveal` part of its one child, which slides down into view.
 class RevealClip : public QWidget {
 public:
-    explicit RevealClip(QWidget* parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); }
+    explicit RevealClip(QWidget* parent) : QWidget(parent) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
 
     void setContent(QWidget* content) {
         content_ = content;
@@ -112,8 +111,7 @@ private:
 
 }  // namespace
 
-AdvancedBox::AdvancedBox(const QString& badge, const QColor& badgeColour, ContentFactory makeContent,
-                         QWidget* parent)
+AdvancedBox::AdvancedBox(const QString& badge, const QColor& badgeColour, ContentFactory makeContent, QWidget* parent)
     : QWidget(parent), makeContent_(std::move(makeContent)) {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);

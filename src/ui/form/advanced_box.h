@@ -43,8 +43,7 @@ class AdvancedBox : public QWidget {
 public:
     using ContentFactory = std::function<QList<QWidget*>(QWidget* parent)>;
 
-    AdvancedBox(const QString& badge, const QColor& badgeColour, ContentFactory makeContent,
-                QWidget* parent = nullptr);
+    AdvancedBox(const QString& badge, const QColor& badgeColour, ContentFactory makeContent, QWidget* parent = nullptr);
     ~AdvancedBox() override;
 
     AdvancedHeader* header() const { return header_; }

@@ -27,9 +27,7 @@ ChoicePicker::ChoicePicker(const QList<Choice>& choices, std::function<QString()
     });
 }
 
-QRect ChoicePicker::indicatorRect() const {
-    return QRect(width() - 6 - 12, (height() - 12) / 2, 12, 12);
-}
+QRect ChoicePicker::indicatorRect() const { return QRect(width() - 6 - 12, (height() - 12) / 2, 12, 12); }
 
 void ChoicePicker::paintEvent(QPaintEvent* event) {
     QComboBox::paintEvent(event);

@@ -22,8 +22,8 @@ struct Choice {
 class ChoicePicker : public QComboBox {
     Q_OBJECT
 public:
-    ChoicePicker(const QList<Choice>& choices, std::function<QString()> read,
-                 std::function<void(const QString&)> write, QWidget* parent = nullptr);
+    ChoicePicker(const QList<Choice>& choices, std::function<QString()> read, std::function<void(const QString&)> write,
+                 QWidget* parent = nullptr);
 
     // Shows the stored value again; call when it changes.
     void follow();

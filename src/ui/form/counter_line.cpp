@@ -18,8 +18,8 @@ CounterLine::CounterLine(QWidget* parent) : QWidget(parent), layout_(new QHBoxLa
 void CounterLine::setCounters(const QList<FormCounter>& counters) {
     counters_ = counters;
     while (labels_.size() < counters.size()) {
-        auto* label = plainLabel(QString(), theme::monospacedDigitsFont(10, QFont::Medium),
-                                            form_look::secondary(), this);
+        auto* label =
+            plainLabel(QString(), theme::monospacedDigitsFont(10, QFont::Medium), form_look::secondary(), this);
         layout_->addWidget(label);
         labels_.append(label);
     }

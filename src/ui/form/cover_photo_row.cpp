@@ -69,8 +69,7 @@ CoverPhotoRow::CoverPhotoRow(ContentView& view, QWidget* parent) : QWidget(paren
     auto* line = new QHBoxLayout;
     line->setSpacing(10);
     button_ = new CoverPhotoButton(view, content);
-    hint_ = plainLabel(QStringLiteral("JPG, PNG \u00b7 Max 5 MB"), theme::font(10),
-                                  palette::ink(0.6), content);
+    hint_ = plainLabel(QStringLiteral("JPG, PNG \u00b7 Max 5 MB"), theme::font(10), palette::ink(0.6), content);
     hint_->setObjectName(QStringLiteral("cover_hint"));
     auto* name = new MiddleElidedLabel(content);
     name->setTextFormat(Qt::PlainText);
@@ -152,8 +151,8 @@ void CoverPhotoRow::followCover() {
     warningText_->setText(warning);
     setTextColour(warningText_, colour);
     auto* icon = warning_->findChild<QLabel*>(QStringLiteral("cover_warning_icon"));
-    icon->setPixmap(symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), QSize(11, 11), colour,
-                                    devicePixelRatioF()));
+    icon->setPixmap(
+        symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), QSize(11, 11), colour, devicePixelRatioF()));
 }
 
 }  // namespace vellomar

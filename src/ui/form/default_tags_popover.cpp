@@ -27,11 +27,13 @@ namespace vellomar {
 namespace {
 
 QString addButtonSheet(bool disabled) {
-    return disabled ? QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
-                                     " border-radius: 5px; padding: 5px 10px; }")
+    return disabled ? QStringLiteral(
+                          "QPushButton { color: %1; background: %2; border: none;"
+                          " border-radius: 5px; padding: 5px 10px; }")
                           .arg(palette::codeInk.hex(), palette::deepBlue.hex())
-                    : QStringLiteral("QPushButton { color: black; background: %1; border: none;"
-                                     " border-radius: 5px; padding: 5px 10px; }")
+                    : QStringLiteral(
+                          "QPushButton { color: black; background: %1; border: none;"
+                          " border-radius: 5px; padding: 5px 10px; }")
                           .arg(palette::amber.hex());
 }
 
@@ -168,8 +170,7 @@ void DefaultTagsPopover::followTags() {
         delete item;
     }
     if (tags.isEmpty()) {
-        auto* none = plainLabel(QStringLiteral("No defaults set."), theme::font(11),
-                                           palette::codeInk(), list_);
+        auto* none = plainLabel(QStringLiteral("No defaults set."), theme::font(11), palette::codeInk(), list_);
         none->setObjectName(QStringLiteral("default_tags_none"));
         listLayout_->addWidget(none);
     }

@@ -65,8 +65,8 @@ void DescriptionEditor::cutOverflow() {
 void DescriptionEditor::keyPressEvent(QKeyEvent* event) {
     // Only keys that type something; undo, redo and moves stay steps of their own.
     const QString typed = event->text();
-    const bool types = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-                       (!typed.isEmpty() && typed.at(0).isPrint());
+    const bool types =
+        event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || (!typed.isEmpty() && typed.at(0).isPrint());
     if (!types) {
         QPlainTextEdit::keyPressEvent(event);
         return;
@@ -108,9 +108,8 @@ void DescriptionEditor::followFocusState() {
 }
 
 void DescriptionEditor::animateBorder() {
-    const QColor target = view_.focusedField() == FormField::description
-                              ? theme::amber()
-                              : theme::toQColor(ContentView::borderCol());
+    const QColor target =
+        view_.focusedField() == FormField::description ? theme::amber() : theme::toQColor(ContentView::borderCol());
     border_.moveTo(target, std::chrono::milliseconds(150));
 }
 

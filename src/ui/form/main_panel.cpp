@@ -63,11 +63,11 @@ QWidget* MainPanel::makeEmptyState() {
     column->setContentsMargins(28, 120, 28, 0);
     column->setSpacing(14);
     auto* symbol = new QLabel(empty);
-    symbol->setPixmap(symbols::pixmap(QStringLiteral("square.stack.3d.up"), QSize(32, 32),
-                                      palette::white.alpha(102), devicePixelRatioF()));
+    symbol->setPixmap(symbols::pixmap(QStringLiteral("square.stack.3d.up"), QSize(32, 32), palette::white.alpha(102),
+                                      devicePixelRatioF()));
     symbol->setAlignment(Qt::AlignCenter);
     auto* text = plainLabel(QStringLiteral("Connect a platform in Settings to get vellomaring."),
-                                       theme::font(13, QFont::Medium), form_look::ink(), empty);
+                            theme::font(13, QFont::Medium), form_look::ink(), empty);
     text->setObjectName(QStringLiteral("empty_state_text"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
@@ -96,8 +96,8 @@ QWidget* MainPanel::makeFormFrame() {
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(plainLabel(QStringLiteral("Video Details"), theme::font(18, QFont::Bold),
-                                             form_look::ink(), frame));
+    heading->addWidget(
+        plainLabel(QStringLiteral("Video Details"), theme::font(18, QFont::Bold), form_look::ink(), frame));
     heading->addStretch(1);
     saveAsNew_ = smallAction(QStringLiteral("Save as New"), "save_as_new", frame);
     auto* reset = smallAction(QStringLiteral("Reset"), "reset", frame);

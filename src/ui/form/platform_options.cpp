@@ -53,8 +53,8 @@ QWidget* textPickerRow(const QString& label, const char* name, const QList<Choic
         [&form, set](const QString& value) { (form.*set)(value); }, changed, parent);
 }
 
-QWidget* textRow(const QString& label, const QString& placeholder, FormField field, const char* name,
-                 ContentView& view, Text get, SetText set, Changed changed, QWidget* parent) {
+QWidget* textRow(const QString& label, const QString& placeholder, FormField field, const char* name, ContentView& view,
+                 Text get, SetText set, Changed changed, QWidget* parent) {
     UploadViewModel& form = view.vm();
     auto* text = new StyledTextField(view, field, placeholder);
     text->setObjectName(QString::fromLatin1(name));
@@ -123,8 +123,8 @@ QList<QWidget*> youtube(ContentView& view, QWidget* parent) {
                                  {QStringLiteral("Creative Commons"), QStringLiteral("creativeCommon")}};
     using VM = UploadViewModel;
     return {
-        textPickerRow(QStringLiteral("Category"), "youtube_category", categories, form, &VM::category,
-                      &VM::setCategory, &VM::categoryChanged, parent),
+        textPickerRow(QStringLiteral("Category"), "youtube_category", categories, form, &VM::category, &VM::setCategory,
+                      &VM::categoryChanged, parent),
         pickerRow(
             QStringLiteral("Privacy"), "youtube_privacy", privacy, form, [&form] { return rawValue(form.privacy()); },
             [&form](const QString& value) {
@@ -134,9 +134,8 @@ QList<QWidget*> youtube(ContentView& view, QWidget* parent) {
         separator(parent),
         optionSwitch(QStringLiteral("Made for Kids"), "youtube_made_for_kids", form, &VM::youtubeMadeForKids,
                      &VM::setYoutubeMadeForKids, &VM::youtubeMadeForKidsChanged, parent),
-        optionSwitch(QStringLiteral("Age Restriction (18+)"), "youtube_age_restricted", form,
-                     &VM::youtubeAgeRestricted, &VM::setYoutubeAgeRestricted, &VM::youtubeAgeRestrictedChanged,
-                     parent),
+        optionSwitch(QStringLiteral("Age Restriction (18+)"), "youtube_age_restricted", form, &VM::youtubeAgeRestricted,
+                     &VM::setYoutubeAgeRestricted, &VM::youtubeAgeRestrictedChanged, parent),
         optionSwitch(QStringLiteral("Contains Paid Promotion"), "youtube_paid_promo", form, &VM::youtubePaidPromo,
                      &VM::setYoutubePaidPromo, &VM::youtubePaidPromoChanged, parent),
         optionSwitch(QStringLiteral("AI / Synthetic Content"), "youtube_contains_ai", form, &VM::youtubeContainsAI,
@@ -155,8 +154,8 @@ QList<QWidget*> youtube(ContentView& view, QWidget* parent) {
         textRow(QStringLiteral("Location"), QStringLiteral("e.g. Zagreb, Croatia (optional)"), FormField::location,
                 "youtube_location", view, &VM::youtubeLocation, &VM::setYoutubeLocation, &VM::youtubeLocationChanged,
                 parent),
-        textRow(QStringLiteral("Playlist ID"), QStringLiteral("YouTube playlist ID (optional)"),
-                FormField::playlistId, "youtube_playlist_id", view, &VM::youtubePlaylistId, &VM::setYoutubePlaylistId,
+        textRow(QStringLiteral("Playlist ID"), QStringLiteral("YouTube playlist ID (optional)"), FormField::playlistId,
+                "youtube_playlist_id", view, &VM::youtubePlaylistId, &VM::setYoutubePlaylistId,
                 &VM::youtubePlaylistIdChanged, parent),
     };
 }

@@ -28,8 +28,7 @@ TagsRow::TagsRow(ContentView& view, QWidget* parent) : QWidget(parent), view_(vi
 
     auto* header = new QHBoxLayout;
     header->setSpacing(5);
-    header->addWidget(
-        plainLabel(QStringLiteral("TAGS"), LabelledRow::labelFont(), form_look::labelInk(), this));
+    header->addWidget(plainLabel(QStringLiteral("TAGS"), LabelledRow::labelFont(), form_look::labelInk(), this));
     defaultsButton_ = new QToolButton(this);
     defaultsButton_->setObjectName(QStringLiteral("default_tags_button"));
     defaultsButton_->setAccessibleName(QStringLiteral("Default tags"));

@@ -39,7 +39,8 @@ UploadForm::UploadForm(ContentView& view, QWidget* parent) : QWidget(parent), vi
            "instagram_box");
     addBox(FormItem::linkedinBox, shortCode(Platform::linkedin), Platform::linkedin, &platform_options::linkedin,
            "linkedin_box");
-    addBox(FormItem::youtubeBox, shortCode(Platform::youtube), Platform::youtube, &platform_options::youtube, "youtube_box");
+    addBox(FormItem::youtubeBox, shortCode(Platform::youtube), Platform::youtube, &platform_options::youtube,
+           "youtube_box");
     connect(&view.panels(), &WindowPanels::showsAdvancedChanged, this, &UploadForm::followBoxes);
     followBoxes();
 

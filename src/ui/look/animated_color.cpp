@@ -5,9 +5,7 @@
 namespace vellomar {
 namespace {
 
-int channel(int from, int to, double fraction) {
-    return std::clamp(int(from + (to - from) * fraction), 0, 255);
-}
+int channel(int from, int to, double fraction) { return std::clamp(int(from + (to - from) * fraction), 0, 255); }
 
 }  // namespace
 

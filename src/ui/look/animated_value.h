@@ -27,8 +27,7 @@ public:
 
     // A move to the target it already heads for changes nothing.
     void moveTo(double target, const motion::Spring& spring);
-    void moveTo(double target, std::chrono::milliseconds duration,
-                QEasingCurve::Type ease = QEasingCurve::InOutQuad);
+    void moveTo(double target, std::chrono::milliseconds duration, QEasingCurve::Type ease = QEasingCurve::InOutQuad);
     void jumpTo(double target);
     // Runs after each step, before the repaint: for values that move more than a picture.
     void setOnStep(std::function<void(double)> onStep) { onStep_ = std::move(onStep); }

@@ -23,13 +23,13 @@ namespace {
 double springPosition(double damping, double omegaT) {
     if (damping < 1.0) {
         const double swing = std::sqrt(1.0 - damping * damping);
-        return 1.0 - std::exp(-damping * omegaT) *
-                         (std::cos(swing * omegaT) + damping / swing * std::sin(swing * omegaT));
+        return 1.0 -
+               std::exp(-damping * omegaT) * (std::cos(swing * omegaT) + damping / swing * std::sin(swing * omegaT));
     }
     if (damping == 1.0) return 1.0 - std::exp(-omegaT) * (1.0 + omegaT);
     const double swing = std::sqrt(damping * damping - 1.0);
-    return 1.0 - std::exp(-damping * omegaT) *
-                     (std::cosh(swing * omegaT) + damping / swing * std::sinh(swing * omegaT));
+    return 1.0 -
+           std::exp(-damping * omegaT) * (std::cosh(swing * omegaT) + damping / swing * std::sinh(swing * omegaT));
 }
 
 // The curve runs over two responses (see duration()), that is two undamped

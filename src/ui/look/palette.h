@@ -44,31 +44,31 @@ inline constexpr Swatch lightBlue{QLatin1String("#8FE0F5")};     // the style's 
 inline constexpr Swatch midlightBlue{QLatin1String("#66D4F0")};  // the style's midlight edge
 
 // Ink on the blue window.
-inline constexpr Swatch ink{window_palette::ink};                // text and shapes
-inline constexpr Swatch mutedInk{window_palette::mutedInk};      // labels, borders, quiet text
-inline constexpr Swatch promptInk{window_palette::dropLabel};    // the drop zone's prompt
-inline constexpr Swatch codeInk{QLatin1String("#1a5a70")};       // short codes, unavailable choices
-inline constexpr Swatch deepInk{QLatin1String("#1a4a5a")};       // links, the pressed side item
-inline constexpr Swatch pillInk{QLatin1String("#0d3545")};       // a toggle pill's label
-inline constexpr Swatch paleInk{QLatin1String("#d4eaf2")};       // symbols on deep blue or over a picture
+inline constexpr Swatch ink{window_palette::ink};              // text and shapes
+inline constexpr Swatch mutedInk{window_palette::mutedInk};    // labels, borders, quiet text
+inline constexpr Swatch promptInk{window_palette::dropLabel};  // the drop zone's prompt
+inline constexpr Swatch codeInk{QLatin1String("#1a5a70")};     // short codes, unavailable choices
+inline constexpr Swatch deepInk{QLatin1String("#1a4a5a")};     // links, the pressed side item
+inline constexpr Swatch pillInk{QLatin1String("#0d3545")};     // a toggle pill's label
+inline constexpr Swatch paleInk{QLatin1String("#d4eaf2")};     // symbols on deep blue or over a picture
 
 // Outcomes.
-inline constexpr Swatch alarmRed{window_palette::alarmRed};      // failures and their messages
-inline constexpr Swatch alarmRedDeep{QLatin1String("#DC2626")};  // the lower end of a failed bar
-inline constexpr Swatch alarmDark{QLatin1String("#7F1D1D")};     // a failed track and card
-inline constexpr Swatch fieldError{QLatin1String("#FF4444")};    // a field's error text and border
-inline constexpr Swatch stopRed{QLatin1String("#FF3B30")};       // the cancel button
-inline constexpr Swatch stopRedDeep{QLatin1String("#D93026")};   // the lower end of the cancel button
-inline constexpr Swatch destructive{QLatin1String("#8B0F1A")};   // a confirmation's destructive button
-inline constexpr Swatch successGreen{QLatin1String("#22C55E")};  // done: bars, symbols, the copied mark
-inline constexpr Swatch successGreenDeep{QLatin1String("#16A34A")};  // the lower end of a done bar
-inline constexpr Swatch successDark{QLatin1String("#14532D")};   // a done track and card
-inline constexpr Swatch warningOrange{QLatin1String("#FF9500")};  // warnings, the retry button
+inline constexpr Swatch alarmRed{window_palette::alarmRed};           // failures and their messages
+inline constexpr Swatch alarmRedDeep{QLatin1String("#DC2626")};       // the lower end of a failed bar
+inline constexpr Swatch alarmDark{QLatin1String("#7F1D1D")};          // a failed track and card
+inline constexpr Swatch fieldError{QLatin1String("#FF4444")};         // a field's error text and border
+inline constexpr Swatch stopRed{QLatin1String("#FF3B30")};            // the cancel button
+inline constexpr Swatch stopRedDeep{QLatin1String("#D93026")};        // the lower end of the cancel button
+inline constexpr Swatch destructive{QLatin1String("#8B0F1A")};        // a confirmation's destructive button
+inline constexpr Swatch successGreen{QLatin1String("#22C55E")};       // done: bars, symbols, the copied mark
+inline constexpr Swatch successGreenDeep{QLatin1String("#16A34A")};   // the lower end of a done bar
+inline constexpr Swatch successDark{QLatin1String("#14532D")};        // a done track and card
+inline constexpr Swatch warningOrange{QLatin1String("#FF9500")};      // warnings, the retry button
 inline constexpr Swatch warningOrangeDeep{QLatin1String("#E68600")};  // the lower end of the retry button
-inline constexpr Swatch caution{QLatin1String("#F5A623")};       // a cover photo over its size limit
-inline constexpr Swatch grey{QLatin1String("#6B7280")};          // cancelled and idle things
-inline constexpr Swatch greyDeep{window_palette::quietGrey};     // the lower end of a grey button
-inline constexpr Swatch greyDark{QLatin1String("#374151")};      // a cancelled card
+inline constexpr Swatch caution{QLatin1String("#F5A623")};            // a cover photo over its size limit
+inline constexpr Swatch grey{QLatin1String("#6B7280")};               // cancelled and idle things
+inline constexpr Swatch greyDeep{window_palette::quietGrey};          // the lower end of a grey button
+inline constexpr Swatch greyDark{QLatin1String("#374151")};           // a cancelled card
 
 // The dark windows (settings, dialogs).
 inline constexpr Swatch darkGround{QLatin1String("#232629")};

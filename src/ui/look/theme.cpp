@@ -67,10 +67,9 @@ QColor hex(const QString& text, double opacity) {
 
 QColor blend(const QColor& from, const QColor& to, double amount) {
     const float t = float(std::clamp(amount, 0.0, 1.0));
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
-                            from.greenF() + (to.greenF() - from.greenF()) * t,
-                            from.blueF() + (to.blueF() - from.blueF()) * t,
-                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+    return QColor::fromRgbF(
+        from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
+        from.blueF() + (to.blueF() - from.blueF()) * t, from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
 QColor yellow() { return palette::yellow(); }
@@ -90,9 +89,7 @@ QFont monospacedDigitsFont(int pixelSize, QFont::Weight weight) {
     return font(pixelSize, weight);
 }
 
-QString displayFontPath() {
-    return QStringLiteral("/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Black.otf");
-}
+QString displayFontPath() { return QStringLiteral("/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Black.otf"); }
 
 bool loadDisplayFont(const QString& path) {
     if (!QFile::exists(path)) return false;
@@ -181,7 +178,8 @@ QIcon applicationIcon() {
     look::ensureResources();
     QIcon result;
     for (int side : {16, 24, 32, 64}) result.addPixmap(renderSvg(QStringLiteral(":/look/vellomar.svg"), side, 1.0));
-    for (int side : {48, 128, 256}) result.addFile(QStringLiteral(":/look/vellomar-%1.png").arg(side), QSize(side, side));
+    for (int side : {48, 128, 256})
+        result.addFile(QStringLiteral(":/look/vellomar-%1.png").arg(side), QSize(side, side));
     return result;
 }
 

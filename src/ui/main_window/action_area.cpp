@@ -82,8 +82,7 @@ protected:
 
 }  // namespace
 
-ActionArea::ActionArea(MainWindowState& state, Scheduler& scheduler, QWidget* parent)
-    : QWidget(parent), state_(state) {
+ActionArea::ActionArea(MainWindowState& state, Scheduler& scheduler, QWidget* parent) : QWidget(parent), state_(state) {
     setObjectName(QStringLiteral("action_area"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -140,7 +139,8 @@ ActionArea::ActionArea(MainWindowState& state, Scheduler& scheduler, QWidget* pa
     stack_->addWidget(buttons_);
     stack_->addWidget(barHolder);
 
-    banner_ = new ErrorBanner(QStringLiteral("error_banner"), scheduler, QMargins(room.left(), 0, room.right(), 0), this);
+    banner_ =
+        new ErrorBanner(QStringLiteral("error_banner"), scheduler, QMargins(room.left(), 0, room.right(), 0), this);
     // It overlaps the buttons' shadow room, so it lies above it.
     banner_->raise();
 

@@ -43,8 +43,7 @@ WindowKey windowKeyOf(const QKeyEvent& event) {
 
 }  // namespace
 
-MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent)
-    : QWidget(parent), environment_(environment) {
+MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent) : QWidget(parent), environment_(environment) {
     setObjectName(QStringLiteral("main_window"));
     setFixedSize(windowWidth, windowHeight);
     ContentView& view = *environment_.view;
@@ -114,9 +113,7 @@ void MainWindow::followPanel() {
     }
 }
 
-void MainWindow::followTitle() {
-    setWindowTitle(state_->windowTitle());
-}
+void MainWindow::followTitle() { setWindowTitle(state_->windowTitle()); }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -53,9 +53,7 @@ void OverallProgressBar::leaveEvent(QEvent* event) {
     view_.panels().setOverallBarHovered(false);
 }
 
-void OverallProgressBar::mouseDoubleClickEvent(QMouseEvent* event) {
-    event->accept();
-}
+void OverallProgressBar::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 
 void OverallProgressBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);

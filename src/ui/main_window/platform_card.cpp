@@ -161,18 +161,14 @@ QSize PlatformCard::sizeHint() const {
     return {239, height};
 }
 
-QRectF PlatformCard::rowRect() const {
-    return QRectF(0, 0, width(), rowHeight);
-}
+QRectF PlatformCard::rowRect() const { return QRectF(0, 0, width(), rowHeight); }
 
 double PlatformCard::rowScale() const {
     const double swell = face_ == Face::done ? pop_.value() : 1.0;
     return swell * (1.0 + (liftScale - 1.0) * lift_.value());
 }
 
-bool PlatformCard::drawnByHost() const {
-    return lift_.value() > 0 || (face_ == Face::done && pop_.value() != 1.0);
-}
+bool PlatformCard::drawnByHost() const { return lift_.value() > 0 || (face_ == Face::done && pop_.value() != 1.0); }
 
 QRectF PlatformCard::paintedBounds() const {
     const QRectF row = rowRect();
@@ -241,9 +237,7 @@ void PlatformCard::setSelected(bool selected) {
     update();
 }
 
-void PlatformCard::setLifted(bool lifted) {
-    lift_.moveTo(lifted ? 1.0 : 0.0, liftFade);
-}
+void PlatformCard::setLifted(bool lifted) { lift_.moveTo(lifted ? 1.0 : 0.0, liftFade); }
 
 void PlatformCard::buildMessageRow() {
     auto* row = new QWidget(this);
@@ -256,8 +250,7 @@ void PlatformCard::buildMessageRow() {
     label->setObjectName(QStringLiteral("card_error_message"));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(label, 1, Qt::AlignTop);
-    auto* copy = new TextButton(QStringLiteral("Copy"), theme::font(9, QFont::Medium), palette::alarmRed(0.7),
-                                row);
+    auto* copy = new TextButton(QStringLiteral("Copy"), theme::font(9, QFont::Medium), palette::alarmRed(0.7), row);
     copy->setObjectName(QStringLiteral("card_copy_button"));
     copy->setAccessibleName(QStringLiteral("Copy %1 error").arg(displayName(platform_)));
     connect(copy, &QAbstractButton::clicked, this, &PlatformCard::copyError);

@@ -125,9 +125,8 @@ void PlatformRows::refresh() {
 }
 
 void PlatformRows::followOverlay() {
-    const bool needed = std::any_of(cards_.begin(), cards_.end(), [](const PlatformCard* card) {
-        return card->drawnByHost() && card->isVisible();
-    });
+    const bool needed = std::any_of(cards_.begin(), cards_.end(),
+                                    [](const PlatformCard* card) { return card->drawnByHost() && card->isVisible(); });
     if (needed && !overlay_->isVisible()) {
         overlay_->setGeometry(stage_->rect());
         overlay_->raise();

@@ -21,16 +21,16 @@ class SlimBar : public QScrollBar {
 public:
     explicit SlimBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
         setObjectName(QStringLiteral("platform_rows_bar"));
-        setStyleSheet(QStringLiteral(
-            "QScrollBar:vertical { background: transparent; width: %1px; margin: 0; border: none; }"
-            "QScrollBar::handle:vertical { background: %3; border-radius: %2px;"
-            " min-height: 24px; }"
-            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
-            " { height: 0; border: none; background: none; }"
-            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-                          .arg(PlatformRowsArea::barWidth)
-                          .arg(PlatformRowsArea::barWidth / 2)
-                          .arg(palette::deepBlue.rgba(190)));
+        setStyleSheet(
+            QStringLiteral("QScrollBar:vertical { background: transparent; width: %1px; margin: 0; border: none; }"
+                           "QScrollBar::handle:vertical { background: %3; border-radius: %2px;"
+                           " min-height: 24px; }"
+                           "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+                           " { height: 0; border: none; background: none; }"
+                           "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+                .arg(PlatformRowsArea::barWidth)
+                .arg(PlatformRowsArea::barWidth / 2)
+                .arg(palette::deepBlue.rgba(190)));
     }
 
 protected:

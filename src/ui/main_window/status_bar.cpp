@@ -48,7 +48,8 @@ public:
 
     void present(const StatusChip& chip) {
         label_->setText(chip.label);
-        label_->setStyleSheet(QStringLiteral("color: %1;").arg(theme::hex(chip.textHex, chip.textOpacity).name(QColor::HexArgb)));
+        label_->setStyleSheet(
+            QStringLiteral("color: %1;").arg(theme::hex(chip.textHex, chip.textOpacity).name(QColor::HexArgb)));
         dotColor_ = theme::hex(chip.dotHex);
         pulsing_ = chip.pulses;
         const int period = 2 * motion::duration(std::chrono::milliseconds(600));
@@ -113,9 +114,7 @@ StatusBar::StatusBar(ContentView& view, QWidget* parent) : QWidget(parent), view
     rebuild();
 }
 
-QSize StatusBar::sizeHint() const {
-    return {800, QWidget::sizeHint().height()};
-}
+QSize StatusBar::sizeHint() const { return {800, QWidget::sizeHint().height()}; }
 
 void StatusBar::rebuild() {
     const QList<Platform> shown = StatusChip::shown(view_.vm());

@@ -91,7 +91,8 @@ protected:
         const QString marked = WrapPoints::marked(name_);
         shown_ = marked;
         // Shorter by a character at a time until three lines hold it.
-        for (int room = width() * maxLines; room > 0 && linesFor(shown_) > maxLines; room -= metrics.averageCharWidth()) {
+        for (int room = width() * maxLines; room > 0 && linesFor(shown_) > maxLines;
+             room -= metrics.averageCharWidth()) {
             shown_ = metrics.elidedText(marked, Qt::ElideMiddle, room);
         }
     }
@@ -220,8 +221,9 @@ QWidget* VideoDropZoneView::buildEmpty() {
     column->setSpacing(6);
     column->addStretch(1);
     const bool dragging = zone_.isDraggingOver();
-    auto* icon = symbolLabel(dragging ? QStringLiteral("arrow.down.circle.fill") : QStringLiteral("icloud.and.arrow.up"), 36,
-                             dragging ? theme::yellow() : palette::ink(0.35), page);
+    auto* icon =
+        symbolLabel(dragging ? QStringLiteral("arrow.down.circle.fill") : QStringLiteral("icloud.and.arrow.up"), 36,
+                    dragging ? theme::yellow() : palette::ink(0.35), page);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addWidget(textLabel(VideoDropZone::dropLabel(), theme::font(14, QFont::Medium), palette::promptInk(), page),
                       0, Qt::AlignHCenter);
@@ -241,9 +243,9 @@ QWidget* VideoDropZoneView::buildMissingPrompt() {
     mark->setPixmap(theme::headerIconPixmap(48, page->devicePixelRatioF()));
     mark->setFixedSize(48, 48);
     column->addWidget(mark, 0, Qt::AlignHCenter);
-    column->addWidget(textLabel(VideoDropZone::missingVideoLabel(), theme::font(14, QFont::Medium),
-                                palette::promptInk(), page),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        textLabel(VideoDropZone::missingVideoLabel(), theme::font(14, QFont::Medium), palette::promptInk(), page), 0,
+        Qt::AlignHCenter);
     column->addWidget(browseButton(VideoDropZone::missingVideoAction(), page), 0, Qt::AlignHCenter);
     column->addStretch(1);
     return page;
@@ -254,10 +256,10 @@ QWidget* VideoDropZoneView::buildValidationError() {
     auto* column = new QVBoxLayout(page);
     column->setSpacing(6);
     column->addStretch(1);
-    column->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 36,
-                                  palette::fieldError(0.85), page),
+    column->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 36, palette::fieldError(0.85), page),
                       0, Qt::AlignHCenter);
-    auto* message = textLabel(zone_.validationError().value_or(QString()), theme::font(12, QFont::Medium), palette::ink(), page);
+    auto* message =
+        textLabel(zone_.validationError().value_or(QString()), theme::font(12, QFont::Medium), palette::ink(), page);
     message->setObjectName(QStringLiteral("video_error_message"));
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignHCenter);
@@ -283,7 +285,8 @@ QWidget* VideoDropZoneView::buildCardRow() {
     name->setText(name->fontMetrics().elidedText(video.fileName(), Qt::ElideMiddle, 170));
     name->setToolTip(video.fileName());
     column->addWidget(name);
-    auto* size = textLabel(VideoDropZone::fileSize(video), theme::font(10), palette().color(QPalette::PlaceholderText), page);
+    auto* size =
+        textLabel(VideoDropZone::fileSize(video), theme::font(10), palette().color(QPalette::PlaceholderText), page);
     size->setObjectName(QStringLiteral("video_file_size"));
     column->addWidget(size);
     column->addStretch(1);
@@ -315,8 +318,10 @@ QWidget* VideoDropZoneView::buildCardWithThumbnail() {
         QPainterPath clip;
         clip.addRoundedRect(QRectF(0, 0, 90, 182), 6, 6);
         painter.setClipPath(clip);
-        const QImage scaled = frame.scaled(QSize(90, 182) * ratio, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        const QRectF source((scaled.width() - 90 * ratio) / 2, (scaled.height() - 182 * ratio) / 2, 90 * ratio, 182 * ratio);
+        const QImage scaled =
+            frame.scaled(QSize(90, 182) * ratio, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const QRectF source((scaled.width() - 90 * ratio) / 2, (scaled.height() - 182 * ratio) / 2, 90 * ratio,
+                            182 * ratio);
         painter.drawImage(QRectF(0, 0, 90, 182), scaled, source);
         painter.end();
         thumbnail->setPixmap(picture);
@@ -332,7 +337,8 @@ QWidget* VideoDropZoneView::buildCardWithThumbnail() {
     durationRow->setContentsMargins(0, 0, 0, 0);
     durationRow->setSpacing(4);
     durationRow->addWidget(symbolLabel(QStringLiteral("clock"), 11, palette::ink(0.7), duration));
-    auto* durationText = textLabel(zone_.durationString(), theme::monospacedDigitsFont(11), palette::ink(0.7), duration);
+    auto* durationText =
+        textLabel(zone_.durationString(), theme::monospacedDigitsFont(11), palette::ink(0.7), duration);
     durationText->setObjectName(QStringLiteral("video_duration"));
     durationRow->addWidget(durationText, 1);
     column->addWidget(duration);

@@ -72,8 +72,8 @@ void ClampedLabel::paintEvent(QPaintEvent*) {
     const QFontMetrics metrics(font());
     int y = 0;
     for (const QString& line : shownLines(width())) {
-        painter.drawText(QRect(0, y, width(), metrics.height()), int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
-                         line);
+        painter.drawText(QRect(0, y, width(), metrics.height()),
+                         int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, line);
         y += metrics.lineSpacing();
     }
 }

@@ -43,8 +43,6 @@ void EntranceSlot::resizeEvent(QResizeEvent* event) {
     place();
 }
 
-void EntranceSlot::place() {
-    card_->setGeometry(0, CardEntrance::offset(progress_), width(), heightForWidth(width()));
-}
+void EntranceSlot::place() { card_->setGeometry(0, CardEntrance::offset(progress_), width(), heightForWidth(width())); }
 
 }  // namespace vellomar

@@ -47,8 +47,8 @@ HistoryPanel::HistoryPanel(const UiEnvironment& environment, QWidget* parent)
     list_->setObjectName(QStringLiteral("history_list"));
     list_->viewport()->setAccessibleName(QStringLiteral("Upload History"));
     QPushButton* clear = nullptr;
-    list_->setHeader(PanelChrome::header(QStringLiteral("Upload History"), QStringLiteral("Clear All"), &clear, &notice_,
-                                         list_->viewport()));
+    list_->setHeader(PanelChrome::header(QStringLiteral("Upload History"), QStringLiteral("Clear All"), &clear,
+                                         &notice_, list_->viewport()));
     connect(clear, &QPushButton::clicked, this, &HistoryPanel::confirmClear);
     pages_->addWidget(list_);
 

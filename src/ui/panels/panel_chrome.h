@@ -19,8 +19,8 @@ class StoreNotice;
 namespace PanelChrome {
 
 // A button whose face is text on a rounded fill, padded 10 by 6 unless told otherwise.
-QPushButton* filledButton(const QString& text, const QFont& font, const QString& textColor,
-                          const QString& fillColor, int radius, QWidget* parent, int padX = 10, int padY = 6);
+QPushButton* filledButton(const QString& text, const QFont& font, const QString& textColor, const QString& fillColor,
+                          int radius, QWidget* parent, int padX = 10, int padY = 6);
 // A 1-pixel line.
 QWidget* rule(const QColor& color, QWidget* parent);
 

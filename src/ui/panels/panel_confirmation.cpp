@@ -40,8 +40,8 @@ QMessageBox* ask(QWidget* parent, const QString& question, const QString& explan
         marked.setColor(group, QPalette::ButtonText, Qt::white);
     }
     destructive->setPalette(marked);
-    QPushButton* cancel = keepLabel.isEmpty() ? box->addButton(QMessageBox::Cancel)
-                                              : box->addButton(keepLabel, QMessageBox::RejectRole);
+    QPushButton* cancel =
+        keepLabel.isEmpty() ? box->addButton(QMessageBox::Cancel) : box->addButton(keepLabel, QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("confirm_cancel"));
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);

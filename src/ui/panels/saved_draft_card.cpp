@@ -82,9 +82,8 @@ SavedDraftCard::SavedDraftCard(const Draft& draft, const QString& dateText, std:
     auto* triangle = new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), 10, warningColor(), warning_);
     triangle->setAccessibleName(QStringLiteral("Warning"));
     warningRow->addWidget(triangle);
-    warningRow->addWidget(new ClampedLabel(SavedDraftCardContent::missingFilesText(), theme::font(10), warningColor(), 1,
-                                           warning_),
-                          1);
+    warningRow->addWidget(
+        new ClampedLabel(SavedDraftCardContent::missingFilesText(), theme::font(10), warningColor(), 1, warning_), 1);
     warning_->hide();
     layout->addWidget(warning_);
 

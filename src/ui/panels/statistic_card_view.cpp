@@ -121,8 +121,8 @@ QWidget* tagRow(const StatisticRow& row, StatisticCardView::Figures& figures, QW
                            row.count, labelled(row), theme::monospacedDigitsFont(12, QFont::DemiBold), ink(), widget);
     figures.count->setObjectName(QStringLiteral("stat_count"));
     layout->addWidget(figures.count);
-    figures.value = percentFigure(row, row.label + QStringLiteral(" share: "), theme::monospacedDigitsFont(11),
-                                  muted(), widget);
+    figures.value =
+        percentFigure(row, row.label + QStringLiteral(" share: "), theme::monospacedDigitsFont(11), muted(), widget);
     figures.value->setObjectName(QStringLiteral("stat_value"));
     figures.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     figures.value->setMinimumWidth(36);

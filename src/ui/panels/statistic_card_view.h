@@ -21,9 +21,9 @@ class StatisticCardView : public QWidget {
 public:
     // What a row shows that changes: the figures it counts and the bar.
     struct Figures {
-        QLabel* text = nullptr;            // a value row in words
-        CountingLabel* value = nullptr;    // a value row's figure, a bar or tag row's percentage
-        CountingLabel* count = nullptr;    // a tag row's count
+        QLabel* text = nullptr;          // a value row in words
+        CountingLabel* value = nullptr;  // a value row's figure, a bar or tag row's percentage
+        CountingLabel* count = nullptr;  // a tag row's count
         PercentBar* bar = nullptr;
     };
 

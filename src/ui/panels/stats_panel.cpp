@@ -24,17 +24,18 @@ namespace {
 
 constexpr std::chrono::milliseconds lastDelay{350};
 
-const StatisticCardView* viewIn(const EntranceSlot* slot) { return static_cast<const StatisticCardView*>(slot->card()); }
+const StatisticCardView* viewIn(const EntranceSlot* slot) {
+    return static_cast<const StatisticCardView*>(slot->card());
+}
 
 }  // namespace
 
-StatsPanel::StatsPanel(const UiEnvironment& environment, QWidget* parent)
-    : QWidget(parent), environment_(environment) {
+StatsPanel::StatsPanel(const UiEnvironment& environment, QWidget* parent) : QWidget(parent), environment_(environment) {
     setObjectName(QStringLiteral("stats_panel"));
     setAccessibleName(QStringLiteral("Analytics"));
     pages_ = new QStackedLayout(this);
-    empty_ = PanelChrome::emptyState(QStringLiteral("chart.bar.fill"), QStringLiteral("Upload a few times to see your stats"),
-                                     this);
+    empty_ = PanelChrome::emptyState(QStringLiteral("chart.bar.fill"),
+                                     QStringLiteral("Upload a few times to see your stats"), this);
     recorded_ = plainLabel(QString(), theme::font(12), palette::mutedInk(), empty_);
     recorded_->setObjectName(QStringLiteral("stats_recorded"));
     recorded_->setAlignment(Qt::AlignCenter);
@@ -55,7 +56,7 @@ StatsPanel::StatsPanel(const UiEnvironment& environment, QWidget* parent)
     cardsLayout_ = new QVBoxLayout();
     cardsLayout_->setSpacing(20);
     auto* footnote = plainLabel(QStringLiteral("Cancelled and fully failed uploads are excluded from stats."),
-                                        theme::font(11), palette::mutedInk(), column->parentWidget());
+                                theme::font(11), palette::mutedInk(), column->parentWidget());
     footnote->setObjectName(QStringLiteral("stats_footnote"));
     footnote->setWordWrap(true);
     // 4 more below the footnote than between the cards.

@@ -54,8 +54,7 @@ QWidget* versionCard(const WhatsNewContent::Version& entry, QWidget* parent) {
     for (const QString& item : entry.items) {
         auto* row = new QHBoxLayout();
         row->setSpacing(6);
-        row->addWidget(plainLabel(QStringLiteral("·"), theme::font(13, QFont::Bold), muted(), card), 0,
-                       Qt::AlignTop);
+        row->addWidget(plainLabel(QStringLiteral("·"), theme::font(13, QFont::Bold), muted(), card), 0, Qt::AlignTop);
         QLabel* text = wrapped(item, theme::font(13), ink(), card);
         text->setObjectName(QStringLiteral("version_item"));
         row->addWidget(text, 1);
@@ -124,8 +123,8 @@ WhatsNewPanel::WhatsNewPanel(const UiEnvironment&, QWidget* parent) : QWidget(pa
 
     auto* content = new QVBoxLayout();
     content->setSpacing(20);
-    version_ = plainLabel(QStringLiteral("Version ") + SideMenuEntries::applicationVersion(), theme::font(11),
-                                  muted(), owner);
+    version_ =
+        plainLabel(QStringLiteral("Version ") + SideMenuEntries::applicationVersion(), theme::font(11), muted(), owner);
     version_->setObjectName(QStringLiteral("whats_new_version"));
     version_->setContentsMargins(0, 0, 0, 4);
     content->addWidget(version_);

@@ -28,8 +28,9 @@ QString hintFor(Platform platform) {
     case Platform::facebook:
         return QStringLiteral("Connects via Instagram if available, otherwise opens Meta in your browser.");
     case Platform::instagram:
-        return QStringLiteral("Opens Meta in your browser. Log in with the Facebook account linked to your "
-                              "Instagram Business or Creator account.");
+        return QStringLiteral(
+            "Opens Meta in your browser. Log in with the Facebook account linked to your "
+            "Instagram Business or Creator account.");
     case Platform::linkedin:
         return QStringLiteral("Opens a browser for LinkedIn sign-in.");
     default:
@@ -97,11 +98,11 @@ AccountTab::AccountTab(Platform platform, const UiEnvironment& environment, QWid
     : QWidget(parent),
       platform_(platform),
       environment_(environment),
-      connection_(new AccountConnection(*environment.services.forPlatform(platform),
-                                        {environment.services,
-                                         environment.scheduler ? *environment.scheduler : Scheduler::system(),
-                                         environment.openUrl},
-                                        this)) {
+      connection_(new AccountConnection(
+          *environment.services.forPlatform(platform),
+          {environment.services, environment.scheduler ? *environment.scheduler : Scheduler::system(),
+           environment.openUrl},
+          this)) {
     setObjectName(rawValue(platform) + QStringLiteral("_tab"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -155,7 +156,7 @@ AccountTab::AccountTab(Platform platform, const UiEnvironment& environment, QWid
         findLayout->addWidget(hbox(findBusinessRow_, {findBusinessButton_, findBusinessSpinner_}));
         QLabel* findHint =
             plainLabel(QStringLiteral("Click if the OAuth flow completed but the status still shows red."),
-                                 settings_look::caption2Font(), settings_look::tertiary(), findBusinessRow_);
+                       settings_look::caption2Font(), settings_look::tertiary(), findBusinessRow_);
         findHint->setWordWrap(true);
         findLayout->addWidget(findHint);
         businessSection_->addRow(findBusinessRow_);

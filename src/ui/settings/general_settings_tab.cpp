@@ -37,7 +37,8 @@ GeneralSettingsTab::GeneralSettingsTab(const UiEnvironment& environment, QWidget
     about->addLabelledRow(QStringLiteral("Backend"), value(about_texts::backendText(), QStringLiteral("backend")));
 
     SettingsSection* updates = form->addSection(QStringLiteral("Updates"), QStringLiteral("updates_section"));
-    updateButton_ = settings_look::borderedButton(QStringLiteral("Check for Updates\u2026"), QStringLiteral("update_button"));
+    updateButton_ =
+        settings_look::borderedButton(QStringLiteral("Check for Updates\u2026"), QStringLiteral("update_button"));
     auto* updateRow = new QWidget;
     auto* updateLayout = new QHBoxLayout(updateRow);
     updateLayout->setContentsMargins(0, 0, 0, 0);
@@ -77,7 +78,8 @@ GeneralSettingsTab::GeneralSettingsTab(const UiEnvironment& environment, QWidget
         });
     }
     if (environment_.view) {
-        connect(environment_.view, &ContentView::platformPreferencesChanged, this, &GeneralSettingsTab::refreshSwitches);
+        connect(environment_.view, &ContentView::platformPreferencesChanged, this,
+                &GeneralSettingsTab::refreshSwitches);
     }
     refreshSwitches();
     refreshUpdates();

@@ -58,9 +58,7 @@ public:
     }
 };
 
-QIcon iconFor(const QString& symbol) {
-    return symbols::has(symbol) ? symbols::icon(symbol, Qt::white) : QIcon();
-}
+QIcon iconFor(const QString& symbol) { return symbols::has(symbol) ? symbols::icon(symbol, Qt::white) : QIcon(); }
 
 QPalette darkPalette() {
     QPalette palette;
@@ -127,9 +125,7 @@ SettingsWindow::SettingsWindow(const UiEnvironment& environment, QWidget* parent
     fitSelectedTab();
 }
 
-QString SettingsWindow::selectedTab() const {
-    return SettingsNavigator::tabNames().value(tabs_->currentIndex());
-}
+QString SettingsWindow::selectedTab() const { return SettingsNavigator::tabNames().value(tabs_->currentIndex()); }
 
 void SettingsWindow::selectStoredTab() {
     const QString stored = environment_.preferences

@@ -74,12 +74,11 @@ protected:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELLOMAR_USER_DRIVER));
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           environment.value(QStringLiteral("ASAN_OPTIONS")) +
-                               QStringLiteral(":verify_asan_link_order=0"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                               QStringLiteral(":verify_asan_link_order=0"));
         environment.insert(QStringLiteral("VELLOMAR_DRIVER"), what);
-        for (const char* variable : {"VELLOMAR_GOOGLE_API_HOST", "VELLOMAR_GOOGLE_TOKEN_HOST", "VELLOMAR_GRAPH_API_HOST",
-                                     "VELLOMAR_FACEBOOK_WEB_HOST"}) {
+        for (const char* variable : {"VELLOMAR_GOOGLE_API_HOST", "VELLOMAR_GOOGLE_TOKEN_HOST",
+                                     "VELLOMAR_GRAPH_API_HOST", "VELLOMAR_FACEBOOK_WEB_HOST"}) {
             environment.insert(QString::fromLatin1(variable), QString::fromLatin1(host.base()));
         }
         app.setProcessEnvironment(environment);
@@ -107,7 +106,8 @@ protected:
             app.waitForReadyRead(100);
             while (app.canReadLine()) output.append(QString::fromUtf8(app.readLine()).trimmed());
         }
-        ADD_FAILURE() << "never saw " << prefix.toStdString() << "\n" << output.join(u'\n').toStdString() << "\n"
+        ADD_FAILURE() << "never saw " << prefix.toStdString() << "\n"
+                      << output.join(u'\n').toStdString() << "\n"
                       << app.readAllStandardError().right(4000).toStdString();
         return std::nullopt;
     }

@@ -157,8 +157,8 @@ void start() {
             return true;
         });
     } else if (mode == QStringLiteral("clear-history") || mode == QStringLiteral("reset-analytics")) {
-        const QString entry = mode == QStringLiteral("clear-history") ? QStringLiteral("menu_history")
-                                                                      : QStringLiteral("menu_stats");
+        const QString entry =
+            mode == QStringLiteral("clear-history") ? QStringLiteral("menu_history") : QStringLiteral("menu_stats");
         steps = {
             [] { return named(QStringLiteral("upload_form")) || named(QStringLiteral("sidebar")); },
             [] { return press(QStringLiteral("menu_button")); },

@@ -59,9 +59,9 @@ TEST_F(FacebookPageSetupTest, StoresTheFirstPageAndCopiesTheInstagramTokenOnlyWh
     store.writes.clear();
 
     facebook.setup();
-    EXPECT_EQ(store.writes, (QStringList{QStringLiteral("me.vellomar.fb.page_id"), QStringLiteral("me.vellomar.fb.page_token"),
-                                         QStringLiteral("me.vellomar.fb.page_name"),
-                                         QStringLiteral("me.vellomar.fb.access_token")}));
+    EXPECT_EQ(store.writes,
+              (QStringList{QStringLiteral("me.vellomar.fb.page_id"), QStringLiteral("me.vellomar.fb.page_token"),
+                           QStringLiteral("me.vellomar.fb.page_name"), QStringLiteral("me.vellomar.fb.access_token")}));
     EXPECT_EQ(keychain.load(KeychainKey::fbPageId), QStringLiteral("111"));
     EXPECT_EQ(keychain.load(KeychainKey::fbPageToken), QStringLiteral("p1"));
     EXPECT_EQ(keychain.load(KeychainKey::fbPageName), QStringLiteral("First"));
@@ -151,8 +151,8 @@ TEST_F(InstagramSetupTest, SearchesThePagesInOrderForALinkedAccount) {
     for (const auto& request : world.graph.requests()) {
         asked.push_back(request.path + " " + request.queryValue("access_token"));
     }
-    EXPECT_EQ(asked, (std::vector<std::string>{"/v25.0/me/accounts user", "/v25.0/1 P1", "/v25.0/2 user",
-                                               "/v25.0/4 P4"}));
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"/v25.0/me/accounts user", "/v25.0/1 P1", "/v25.0/2 user", "/v25.0/4 P4"}));
     EXPECT_EQ(world.graph.requests().at(1).queryValue("fields"), "instagram_business_account");
 }
 
@@ -178,9 +178,12 @@ TEST_F(InstagramSetupTest, RenewsTheTokenWhenTheLastRenewalIsOverThirtyDaysOld) 
         bool renews;
     } cases[] = {
         {"missing", [&] { preferences.remove(InstagramAccount::lastRefreshedKey); }, true},
-        {"not a date", [&] { preferences.setString(InstagramAccount::lastRefreshedKey, QStringLiteral("yesterday")); }, true},
-        {"exactly 30 days", [&] { preferences.setDate(InstagramAccount::lastRefreshedKey, now.addSecs(-2'592'000)); }, false},
-        {"a second older", [&] { preferences.setDate(InstagramAccount::lastRefreshedKey, now.addSecs(-2'592'001)); }, true},
+        {"not a date", [&] { preferences.setString(InstagramAccount::lastRefreshedKey, QStringLiteral("yesterday")); },
+         true},
+        {"exactly 30 days", [&] { preferences.setDate(InstagramAccount::lastRefreshedKey, now.addSecs(-2'592'000)); },
+         false},
+        {"a second older", [&] { preferences.setDate(InstagramAccount::lastRefreshedKey, now.addSecs(-2'592'001)); },
+         true},
         {"in the future", [&] { preferences.setDate(InstagramAccount::lastRefreshedKey, now.addDays(3)); }, false},
     };
     world.graph.reply("GET", "/v25.0/oauth/access_token", FakeReply::json(R"({"access_token":"renewed"})"));
@@ -195,16 +198,20 @@ TEST_F(InstagramSetupTest, RenewsTheTokenWhenTheLastRenewalIsOverThirtyDaysOld) 
         instagram.setup();
         const auto exchanges = world.graph.requests("GET", "/v25.0/oauth/access_token");
         EXPECT_EQ(exchanges.size(), renews ? 1u : 0u) << name;
-        EXPECT_EQ(world.keychain.load(KeychainKey::igAccessToken), renews ? QStringLiteral("renewed") : QStringLiteral("old"))
+        EXPECT_EQ(world.keychain.load(KeychainKey::igAccessToken),
+                  renews ? QStringLiteral("renewed") : QStringLiteral("old"))
             << name;
-        EXPECT_EQ(preferences.dateValue(InstagramAccount::lastRefreshedKey), renews ? std::optional(now) : before) << name;
+        EXPECT_EQ(preferences.dateValue(InstagramAccount::lastRefreshedKey), renews ? std::optional(now) : before)
+            << name;
         // The search uses the token as it stands after the renewal.
         EXPECT_EQ(world.graph.requests("GET", "/v25.0/me/accounts").at(0).queryValue("access_token"),
-                  renews ? "renewed" : "old") << name;
+                  renews ? "renewed" : "old")
+            << name;
         if (renews) {
-            EXPECT_EQ(exchanges[0].target, "/v25.0/oauth/access_token?grant_type=fb_exchange_token"
-                                           "&client_id=123456789012345&client_secret=" + std::string(appSecret)
-                                           + "&fb_exchange_token=old");
+            EXPECT_EQ(exchanges[0].target,
+                      "/v25.0/oauth/access_token?grant_type=fb_exchange_token"
+                      "&client_id=123456789012345&client_secret=" +
+                          std::string(appSecret) + "&fb_exchange_token=old");
         }
     }
 }

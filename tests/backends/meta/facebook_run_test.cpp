@@ -12,8 +12,8 @@ namespace {
 const QString fallback = QStringLiteral("Upload failed. Check your connection and Facebook credentials in Settings.");
 
 bool isFinal(const BackendProgress& record) {
-    return record.status == QLatin1String("done") || record.status == QLatin1String("error")
-           || record.status == QLatin1String("cancelled");
+    return record.status == QLatin1String("done") || record.status == QLatin1String("error") ||
+           record.status == QLatin1String("cancelled");
 }
 
 }  // namespace
@@ -23,8 +23,8 @@ protected:
     void SetUp() override {
         world.keychain.save(QStringLiteral("111"), KeychainKey::fbPageId);
         world.keychain.save(QStringLiteral("page-token"), KeychainKey::fbPageToken);
-        answerGraph(FakeReply::json(R"({"video_id":"555","upload_url":")" + world.graph.url("/upload/555").toStdString()
-                                    + "\"}"),
+        answerGraph(FakeReply::json(R"({"video_id":"555","upload_url":")" +
+                                    world.graph.url("/upload/555").toStdString() + "\"}"),
                     FakeReply::json(R"({"success":true})"));
         // Facebook fetches the video from the relay by its public URL.
         world.graph.on("POST", "/upload/555", [this](const RecordedRequest& request) {
@@ -106,8 +106,8 @@ TEST_F(FacebookRunTest, CountsAPublishAsDoneOnlyWithASignOfSuccess) {
          R"({"error":{"message":"nope"}})"},
     };
     for (const auto& [publish, message] : cases) {
-        answerGraph(FakeReply::json(R"({"video_id":"555","upload_url":")" + world.graph.url("/upload/555").toStdString()
-                                    + "\"}"),
+        answerGraph(FakeReply::json(R"({"video_id":"555","upload_url":")" +
+                                    world.graph.url("/upload/555").toStdString() + "\"}"),
                     publish);
         const BackendProgress record = run();
         if (*message == '\0') {
@@ -134,7 +134,9 @@ TEST_F(FacebookRunTest, FailuresBeforeThePublishDeleteTheRelayCopyFirst) {
         {FakeReply::json(R"({"video_id":"555"})"), FakeReply::json("{}"), nullptr,
          "The answer could not be read: \"upload_url\" is missing"},
         {FakeReply::json(R"({"video_id":"../me","upload_url":")" + uploadUrl + "\"}"), FakeReply::json("{}"),
-         "Upload failed: Upload to Facebook failed (200). Tap Copy for details.\n{\"video_id\":\"../me\",\"upload_url\":\"", nullptr},
+         "Upload failed: Upload to Facebook failed (200). Tap Copy for "
+         "details.\n{\"video_id\":\"../me\",\"upload_url\":\"",
+         nullptr},
         {FakeReply::json(R"({"video_id":"555","upload_url":"http://upload.example.invalid/x"})"), FakeReply::json("{}"),
          "Upload failed: Upload URL is not https", nullptr},
         {FakeReply::json(R"({"video_id":"555","upload_url":"not a url"})"), FakeReply::json("{}"),
@@ -174,8 +176,8 @@ TEST_F(FacebookRunTest, ACancelDuringThePublishStillDeletesTheRelayCopy) {
     std::atomic<bool> checked = false;
     world.graph.on("POST", "/v25.0/111/video_reels", [&](const RecordedRequest& request) {
         if (request.queryValue("upload_phase") == "start") {
-            return FakeReply::json(R"({"video_id":"555","upload_url":")" + world.graph.url("/upload/555").toStdString()
-                                   + "\"}");
+            return FakeReply::json(R"({"video_id":"555","upload_url":")" +
+                                   world.graph.url("/upload/555").toStdString() + "\"}");
         }
         publishing = true;
         eventually([&] { return checked.load(); });

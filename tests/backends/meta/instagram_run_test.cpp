@@ -15,7 +15,8 @@ using namespace std::chrono_literals;
 namespace {
 
 QString formValue(const RecordedRequest& request, const char* name) {
-    return QUrlQuery(QString::fromStdString(request.body)).queryItemValue(QString::fromLatin1(name), QUrl::FullyDecoded);
+    return QUrlQuery(QString::fromStdString(request.body))
+        .queryItemValue(QString::fromLatin1(name), QUrl::FullyDecoded);
 }
 
 }  // namespace
@@ -29,7 +30,8 @@ protected:
         world.graph.reply("POST", "/v25.0/178/media", FakeReply::json(R"({"id":"17900"})"));
         world.graph.reply("GET", "/v25.0/17900", FakeReply::json(R"({"status_code":"FINISHED"})"));
         world.graph.reply("POST", "/v25.0/178/media_publish", FakeReply::json(R"({"id":"18000"})"));
-        world.graph.reply("GET", "/v25.0/18000", FakeReply::json(R"({"permalink":"https://www.instagram.com/reel/XYZ/"})"));
+        world.graph.reply("GET", "/v25.0/18000",
+                          FakeReply::json(R"({"permalink":"https://www.instagram.com/reel/XYZ/"})"));
     }
 
     BackendProgress run(const std::optional<QUrl>& cover = std::nullopt, bool shareToFeed = true,
@@ -68,8 +70,9 @@ TEST_F(InstagramRunTest, RenewsFirstThenPublishesTheRelayCopy) {
     world.graph.on("GET", "/v25.0/17900", [&](const RecordedRequest&) {
         const BackendProgress now = backend.pollProgress();
         seen.emplace_back(now.percent, now.message);
-        return FakeReply::json(seen.size() == 1 ? "{}" : seen.size() == 2 ? R"({"status_code":"PUBLISHED"})"
-                                                                           : R"({"status_code":"FINISHED"})");
+        return FakeReply::json(seen.size() == 1   ? "{}"
+                               : seen.size() == 2 ? R"({"status_code":"PUBLISHED"})"
+                                                  : R"({"status_code":"FINISHED"})");
     });
 
     const BackendProgress done = run(std::nullopt, false, QStringLiteral("a+b & c=d #tag é"));
@@ -140,8 +143,8 @@ TEST_F(InstagramRunTest, ALargeVideoIsPolledLongerWithTheProcessingPercentCapped
     // 1 GiB: a budget of 725.7 s, of which 40 % is spent in 5-second polls.
     frame.startUpload([&](UploadRun& run) {
         const RequestSender sender(http, &run);
-        InstagramReels(endpoints, sender, run).waitForContainer(QStringLiteral("17900"), QStringLiteral("tok"),
-                                                                1'073'741'824);
+        InstagramReels(endpoints, sender, run)
+            .waitForContainer(QStringLiteral("17900"), QStringLiteral("tok"), 1'073'741'824);
         return UploadOutcome{};
     });
     ASSERT_TRUE(eventually([&] { return frame.pollProgress().status == QLatin1String("error"); }));
@@ -162,9 +165,11 @@ TEST_F(InstagramRunTest, GraphAnswersWithoutIdsFailTheirStep) {
     } cases[] = {
         {"/v25.0/178/media", FakeReply::json(R"({"error":{"message":"Bad video"}})"), "Instagram API error: Bad video"},
         {"/v25.0/178/media", FakeReply::json(R"({"id":12})"), "Failed to create media container: {\"id\":12}"},
-        {"/v25.0/178/media", FakeReply::json(R"({"id":"../me"})"), "Failed to create media container: {\"id\":\"../me\"}"},
+        {"/v25.0/178/media", FakeReply::json(R"({"id":"../me"})"),
+         "Failed to create media container: {\"id\":\"../me\"}"},
         {"/v25.0/178/media_publish", FakeReply::json("{}"), "Failed to publish Reel: {}"},
-        {"/v25.0/178/media_publish", {502, "<html/>", "text/html", {}},
+        {"/v25.0/178/media_publish",
+         {502, "<html/>", "text/html", {}},
          "Instagram API error: Invalid response from 178/media_publish"},
     };
     for (const auto& [path, reply, message] : cases) {

@@ -21,7 +21,7 @@ TEST(MetaQuery, EncodesEveryReservedCharacterOfNamesAndValues) {
 TEST(FacebookThumbnail, KeepsOnlyShortAlphanumericExtensions) {
     const std::pair<const char*, const char*> cases[] = {
         {"cover.PNG", "PNG"}, {"a.jpeg", "jpeg"}, {"b.heic", "heic"}, {"none", "jpg"},
-        {"c.toolong", "jpg"}, {"d.p\"g", "jpg"}, {"e.j\npg", "jpg"}, {"f.pñg", "jpg"},
+        {"c.toolong", "jpg"}, {"d.p\"g", "jpg"},  {"e.j\npg", "jpg"}, {"f.pñg", "jpg"},
     };
     for (const auto& [name, extension] : cases) {
         EXPECT_EQ(FacebookReels::thumbnailExtension(QString::fromUtf8(name)), QString::fromUtf8(extension)) << name;
@@ -49,14 +49,17 @@ TEST(RelayTransferRules, SizesPartsAndProgress) {
     EXPECT_EQ(RelayTransfer::partCount(5'242'881), 2);
 
     const RelayTransfer::Range range{5, 50};
-    EXPECT_EQ(RelayTransfer::progressAfter(1, 3, range), (RelayTransfer::Report{20, QStringLiteral("Uploading to relay\u2026 33%")}));
-    EXPECT_EQ(RelayTransfer::progressAfter(2, 3, range), (RelayTransfer::Report{35, QStringLiteral("Uploading to relay\u2026 66%")}));
-    EXPECT_EQ(RelayTransfer::progressAfter(3, 3, range), (RelayTransfer::Report{50, QStringLiteral("Uploading to relay\u2026 100%")}));
+    EXPECT_EQ(RelayTransfer::progressAfter(1, 3, range),
+              (RelayTransfer::Report{20, QStringLiteral("Uploading to relay\u2026 33%")}));
+    EXPECT_EQ(RelayTransfer::progressAfter(2, 3, range),
+              (RelayTransfer::Report{35, QStringLiteral("Uploading to relay\u2026 66%")}));
+    EXPECT_EQ(RelayTransfer::progressAfter(3, 3, range),
+              (RelayTransfer::Report{50, QStringLiteral("Uploading to relay\u2026 100%")}));
     EXPECT_EQ(RelayTransfer::progressAfter(1, 7, {31, 40}).percent, 32);
 
     const std::pair<const char*, const char*> types[] = {
-        {"cover.JPG", "image/jpeg"}, {"c.jpeg", "image/jpeg"}, {"c.png", "image/png"},
-        {"c.HEIC", "image/heic"}, {"clip.mov", "video/mp4"}, {"noextension", "video/mp4"},
+        {"cover.JPG", "image/jpeg"}, {"c.jpeg", "image/jpeg"},  {"c.png", "image/png"},
+        {"c.HEIC", "image/heic"},    {"clip.mov", "video/mp4"}, {"noextension", "video/mp4"},
     };
     for (const auto& [name, type] : types) {
         EXPECT_EQ(instagram.contentTypeFor(QString::fromUtf8(name)), QString::fromUtf8(type)) << name;
@@ -120,8 +123,10 @@ TEST_F(GraphRequestTest, RefusesAddressesThatCouldLeakTheToken) {
     const GraphParams params{{QStringLiteral("access_token"), QStringLiteral("t")}};
     EXPECT_EQ(textOf<InstagramError>([&] { graphRequest(sender, base, QStringLiteral("../me?x=1"), "GET", params); }),
               QStringLiteral("Instagram API error: Invalid URL: ../me?x=1"));
-    EXPECT_EQ(textOf<InstagramError>(
-                  [&] { graphRequest(sender, QStringLiteral("http://graph.example/v25.0"), QStringLiteral("me"), "GET", params); }),
+    EXPECT_EQ(textOf<InstagramError>([&] {
+                  graphRequest(sender, QStringLiteral("http://graph.example/v25.0"), QStringLiteral("me"), "GET",
+                               params);
+              }),
               QStringLiteral("Instagram API error: Invalid URL: me"));
     EXPECT_TRUE(graph.requests().empty());
 }

@@ -22,15 +22,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString stateOf(const QUrl& url) {
-    return QUrlQuery(url).queryItemValue(QStringLiteral("state"));
-}
+QString stateOf(const QUrl& url) { return QUrlQuery(url).queryItemValue(QStringLiteral("state")); }
 
 // What the browser does once the user has agreed: Meta sends it to the relay.
 void completeInBrowser(const RunningRelay& relay, const char* platform, const QString& state, const QString& code) {
     HttpRequest request;
-    request.url = relay.url("/") + platform + "/callback?code=" + QUrl::toPercentEncoding(code)
-                  + "&state=" + QUrl::toPercentEncoding(state);
+    request.url = relay.url("/") + platform + "/callback?code=" + QUrl::toPercentEncoding(code) +
+                  "&state=" + QUrl::toPercentEncoding(state);
     ASSERT_EQ(HttpClient().send(request).status, 200);
 }
 
@@ -87,14 +85,13 @@ TEST_F(MetaSignInTest, DialogAddressesCarryTheItemsInOrder) {
     NativeInstagramBackend instagram(world.keychain, world.pauses.waits(), world.settings(), world.preferences);
     const QByteArray relay = QUrl::toPercentEncoding(world.relay.base());
     const std::pair<QUrl, QByteArray> cases[] = {
-        {*facebook.oauthURL(),
-         "https://www.facebook.com/dialog/oauth?client_id=123456789012345&redirect_uri=" + relay
-             + "%2Ffb%2Fcallback&scope=pages_show_list%2Cpages_read_engagement%2Cpages_manage_posts"
-               "&response_type=code&state="},
+        {*facebook.oauthURL(), "https://www.facebook.com/dialog/oauth?client_id=123456789012345&redirect_uri=" + relay +
+                                   "%2Ffb%2Fcallback&scope=pages_show_list%2Cpages_read_engagement%2Cpages_manage_posts"
+                                   "&response_type=code&state="},
         {instagram.oauthURL(),
-         "https://www.facebook.com/dialog/oauth?client_id=123456789012345&redirect_uri=" + relay
-             + "%2Fig%2Fcallback&scope=instagram_basic%2Cinstagram_content_publish%2Cpages_show_list"
-               "%2Cpages_read_engagement%2Cbusiness_management%2Cpages_manage_posts&response_type=code&state="},
+         "https://www.facebook.com/dialog/oauth?client_id=123456789012345&redirect_uri=" + relay +
+             "%2Fig%2Fcallback&scope=instagram_basic%2Cinstagram_content_publish%2Cpages_show_list"
+             "%2Cpages_read_engagement%2Cbusiness_management%2Cpages_manage_posts&response_type=code&state="},
     };
     for (const auto& [url, prefix] : cases) {
         const QByteArray text = url.toEncoded();
@@ -153,7 +150,8 @@ TEST_F(MetaSignInTest, EndsOnTimeOutOrAnUnreadableAnswer) {
         {FakeReply::json(R"({"pending":true})"),
          "error: Authentication timed out. Complete sign-in in the browser and try again.", 100},
         {FakeReply::json("[1]"), "failure: The answer could not be read: it is not a JSON object", 1},
-        {FakeReply::json(R"({"pending":"yes"})"), "failure: The answer could not be read: \"pending\" is not a truth value", 1},
+        {FakeReply::json(R"({"pending":"yes"})"),
+         "failure: The answer could not be read: \"pending\" is not a truth value", 1},
         {FakeReply::malformedJson(), "failure: The answer could not be read: it is not valid JSON", 1},
     };
     for (const auto& [reply, outcome, requests] : cases) {
@@ -172,31 +170,34 @@ TEST_F(MetaSignInTest, ExchangesTheCodeWithEachPlatformsRequest) {
     const QString redirect = QString::fromLatin1(QUrl::toPercentEncoding(world.relay.base()));
     const std::string relay = redirect.toStdString();
 
-    EXPECT_EQ(MetaSignIn(MetaSignInProfile::facebook(), world.endpoints()).exchangeCode(sender, QStringLiteral("A+b/c")),
-              QStringLiteral("fb-short"));
+    EXPECT_EQ(
+        MetaSignIn(MetaSignInProfile::facebook(), world.endpoints()).exchangeCode(sender, QStringLiteral("A+b/c")),
+        QStringLiteral("fb-short"));
     EXPECT_EQ(MetaSignIn(MetaSignInProfile::instagram(), world.endpoints()).exchangeCode(sender, QStringLiteral("D")),
               QStringLiteral("ig-short"));
     const auto requests = world.graph.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_EQ(requests[0].bodySize, 0u);
-    EXPECT_EQ(requests[0].target, "/v25.0/oauth/access_token?client_id=123456789012345&client_secret="
-                                      + std::string(appSecret) + "&redirect_uri=" + relay
-                                      + "%2Ffb%2Fcallback&code=A%2Bb%2Fc");
+    EXPECT_EQ(requests[0].target,
+              "/v25.0/oauth/access_token?client_id=123456789012345&client_secret=" + std::string(appSecret) +
+                  "&redirect_uri=" + relay + "%2Ffb%2Fcallback&code=A%2Bb%2Fc");
     EXPECT_EQ(requests[1].method, "GET");
-    EXPECT_EQ(requests[1].target, "/v25.0/oauth/access_token?client_id=123456789012345&redirect_uri=" + relay
-                                      + "%2Fig%2Fcallback&client_secret=" + std::string(appSecret) + "&code=D");
+    EXPECT_EQ(requests[1].target, "/v25.0/oauth/access_token?client_id=123456789012345&redirect_uri=" + relay +
+                                      "%2Fig%2Fcallback&client_secret=" + std::string(appSecret) + "&code=D");
 
     world.graph.reply("POST", "/v25.0/oauth/access_token", FakeReply::error(400));
     world.graph.reply("GET", "/v25.0/oauth/access_token", FakeReply::error(400));
-    EXPECT_EQ(textOf<FacebookError>([&] {
-                  MetaSignIn(MetaSignInProfile::facebook(), world.endpoints()).exchangeCode(sender, QStringLiteral("x"));
-              }),
-              QStringLiteral("Facebook API error: Token exchange failed (400)"));
-    EXPECT_EQ(textOf<InstagramError>([&] {
-                  MetaSignIn(MetaSignInProfile::instagram(), world.endpoints()).exchangeCode(sender, QStringLiteral("x"));
-              }),
-              QStringLiteral("Instagram API error: Token exchange failed"));
+    EXPECT_EQ(
+        textOf<FacebookError>([&] {
+            MetaSignIn(MetaSignInProfile::facebook(), world.endpoints()).exchangeCode(sender, QStringLiteral("x"));
+        }),
+        QStringLiteral("Facebook API error: Token exchange failed (400)"));
+    EXPECT_EQ(
+        textOf<InstagramError>([&] {
+            MetaSignIn(MetaSignInProfile::instagram(), world.endpoints()).exchangeCode(sender, QStringLiteral("x"));
+        }),
+        QStringLiteral("Instagram API error: Token exchange failed"));
 }
 
 TEST_F(MetaSignInTest, FacebookSignInThroughTheRelayStoresTheLongLivedTokenAndThePage) {
@@ -217,8 +218,10 @@ TEST_F(MetaSignInTest, FacebookSignInThroughTheRelayStoresTheLongLivedTokenAndTh
     EXPECT_TRUE(facebook.isConfigured());
     const auto exchanges = world.graph.requests("GET", "/v25.0/oauth/access_token");
     ASSERT_EQ(exchanges.size(), 1u);
-    EXPECT_EQ(exchanges[0].target, "/v25.0/oauth/access_token?grant_type=fb_exchange_token&client_id=123456789012345"
-                                   "&client_secret=" + std::string(appSecret) + "&fb_exchange_token=short");
+    EXPECT_EQ(exchanges[0].target,
+              "/v25.0/oauth/access_token?grant_type=fb_exchange_token&client_id=123456789012345"
+              "&client_secret=" +
+                  std::string(appSecret) + "&fb_exchange_token=short");
     EXPECT_EQ(world.graph.requests("GET", "/v25.0/me/accounts").at(0).queryValue("access_token"), "long");
     // The relay hands a code out once.
     EXPECT_TRUE(pollRelay(world.relay, "fb", state).value(QStringLiteral("pending")).toBool());
@@ -273,8 +276,8 @@ TEST_F(MetaSignInTest, ACallbackWithoutACodeEndsTheSignInAtItsNextPoll) {
             const QString state = stateOf(platform.start());
             ASSERT_TRUE(world.pauses.waitForPauses(pausesBefore + 1));
             HttpRequest request;
-            request.url = world.relay.url("/") + platform.platform + "/callback?" + callback.query
-                          + "&state=" + QUrl::toPercentEncoding(state);
+            request.url = world.relay.url("/") + platform.platform + "/callback?" + callback.query +
+                          "&state=" + QUrl::toPercentEncoding(state);
             ASSERT_EQ(HttpClient().send(request).status, 200);
             world.pauses.release();
 

@@ -97,8 +97,8 @@ protected:
 
 TEST_F(RelayTransferTest, StoresTheFileOnTheRealRelayInFiveMebibyteParts) {
     const QByteArray bytes = patterned(partSize + 1);
-    const Outcome outcome = transfer(RelayTransferProfile::facebook(), world.endpoints(),
-                                     world.file(QStringLiteral("clip.mov"), bytes));
+    const Outcome outcome =
+        transfer(RelayTransferProfile::facebook(), world.endpoints(), world.file(QStringLiteral("clip.mov"), bytes));
     ASSERT_TRUE(outcome.completed) << outcome.error.toStdString();
     HttpRequest fetch;
     fetch.url = outcome.completed->url.toUtf8();
@@ -114,7 +114,8 @@ TEST_F(RelayTransferTest, SendsEachPartWithItsNumberAndListsThemAtCompletion) {
     const Outcome outcome = transfer(RelayTransferProfile::facebook(), fakeEndpoints(),
                                      world.file(QStringLiteral("clip.mov"), patterned(partSize + 1)));
     ASSERT_TRUE(outcome.completed) << outcome.error.toStdString();
-    EXPECT_EQ(*outcome.completed, (RelayUploader::Completed{QStringLiteral("https://relay/file/k"), QStringLiteral("k/1")}));
+    EXPECT_EQ(*outcome.completed,
+              (RelayUploader::Completed{QStringLiteral("https://relay/file/k"), QStringLiteral("k/1")}));
 
     EXPECT_EQ(jsonOf(fakeRelay.requests("POST", "/upload/init").at(0).body),
               (QJsonObject{{QStringLiteral("filename"), QStringLiteral("clip.mov")},
@@ -170,8 +171,9 @@ TEST_F(RelayTransferTest, MovesTheProgressOnlyWhenAPartIsAccepted) {
 
 TEST_F(RelayTransferTest, RefusesEmptyAndOversizedFilesBeforeTheRelay) {
     answerFakeRelay();
-    EXPECT_EQ(transfer(RelayTransferProfile::facebook(), fakeEndpoints(), world.file(QStringLiteral("e.mp4"), {})).error,
-              QStringLiteral("Upload failed: Empty file"));
+    EXPECT_EQ(
+        transfer(RelayTransferProfile::facebook(), fakeEndpoints(), world.file(QStringLiteral("e.mp4"), {})).error,
+        QStringLiteral("Upload failed: Empty file"));
     EXPECT_EQ(transfer(RelayTransferProfile::instagram(), fakeEndpoints(),
                        world.sparseFile(QStringLiteral("big.mp4"), 1'073'741'825))
                   .error,

@@ -30,7 +30,8 @@ constexpr Platform fb = Platform::facebook, ig = Platform::instagram, li = Platf
 
 QStringList counterTexts(CounterLine* line) {
     QStringList texts;
-    for (const FormCounter& counter : line->counters()) texts.append(counter.text + (counter.warning ? QStringLiteral("!") : QString()));
+    for (const FormCounter& counter : line->counters())
+        texts.append(counter.text + (counter.warning ? QStringLiteral("!") : QString()));
     return texts;
 }
 
@@ -51,7 +52,8 @@ TEST_F(FormRowsTest, RowsAndBoxesFollowTheSelectionInTheirOrder) {
     EXPECT_LT(top("instagram_box"), top("linkedin_box"));
 
     f.form().setSelectedPlatforms({yt, fb});
-    EXPECT_TRUE(f.shown("title_row") && f.shown("description_row") && f.shown("facebook_box") && f.shown("youtube_box"));
+    EXPECT_TRUE(f.shown("title_row") && f.shown("description_row") && f.shown("facebook_box") &&
+                f.shown("youtube_box"));
     EXPECT_EQ(f.find<QWidget>("title_row")->findChild<LabelledRow*>()->badges(),
               (QStringList{QStringLiteral("FB"), QStringLiteral("YT")}));
     EXPECT_EQ(counterTexts(f.find<CounterLine>("title_counters")),
@@ -71,7 +73,8 @@ TEST_F(FormRowsTest, TitleIsCutAtTheLimitWhereTheUserTypesAndTheErrorGoesWithThe
 
     title->setCursorPosition(10);
     QTest::keyClicks(title, QStringLiteral("XY"));
-    const QString expected = QStringLiteral("a").repeated(10) + QStringLiteral("XY") + QStringLiteral("a").repeated(243);
+    const QString expected =
+        QStringLiteral("a").repeated(10) + QStringLiteral("XY") + QStringLiteral("a").repeated(243);
     EXPECT_EQ(f.form().title(), expected);
     EXPECT_EQ(title->text(), expected);
     EXPECT_EQ(title->cursorPosition(), 12);
@@ -242,21 +245,21 @@ TEST_F(FormRowsTest, ItemsOfAnUploadingPlatformAreDimmedAndInert) {
 
     f.service(yt).setProgress(UploadProgress::idle());
     f.service(li).setProgress(UploadProgress::idle());
-    for (const char* name : {"title_row", "caption_row", "cover_row", "description_row", "tags_row", "youtube_box",
-                             "linkedin_box"}) {
+    for (const char* name :
+         {"title_row", "caption_row", "cover_row", "description_row", "tags_row", "youtube_box", "linkedin_box"}) {
         EXPECT_FALSE(dimmed(name));
     }
 }
 
 TEST_F(FormRowsTest, CoverNamesAreCutInTheMiddleOnlyWhereTheyDoNotFitTheLabelsRealWidth) {
     f.open({ig});
-    const QStringList common = {
-        "big.png", "photo.jpeg", "frame.png", "thumbnail.jpg", "cover.png", "a.jpg", "IMG_2041.JPG", "thumb.png",
-        "poster.jpg", "still.jpeg", "shot.png", "title-card.png", "cover-final.jpg", "DSC00417.JPG", "reel.png",
-        "first-frame.jpeg", "hero.jpg", "frame_0001.png", "banner.png", "art.jpg"};
-    const QStringList tooLong = {
-        "the-cover-photo-for-our-harbour-sunrise-video-final-version-two.png",
-        "WhatsApp Image 2026-06-12 at 10.30.45 (1) copy copy final.jpeg"};
+    const QStringList common = {"big.png",         "photo.jpeg",     "frame.png",    "thumbnail.jpg",
+                                "cover.png",       "a.jpg",          "IMG_2041.JPG", "thumb.png",
+                                "poster.jpg",      "still.jpeg",     "shot.png",     "title-card.png",
+                                "cover-final.jpg", "DSC00417.JPG",   "reel.png",     "first-frame.jpeg",
+                                "hero.jpg",        "frame_0001.png", "banner.png",   "art.jpg"};
+    const QStringList tooLong = {"the-cover-photo-for-our-harbour-sunrise-video-final-version-two.png",
+                                 "WhatsApp Image 2026-06-12 at 10.30.45 (1) copy copy final.jpeg"};
     for (const QString& name : common + tooLong) {
         f.form().setCoverURL(QUrl::fromLocalFile(f.folder.filePath(name)));
         testing::processEventsFor(5);
@@ -287,7 +290,8 @@ TEST_F(FormRowsTest, ControlsOfADimmedBoxShowAtHalfOpacity) {
         QWidget* widget = f.find<QWidget>(name);
         double opacity = 1.0;
         for (QWidget* at = widget; at; at = at->parentWidget()) {
-            if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(at->graphicsEffect())) opacity *= effect->opacity();
+            if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(at->graphicsEffect()))
+                opacity *= effect->opacity();
         }
         const QImage drawn = widget->grab().toImage();
         int strongest = 0;

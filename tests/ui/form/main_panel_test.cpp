@@ -16,9 +16,9 @@
 namespace vellomar {
 namespace {
 
-using testing::PanelFixture;
 using ::testing::_;
 using ::testing::DoAll;
+using testing::PanelFixture;
 using ::testing::SaveArg;
 
 constexpr Platform fb = Platform::facebook, ig = Platform::instagram, li = Platform::linkedin, yt = Platform::youtube;
@@ -97,8 +97,8 @@ TEST_F(MainPanelTest, FilledFormUploadsWhatWasTyped) {
     EXPECT_CALL(*f.youtubeBackend, upload(_, _))
         .WillOnce(DoAll(SaveArg<1>(&youtubeMetadata),
                         ::testing::InvokeWithoutArgs([&] { f.records[yt] = testing::record("uploading"); })));
-    EXPECT_CALL(*f.facebookBackend, upload(_, QStringLiteral("Caption \U0001F44D"), QStringLiteral("Title <b>x</b>"),
-                                           false, _));
+    EXPECT_CALL(*f.facebookBackend,
+                upload(_, QStringLiteral("Caption \U0001F44D"), QStringLiteral("Title <b>x</b>"), false, _));
     EXPECT_CALL(*f.linkedinBackend, upload(_, QStringLiteral("Title <b>x</b>"), QStringLiteral("Caption \U0001F44D"),
                                            QStringLiteral("CONNECTIONS"), true, _));
 
@@ -115,8 +115,8 @@ TEST_F(MainPanelTest, FilledFormUploadsWhatWasTyped) {
     for (const char* box : {"facebook_box", "instagram_box", "linkedin_box", "youtube_box"}) {
         QTest::mouseClick(f.find<AdvancedBox>(box)->header(), Qt::LeftButton);
     }
-    for (const char* pill : {"facebook_post_to_feed", "instagram_share_to_feed", "linkedin_disable_resharing",
-                             "youtube_contains_ai"}) {
+    for (const char* pill :
+         {"facebook_post_to_feed", "instagram_share_to_feed", "linkedin_disable_resharing", "youtube_contains_ai"}) {
         click(pill);
     }
     const auto pick = [&](const char* name, const char* shown) {

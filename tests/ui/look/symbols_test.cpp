@@ -27,9 +27,9 @@ Ink inkOf(const QImage& image, const QColor& tint) {
             const QColor pixel = argb.pixelColor(x, y);
             if (pixel.alpha() == 0) continue;
             ++ink.covered;
-            if (pixel.alpha() > 128 && (std::abs(pixel.red() - tint.red()) > 2 ||
-                                        std::abs(pixel.green() - tint.green()) > 2 ||
-                                        std::abs(pixel.blue() - tint.blue()) > 2)) {
+            if (pixel.alpha() > 128 &&
+                (std::abs(pixel.red() - tint.red()) > 2 || std::abs(pixel.green() - tint.green()) > 2 ||
+                 std::abs(pixel.blue() - tint.blue()) > 2)) {
                 ink.tintOnly = false;
             }
         }
@@ -93,7 +93,8 @@ TEST(SymbolsTest, EveryDottedNameTheWidgetsPassToASymbolCallIsListed) {
         "               QStringLiteral(\"xmark.circle.fill\"), colour);\n"
         "label->setObjectName(QStringLiteral(\"file.name\"));\n"
         "icon = symbols::icon(QStringLiteral(\"person.2.fill\"), tint);");
-    EXPECT_EQ(namesInSymbolCalls(sample), (QStringList{QStringLiteral("xmark.circle.fill"), QStringLiteral("person.2.fill")}));
+    EXPECT_EQ(namesInSymbolCalls(sample),
+              (QStringList{QStringLiteral("xmark.circle.fill"), QStringLiteral("person.2.fill")}));
 
     const QSet<QString> listed(symbols::names().begin(), symbols::names().end());
     QDirIterator files(QStringLiteral(VELLOMAR_UI_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},

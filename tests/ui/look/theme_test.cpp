@@ -32,10 +32,8 @@ TEST(ThemeTest, BothPalettesKeepTheirTextReadableOnTheirGround) {
         QPalette palette;
     };
     const QList<std::pair<QPalette::ColorRole, QPalette::ColorRole>> pairs{
-        {QPalette::WindowText, QPalette::Window},
-        {QPalette::Text, QPalette::Base},
-        {QPalette::ButtonText, QPalette::Button},
-        {QPalette::HighlightedText, QPalette::Highlight},
+        {QPalette::WindowText, QPalette::Window},       {QPalette::Text, QPalette::Base},
+        {QPalette::ButtonText, QPalette::Button},       {QPalette::HighlightedText, QPalette::Highlight},
         {QPalette::ToolTipText, QPalette::ToolTipBase},
     };
     for (const Case& c : {Case{"dark", theme::darkPalette()}, Case{"main window", theme::mainWindowPalette()}}) {

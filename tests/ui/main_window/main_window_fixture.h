@@ -35,9 +35,7 @@ struct MainWindowTest : ::testing::Test {
         processEventsFor(10);
     }
 
-    void TearDown() override {
-        window.reset();
-    }
+    void TearDown() override { window.reset(); }
 
     template <typename T = QWidget>
     T* find(const QString& name) const {

@@ -31,9 +31,12 @@ TEST_F(MainWindowTest, FixedFrameAndTheMainAreaByPanelTag) {
         const char* tag;
         const char* page;
     } cases[] = {
-        {"saved", "vellomar::SavedDraftsPanel"}, {"stats", "vellomar::StatsPanel"},
-        {"history", "vellomar::HistoryPanel"},   {"whatsnew", "vellomar::WhatsNewPanel"},
-        {"Saved", "QScrollArea"},                {"", "QScrollArea"},
+        {"saved", "vellomar::SavedDraftsPanel"},
+        {"stats", "vellomar::StatsPanel"},
+        {"history", "vellomar::HistoryPanel"},
+        {"whatsnew", "vellomar::WhatsNewPanel"},
+        {"Saved", "QScrollArea"},
+        {"", "QScrollArea"},
     };
     for (const auto& c : cases) {
         view().panels().setActivePanelTag(QString::fromLatin1(c.tag));
@@ -274,8 +277,9 @@ TEST_F(MainWindowTest, AnErrorShowsUnderTheSideMenuWhileItIsOpen) {
     QWidget* sidebar = find(QStringLiteral("sidebar"));
     QWidget* banner = find(QStringLiteral("menu_error_banner"));
     EXPECT_FALSE(banner->isVisible());
-    const QString message = QStringLiteral("Could not clear the upload history: the upload history database is "
-                                           "read-only (/home/someone/.local/share/Vellomar/upload_analytics.sqlite).");
+    const QString message = QStringLiteral(
+        "Could not clear the upload history: the upload history database is "
+        "read-only (/home/someone/.local/share/Vellomar/upload_analytics.sqlite).");
     form().setAppLevelError(message);
     processEventsFor(5);
     ASSERT_TRUE(banner->isVisible());

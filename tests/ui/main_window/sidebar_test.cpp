@@ -200,7 +200,8 @@ TEST_F(SidebarTest, DropZoneDropsClicksAndLocks) {
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_FALSE(form().isDraggingOver());
     ASSERT_TRUE(processEventsUntil([&] { return form().videoURL() == first; }));
-    ASSERT_TRUE(processEventsUntil([&] { return window->findChild<QAbstractButton*>(QStringLiteral("video_remove_button")); }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return window->findChild<QAbstractButton*>(QStringLiteral("video_remove_button")); }));
 
     // With a video chosen a click picks nothing.
     click(zone);
@@ -346,8 +347,9 @@ TEST_F(SidebarTest, FadesEndWhereTheirStatesSay) {
 // every card's message, Copy and dismissal stay within reach.
 TEST_F(SidebarTest, FailedCardsThatOutgrowTheColumnStayReachable) {
     fixture.preferences.setBool(QStringLiteral("platformVisible_tiktok"), true);
-    const QString message = QStringLiteral("The connection to the upload host was lost before the video was sent. "
-                                           "Check your network and try again.");
+    const QString message = QStringLiteral(
+        "The connection to the upload host was lost before the video was sent. "
+        "Check your network and try again.");
     for (const Platform platform : {fb, ig, li, yt}) {
         const QString raw = QStringLiteral("raw ") + rawValue(platform);
         fixture.service(platform).setProgress(UploadProgress::failed(message, raw));

@@ -35,11 +35,12 @@ std::unique_ptr<UploadAnalyticsStore> seededHistory(const QString& folder, int c
     {
         StoreDatabase database(folder, UploadEventTable::names(), UploadEventTable::migrator());
         EXPECT_EQ(database.write([&events](SqliteConnection& connection) {
-                      UploadEventTable::records().insertAll(connection, events);
-                  }),
+            UploadEventTable::records().insertAll(connection, events);
+        }),
                   std::nullopt);
     }
-    return std::make_unique<UploadAnalyticsStore>(UploadAnalyticsStore::Dependencies{folder, nullptr, nullptr, nullptr});
+    return std::make_unique<UploadAnalyticsStore>(
+        UploadAnalyticsStore::Dependencies{folder, nullptr, nullptr, nullptr});
 }
 
 // Lets cards handed to deleteLater go, as the event loop would.
@@ -143,9 +144,9 @@ TEST_F(LongHistoryTest, KeysWalkTheRowsAndScreenReadersReadEachCard) {
     EXPECT_EQ(row->role(), QAccessible::ListItem);
     EXPECT_EQ(row->parent()->role(), QAccessible::List);
     const QString name = row->text(QAccessible::Name);
-    for (const QString& part : {PanelChrome::dateText(card(49)->event().date), QStringLiteral("clip 0"),
-                                QStringLiteral("Instagram"), QStringLiteral("YouTube failed or cancelled"),
-                                QStringLiteral("↗ IG")}) {
+    for (const QString& part :
+         {PanelChrome::dateText(card(49)->event().date), QStringLiteral("clip 0"), QStringLiteral("Instagram"),
+          QStringLiteral("YouTube failed or cancelled"), QStringLiteral("↗ IG")}) {
         EXPECT_TRUE(name.contains(part)) << name.toStdString() << " lacks " << part.toStdString();
     }
     QAccessibleInterface* chevron = nullptr;

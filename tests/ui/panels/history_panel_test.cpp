@@ -16,10 +16,11 @@ namespace vellomar::testing {
 namespace {
 
 QString longError() {
-    return QStringLiteral("The Graph API refused the reel because the access token expired while the video was "
-                          "still processing; reconnect Facebook in Settings and try again. Details follow in the "
-                          "next lines so that the text runs well past three lines of a card in the panel. "
-                          "Graph trace 7f3a9c21 for the support team, and then the same trace once more.");
+    return QStringLiteral(
+        "The Graph API refused the reel because the access token expired while the video was "
+        "still processing; reconnect Facebook in Settings and try again. Details follow in the "
+        "next lines so that the text runs well past three lines of a card in the panel. "
+        "Graph trace 7f3a9c21 for the support team, and then the same trace once more.");
 }
 
 struct HistoryPanelTest : ::testing::Test {
@@ -113,8 +114,9 @@ TEST_F(HistoryPanelTest, CardsShowEachBatchNewestFirstWithItsLinksAndErrors) {
     for (QAbstractButton* link : newest->findChildren<QAbstractButton*>(QStringLiteral("history_link"))) {
         QTest::mouseClick(link, Qt::LeftButton);
     }
-    EXPECT_EQ(ui.openedUrls, (QList<QUrl>{QUrl(QStringLiteral("https://www.facebook.com/reel/999")),
-                                          QUrl(QStringLiteral("https://www.linkedin.com/feed/update/urn:li:ugcPost:789/"))}));
+    EXPECT_EQ(ui.openedUrls,
+              (QList<QUrl>{QUrl(QStringLiteral("https://www.facebook.com/reel/999")),
+                           QUrl(QStringLiteral("https://www.linkedin.com/feed/update/urn:li:ugcPost:789/"))}));
     newest->setExpanded(true);
     EXPECT_EQ(errorRows(newest), (QStringList{"TI", "Cancelled"}));
 
@@ -181,10 +183,11 @@ TEST_F(HistoryPanelTest, ClearAllShowsWhatTheStoreStillHolds) {
     answerConfirmation(&panel, QStringLiteral("Clear all upload history?"), true);
     EXPECT_FALSE(panel.showsEmptyState());
     EXPECT_EQ(panel.model()->rowCount(), 2);
-    EXPECT_EQ(ui.form().appLevelError(),
-              QStringLiteral("Could not clear the upload history: the upload history database reported \u201ckept\u201d "
-                             "(%1).")
-                  .arg(ui.folder.filePath(QStringLiteral("upload_analytics.sqlite"))));
+    EXPECT_EQ(
+        ui.form().appLevelError(),
+        QStringLiteral("Could not clear the upload history: the upload history database reported \u201ckept\u201d "
+                       "(%1).")
+            .arg(ui.folder.filePath(QStringLiteral("upload_analytics.sqlite"))));
 
     executeOnFile(ui.folder.filePath(QStringLiteral("upload_analytics.sqlite")), {"DROP TRIGGER keep"});
     QTest::mouseClick(clear, Qt::LeftButton);

@@ -89,8 +89,8 @@ inline void answerConfirmation(QWidget* owner, const QString& question, bool con
         return box->findChild<QAbstractButton*>(QLatin1String(name))->palette().color(QPalette::Button);
     };
     EXPECT_NE(face("confirm_action"), face("confirm_cancel"));
-    auto* button = box->findChild<QAbstractButton*>(confirm ? QStringLiteral("confirm_action")
-                                                            : QStringLiteral("confirm_cancel"));
+    auto* button =
+        box->findChild<QAbstractButton*>(confirm ? QStringLiteral("confirm_action") : QStringLiteral("confirm_cancel"));
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
     QApplication::processEvents();

@@ -38,7 +38,8 @@ TEST(SideMenuTest, EntriesOpenTheirPanelAndTheActiveOneClosesIt) {
     menu.resize(240, 500);
     menu.show();
     QStringList labels;
-    for (const MenuEntryButton* button : menu.entries()) labels.append(button->text().section(QStringLiteral("  "), 0, 0));
+    for (const MenuEntryButton* button : menu.entries())
+        labels.append(button->text().section(QStringLiteral("  "), 0, 0));
     EXPECT_EQ(labels, (QStringList{"Saved", "History", "Stats", "What's New"}));
     EXPECT_TRUE(entry(menu, "saved")->isActive());
 
@@ -110,8 +111,8 @@ TEST(SideMenuTest, TheDonationEntryNeedsAnHttpsPageFromTheSettings) {
         menu.layout()->activate();
         EXPECT_EQ(menu.height() - 1 - entry(menu, "whatsnew")->geometry().bottom(), 8);
     }
-    for (const char* refused : {"http://donate.example/vellomar", "file:///tmp/page.html", "javascript:alert(1)",
-                                "not a page"}) {
+    for (const char* refused :
+         {"http://donate.example/vellomar", "file:///tmp/page.html", "javascript:alert(1)", "not a page"}) {
         ui.deployment.donationUrl = QString::fromLatin1(refused);
         SideMenu menu(ui.environment());
         EXPECT_EQ(menu.donationButton(), nullptr) << refused;

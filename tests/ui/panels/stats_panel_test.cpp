@@ -39,7 +39,8 @@ QStringList rowTexts(const StatisticCard& card) {
             result.append(row.label + QStringLiteral(" = ") + row.value);
             break;
         case Kind::tag:
-            result.append(row.label + QStringLiteral(" = ") + QString::number(row.count) + QStringLiteral(" ") + row.value);
+            result.append(row.label + QStringLiteral(" = ") + QString::number(row.count) + QStringLiteral(" ") +
+                          row.value);
             break;
         case Kind::rule:
             result.append(QStringLiteral("—"));
@@ -50,7 +51,8 @@ QStringList rowTexts(const StatisticCard& card) {
 }
 
 TEST(StatisticsCardsTest, FiguresAndFormatsOnAFixedClockAndTimeZone) {
-    UploadAnalyticsStore store(UploadAnalyticsStore::Dependencies{QString(), nullptr, nullptr, nullptr, fixedCalendar()});
+    UploadAnalyticsStore store(
+        UploadAnalyticsStore::Dependencies{QString(), nullptr, nullptr, nullptr, fixedCalendar()});
     // 12:xx UTC is 14:xx in Berlin.
     EXPECT_EQ(store.record(youtubeUpload(QStringLiteral("2026-05-12T12:10:00"), 41, 2, QStringLiteral("public"))),
               std::nullopt);
@@ -75,10 +77,10 @@ TEST(StatisticsCardsTest, FiguresAndFormatsOnAFixedClockAndTimeZone) {
                                                   "Cancelled / failed = 1", "Peak time = Around 2 PM"}));
     EXPECT_EQ(rowTexts(cards.at(1)), (QStringList{"#1  YouTube = 3 uploads", "#2  Facebook = 1 upload"}));
     EXPECT_EQ(rowTexts(cards.at(3)),
-              (QStringList{"Avg. title length = 41 chars", "Description used = 67%", "Avg. description length = 0 chars",
-                           "Avg. tags = 2.3", "Default tags only = 0 0%", "Default + custom = 0 0%",
-                           "Custom tags only = 3 100%", "No tags = 0 0%", "—", "Public = 2 67%", "Unlisted = 1 33%",
-                           "Private = 0 0%"}));
+              (QStringList{"Avg. title length = 41 chars", "Description used = 67%",
+                           "Avg. description length = 0 chars", "Avg. tags = 2.3", "Default tags only = 0 0%",
+                           "Default + custom = 0 0%", "Custom tags only = 3 100%", "No tags = 0 0%", "—",
+                           "Public = 2 67%", "Unlisted = 1 33%", "Private = 0 0%"}));
 
     EXPECT_EQ(StatisticsCards::charactersText(41.99), QStringLiteral("41 chars"));
     EXPECT_EQ(StatisticsCards::charactersText(1.5), QStringLiteral("1 chars"));
@@ -87,7 +89,8 @@ TEST(StatisticsCardsTest, FiguresAndFormatsOnAFixedClockAndTimeZone) {
 }
 
 TEST(StatisticsCardsTest, ThreeFailedBatchesShowNoPlatformCards) {
-    UploadAnalyticsStore store(UploadAnalyticsStore::Dependencies{QString(), nullptr, nullptr, nullptr, fixedCalendar()});
+    UploadAnalyticsStore store(
+        UploadAnalyticsStore::Dependencies{QString(), nullptr, nullptr, nullptr, fixedCalendar()});
     for (const char* platform : {"youtube", "instagram", "linkedin"}) {
         UploadEvent e = event({platform}, utc(QStringLiteral("2026-05-13T08:00:00")));
         e.failedPlatforms = {platform};
@@ -102,8 +105,8 @@ TEST(StatisticsCardsTest, ThreeFailedBatchesShowNoPlatformCards) {
 
 TEST(StatsPanelTest, EmptyUntilTheThirdPlatformUploadAndResetErasesTheHistory) {
     UiFixture ui;
-    UploadAnalyticsStore store(UploadAnalyticsStore::Dependencies{ui.folder.path(), nullptr, nullptr, nullptr,
-                                                                  fixedCalendar()});
+    UploadAnalyticsStore store(
+        UploadAnalyticsStore::Dependencies{ui.folder.path(), nullptr, nullptr, nullptr, fixedCalendar()});
     ui.historyInUse = &store;
     UiEnvironment environment = ui.environment();
     environment.history = &store;
@@ -113,7 +116,8 @@ TEST(StatsPanelTest, EmptyUntilTheThirdPlatformUploadAndResetErasesTheHistory) {
     EXPECT_TRUE(panel.showsEmptyState());
     EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("empty_line"))->text(),
               QStringLiteral("Upload a few times to see your stats"));
-    EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("stats_recorded"))->text(), QStringLiteral("2 of 3 uploads recorded"));
+    EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("stats_recorded"))->text(),
+              QStringLiteral("2 of 3 uploads recorded"));
     EXPECT_TRUE(shownNotices(panel).isEmpty());
 
     UploadEvent failed = event({"linkedin"});
@@ -146,7 +150,8 @@ TEST(StatsPanelTest, EmptyUntilTheThirdPlatformUploadAndResetErasesTheHistory) {
     answerConfirmation(&panel, QStringLiteral("Reset all analytics?"), true);
     EXPECT_TRUE(store.events().isEmpty());
     EXPECT_TRUE(panel.showsEmptyState());
-    EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("stats_recorded"))->text(), QStringLiteral("0 of 3 uploads recorded"));
+    EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("stats_recorded"))->text(),
+              QStringLiteral("0 of 3 uploads recorded"));
 }
 
 // What the store says about its file shows as History shows it: in place of
@@ -177,7 +182,8 @@ TEST(StatsPanelTest, AHistoryWithTroubleShowsTheStoresNotice) {
 
 TEST(StatsPanelTest, FiguresCountToTheirNewValuesWhileThePanelIsOpen) {
     UiFixture ui;
-    UploadAnalyticsStore store(UploadAnalyticsStore::Dependencies{QString(), nullptr, nullptr, nullptr, fixedCalendar()});
+    UploadAnalyticsStore store(
+        UploadAnalyticsStore::Dependencies{QString(), nullptr, nullptr, nullptr, fixedCalendar()});
     UiEnvironment environment = ui.environment();
     environment.history = &store;
     for (const qint64 length : {40, 42, 44}) {

@@ -46,8 +46,8 @@ struct AccountTabTest : SettingsFixture, ::testing::Test {
         for (int i = 0; i < count && connection().checkRunning(); ++i) {
             scheduler.advance(AccountConnection::attemptInterval);
             const std::size_t taken = scheduler.pendingCount();
-            ASSERT_TRUE(processEventsUntil(
-                [&] { return !connection().checkRunning() || scheduler.pendingCount() > taken; }));
+            ASSERT_TRUE(
+                processEventsUntil([&] { return !connection().checkRunning() || scheduler.pendingCount() > taken; }));
         }
         processEventsFor(5);
     }
@@ -156,8 +156,9 @@ TEST_F(AccountTabTest, LeavingTheTabEndsTheCheckAndDisconnectEndsItSilently) {
 TEST_F(AccountTabTest, FacebookFindsThePageThroughInstagramWithoutABrowser) {
     keychain.save(QStringLiteral("ig-token"), KeychainKey::igAccessToken);
     EXPECT_CALL(*facebookBackend, oauthURL()).Times(0);
-    for (const auto& [pageName, expected] : {std::pair{QStringLiteral("My Page"), QStringLiteral("Page found: My Page.")},
-                                              std::pair{QString(), QStringLiteral("Page found: unknown.")}}) {
+    for (const auto& [pageName, expected] :
+         {std::pair{QStringLiteral("My Page"), QStringLiteral("Page found: My Page.")},
+          std::pair{QString(), QStringLiteral("Page found: unknown.")}}) {
         const QString name = pageName;
         ON_CALL(*facebookBackend, setup()).WillByDefault([this, name] {
             if (!name.isEmpty()) keychain.save(name, KeychainKey::fbPageName);

@@ -21,7 +21,8 @@ TEST(MaskedBusinessAccountId, ShowsOnlyTheLastFourCharacters) {
         {QStringLiteral("17841400000004321"), QString(13, QChar(0x2022)) + QStringLiteral("4321")},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(maskedBusinessAccountId(c.stored), c.shown) << c.stored.value_or(QStringLiteral("none")).toStdString();
+        EXPECT_EQ(maskedBusinessAccountId(c.stored), c.shown)
+            << c.stored.value_or(QStringLiteral("none")).toStdString();
     }
 }
 

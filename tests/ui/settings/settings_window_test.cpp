@@ -149,7 +149,8 @@ TEST_F(SettingsWindowTest, TheTabBarIsCentred) {
     QCoreApplication::processEvents();
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("settings_tabs"));
     const QTabBar* bar = tabs->tabBar();
-    const QRect shown(bar->mapTo(tabs, bar->tabRect(0).topLeft()), bar->mapTo(tabs, bar->tabRect(bar->count() - 1).bottomRight()));
+    const QRect shown(bar->mapTo(tabs, bar->tabRect(0).topLeft()),
+                      bar->mapTo(tabs, bar->tabRect(bar->count() - 1).bottomRight()));
     EXPECT_GT(shown.left(), 10);
     EXPECT_NEAR(shown.center().x(), tabs->rect().center().x(), 1);
 }

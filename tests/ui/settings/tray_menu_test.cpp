@@ -30,8 +30,9 @@ struct TrayMenuTest : SettingsFixture, ::testing::Test {
 
 TEST_F(TrayMenuTest, ListsEachVisiblePlatformsStateAndFollowsEveryChange) {
     TrayMenu menu(env);
-    EXPECT_EQ(statusRows(menu), (QStringList{QStringLiteral("Facebook \u2014 Idle"), QStringLiteral("Instagram \u2014 Idle"),
-                                             QStringLiteral("LinkedIn \u2014 Idle"), QStringLiteral("YouTube \u2014 Idle")}));
+    EXPECT_EQ(statusRows(menu),
+              (QStringList{QStringLiteral("Facebook \u2014 Idle"), QStringLiteral("Instagram \u2014 Idle"),
+                           QStringLiteral("LinkedIn \u2014 Idle"), QStringLiteral("YouTube \u2014 Idle")}));
 
     serviceOf(Platform::instagram).setProgress(UploadProgress::uploading(42, QStringLiteral("Uploading")));
     serviceOf(Platform::youtube).setProgress(UploadProgress::failed(QStringLiteral("quota"), std::nullopt));
