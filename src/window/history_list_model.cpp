@@ -10,9 +10,7 @@ HistoryListModel::HistoryListModel(UploadAnalyticsStore& store, QObject* parent)
     followStore();
 }
 
-const UploadEvent& HistoryListModel::event(int row) const {
-    return events_.at(events_.size() - 1 - row);
-}
+const UploadEvent& HistoryListModel::event(int row) const { return events_.at(events_.size() - 1 - row); }
 
 // The store keeps the oldest first.
 void HistoryListModel::followStore() { followRecords(events_, store_.events(), true); }

@@ -74,7 +74,8 @@ void KeyedListModel::follow(qsizetype newCount, const Follow& how) {
         endInsertRows();
     }
     how.settle();
-    for (const auto& [first, last] : std::as_const(changed)) Q_EMIT dataChanged(index(first), index(last), {RecordRole});
+    for (const auto& [first, last] : std::as_const(changed))
+        Q_EMIT dataChanged(index(first), index(last), {RecordRole});
 }
 
 }  // namespace vellomar

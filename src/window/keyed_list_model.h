@@ -53,30 +53,29 @@ protected:
         const qsizetype oldCount = shown.size();
         const qsizetype count = records.size();
         const auto indexOf = [reversed](qsizetype size, qsizetype row) { return reversed ? size - 1 - row : row; };
-        follow(count,
-               {[&](qsizetype row) -> qint64 {
-                    const qsizetype index = indexOf(count, row);
-                    const auto& id = records.at(index).id;
-                    return id ? *id : -1 - index;
-                },
-                [&](qsizetype oldRow, qsizetype row) {
-                    return shown.at(indexOf(oldCount, oldRow)) == records.at(indexOf(count, row));
-                },
-                [&](qsizetype first, qsizetype removed) {
-                    shown.remove(reversed ? shown.size() - first - removed : first, removed);
-                },
-                [&](qsizetype first, qsizetype inserted) {
-                    if (shown.isEmpty() && inserted == count) {
-                        // Every row is new: share the store's list instead of copying it.
-                        shown = records;
-                        return;
-                    }
-                    const qsizetype from = reversed ? count - first - inserted : first;
-                    const qsizetype at = reversed ? shown.size() - first : first;
-                    shown.insert(at, inserted, Record());
-                    std::copy(records.begin() + from, records.begin() + from + inserted, shown.begin() + at);
-                },
-                [&] { shown = records; }});
+        follow(count, {[&](qsizetype row) -> qint64 {
+                           const qsizetype index = indexOf(count, row);
+                           const auto& id = records.at(index).id;
+                           return id ? *id : -1 - index;
+                       },
+                       [&](qsizetype oldRow, qsizetype row) {
+                           return shown.at(indexOf(oldCount, oldRow)) == records.at(indexOf(count, row));
+                       },
+                       [&](qsizetype first, qsizetype removed) {
+                           shown.remove(reversed ? shown.size() - first - removed : first, removed);
+                       },
+                       [&](qsizetype first, qsizetype inserted) {
+                           if (shown.isEmpty() && inserted == count) {
+                               // Every row is new: share the store's list instead of copying it.
+                               shown = records;
+                               return;
+                           }
+                           const qsizetype from = reversed ? count - first - inserted : first;
+                           const qsizetype at = reversed ? shown.size() - first : first;
+                           shown.insert(at, inserted, Record());
+                           std::copy(records.begin() + from, records.begin() + from + inserted, shown.begin() + at);
+                       },
+                       [&] { shown = records; }});
     }
 
 private:

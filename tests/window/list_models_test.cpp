@@ -20,8 +20,9 @@ struct RowSpy {
                          [this](const QModelIndex&, int first, int last) { note('+', first, last); });
         QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &context,
                          [this](const QModelIndex&, int first, int last) { note('-', first, last); });
-        QObject::connect(&model, &QAbstractItemModel::dataChanged, &context,
-                         [this](const QModelIndex& first, const QModelIndex& last) { note('~', first.row(), last.row()); });
+        QObject::connect(
+            &model, &QAbstractItemModel::dataChanged, &context,
+            [this](const QModelIndex& first, const QModelIndex& last) { note('~', first.row(), last.row()); });
         QObject::connect(&model, &QAbstractItemModel::modelReset, &context,
                          [this] { changes.append(QStringLiteral("reset")); });
     }

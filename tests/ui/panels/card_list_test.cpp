@@ -212,7 +212,8 @@ TEST(SavedDraftListTest, TheFocusStaysOnTheCardThatTakesARemovedOnesPlace) {
     const auto removeFocused = [&](int row) {
         list.focusRow(row);
         ASSERT_EQ(QApplication::focusWidget(), list.cardAt(row));
-        QTest::mouseClick(list.cardAt(row)->findChild<QAbstractButton*>(QStringLiteral("saved_delete")), Qt::LeftButton);
+        QTest::mouseClick(list.cardAt(row)->findChild<QAbstractButton*>(QStringLiteral("saved_delete")),
+                          Qt::LeftButton);
         settle();
     };
 
