@@ -75,7 +75,9 @@ std::optional<QString> UploadAnalyticsStore::record(const UploadEvent& event) {
             return rows;
         });
         if (added && added->size() == newIds.size()) {
+            // In place: a copy of the list held elsewhere would make this copy every row.
             events_.append(std::move(*added));
+            lastChange_ = Change::appended;
             publishEvents();
             return std::nullopt;
         }
@@ -179,6 +181,7 @@ QList<UploadEvent> UploadAnalyticsStore::fetchAll() {
 
 void UploadAnalyticsStore::assignEvents(QList<UploadEvent> events) {
     events_ = std::move(events);
+    lastChange_ = Change::replaced;
     publishEvents();
 }
 

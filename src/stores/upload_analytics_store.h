@@ -44,6 +44,10 @@ public:
     void open();
 
     const QList<UploadEvent>& events() const { return events_; }
+    // What the last change of the list did: only added rows at its end, leaving
+    // the others as they were, or replaced it, where any row may have changed.
+    enum class Change { appended, replaced };
+    Change lastChange() const { return lastChange_; }
     bool isOnFile() const { return database_.isOnFile(); }
     // What the history panel says about the file (it could not be read, or a
     // newer version wrote it); empty when all is well.
@@ -89,6 +93,7 @@ private:
     StoreDatabase database_;
     QList<UploadEvent> events_;
     QList<UploadEvent> unwritten_;
+    Change lastChange_ = Change::replaced;
     // The list was read whole from the table and only this object changed the
     // table since, so new rows can be added to it without reading it all again.
     bool listHoldsTable_ = false;

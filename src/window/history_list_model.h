@@ -9,7 +9,8 @@ class UploadAnalyticsStore;
 
 // The store's upload history as rows, newest batch first. Follows the store:
 // a recorded batch is one row inserted at the top, a clear removes the rows
-// that went.
+// that went. It reads the store's list in place and keeps no copy of it, so a
+// recorded batch costs no copy of the history and no comparison of its rows.
 class HistoryListModel : public KeyedListModel {
     Q_OBJECT
 public:
@@ -21,8 +22,6 @@ private:
     void followStore();
 
     UploadAnalyticsStore& store_;
-    // The batches the rows show, in the store's order.
-    QList<UploadEvent> events_;
 };
 
 }  // namespace vellomar

@@ -28,6 +28,12 @@ void KeyedListModel::setExpanded(int row, bool expanded) {
     Q_EMIT dataChanged(changed, changed, {ExpandedRole});
 }
 
+qsizetype KeyedListModel::recordIndex(int row, bool reversed) const {
+    const qsizetype count = followedCount_ < 0 ? keys_.size() : followedCount_;
+    const qsizetype placed = row < movingFrom_ ? row : row + movingShift_;
+    return reversed ? count - 1 - placed : placed;
+}
+
 void KeyedListModel::follow(qsizetype newCount, const Follow& how) {
     // The rows both lists start with and end with stay; the middle is replaced.
     const qsizetype oldCount = keys_.size();
@@ -48,13 +54,18 @@ void KeyedListModel::follow(qsizetype newCount, const Follow& how) {
             changed.append({int(row), int(row)});
         }
     };
-    for (qsizetype row = 0; row < head; ++row) note(row, row);
-    for (qsizetype row = newCount - tail; row < newCount; ++row) note(row - newCount + oldCount, row);
+    if (how.sameAt) {
+        for (qsizetype row = 0; row < head; ++row) note(row, row);
+        for (qsizetype row = newCount - tail; row < newCount; ++row) note(row - newCount + oldCount, row);
+    }
 
     const qsizetype removed = oldCount - head - tail;
     const qsizetype inserted = newCount - head - tail;
     QList<qint64> arriving(inserted);
     for (qsizetype row = 0; row < inserted; ++row) arriving[row] = how.keyAt(head + row);
+    followedCount_ = newCount;
+    movingFrom_ = head + removed;
+    movingShift_ = inserted - removed;
     if (removed > 0) {
         const QSet<qint64> staying(arriving.begin(), arriving.end());
         for (qsizetype row = head; row < head + removed; ++row) {
@@ -63,17 +74,23 @@ void KeyedListModel::follow(qsizetype newCount, const Follow& how) {
         }
         beginRemoveRows(QModelIndex(), int(head), int(head + removed - 1));
         keys_.remove(head, removed);
-        how.removeRecords(head, removed);
+        movingFrom_ = head;
+        movingShift_ = inserted;
+        if (how.removeRecords) how.removeRecords(head, removed);
         endRemoveRows();
     }
     if (inserted > 0) {
         beginInsertRows(QModelIndex(), int(head), int(head + inserted - 1));
         keys_.insert(head, inserted, 0);
         std::copy(arriving.begin(), arriving.end(), keys_.begin() + head);
-        how.insertRecords(head, inserted);
+        movingShift_ = 0;
+        if (how.insertRecords) how.insertRecords(head, inserted);
         endInsertRows();
     }
-    how.settle();
+    movingFrom_ = 0;
+    movingShift_ = 0;
+    followedCount_ = -1;
+    if (how.settle) how.settle();
     for (const auto& [first, last] : std::as_const(changed))
         Q_EMIT dataChanged(index(first), index(last), {RecordRole});
 }

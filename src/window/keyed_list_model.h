@@ -33,9 +33,10 @@ public:
 
 protected:
     // How the rows of a new list meet the rows shown. `keyAt` gives a new row's
-    // key; `sameAt(oldRow, row)` whether a kept row's record is unchanged.
-    // `removeRecords` and `insertRecords` keep the subclass's records in step
-    // with the rows while the views hear of them.
+    // key; `sameAt(oldRow, row)` whether a kept row's record is unchanged (none:
+    // no kept row changed). `removeRecords` and `insertRecords` keep a subclass's
+    // own copy of the records in step with the rows while the views hear of
+    // them; none when it reads the followed list in place through recordIndex().
     struct Follow {
         std::function<qint64(qsizetype row)> keyAt;
         std::function<bool(qsizetype oldRow, qsizetype row)> sameAt;
@@ -46,8 +47,21 @@ protected:
     };
     void follow(qsizetype count, const Follow& how);
 
-    // Follows a store's records keyed by their ids. `shown` holds the records
-    // the rows show, in the store's order; `reversed` shows the last record first.
+    // Where the record a row shows sits in the list being followed, also while
+    // follow() moves the rows, when the rows after the replaced ones are not in
+    // their new places yet (a row about to be removed has none). `reversed`
+    // shows the last record first.
+    qsizetype recordIndex(int row, bool reversed) const;
+
+    // A record's key: its stored id, or its place in the list when it has none.
+    template <typename Record>
+    static qint64 keyOf(const Record& record, qsizetype index) {
+        return record.id ? *record.id : -1 - index;
+    }
+
+    // Follows a store's records keyed by their ids, comparing each kept row's
+    // record with the one it showed. `shown` holds the records the rows show, in
+    // the store's order; `reversed` shows the last record first.
     template <typename Record>
     void followRecords(QList<Record>& shown, const QList<Record>& records, bool reversed) {
         const qsizetype oldCount = shown.size();
@@ -55,8 +69,7 @@ protected:
         const auto indexOf = [reversed](qsizetype size, qsizetype row) { return reversed ? size - 1 - row : row; };
         follow(count, {[&](qsizetype row) -> qint64 {
                            const qsizetype index = indexOf(count, row);
-                           const auto& id = records.at(index).id;
-                           return id ? *id : -1 - index;
+                           return keyOf(records.at(index), index);
                        },
                        [&](qsizetype oldRow, qsizetype row) {
                            return shown.at(indexOf(oldCount, oldRow)) == records.at(indexOf(count, row));
@@ -81,6 +94,12 @@ protected:
 private:
     QList<qint64> keys_;
     QSet<qint64> expanded_;
+    // While follow() moves the rows: the rows from movingFrom_ on sit
+    // movingShift_ rows before their places in the new list of followedCount_
+    // rows. Otherwise no shift, and the list followed has as many rows as shown.
+    qsizetype movingFrom_ = 0;
+    qsizetype movingShift_ = 0;
+    qsizetype followedCount_ = -1;
 };
 
 }  // namespace vellomar

@@ -1,3 +1,4 @@
+#include "fakes/permission_checks.h"
 #include "stores/drafts_store.h"
 #include "stores/store_test_support.h"
 #include "stores/upload_analytics_store.h"
@@ -6,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -35,11 +37,30 @@ struct RowSpy {
     QStringList changes;
 };
 
+// Counts the rows whose batch is not the one their key names, read each time the views hear
+// that rows came, went or changed, as a card built then would read them.
+struct RecordCheck {
+    explicit RecordCheck(HistoryListModel& model) {
+        const auto check = [this, &model] {
+            for (int row = 0; row < model.rowCount(); ++row) {
+                if (model.event(row).id != model.key(row)) ++wrong;
+            }
+        };
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &context, check);
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &context, check);
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, &context, check);
+    }
+
+    QObject context;
+    int wrong = 0;
+};
+
 TEST(ListModelsTest, HistoryRowsFollowTheStoreByInsertsAndRemoves) {
     UploadAnalyticsStore store{UploadAnalyticsStore::Dependencies{}};
     HistoryListModel model(store);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     RowSpy spy(model);
+    const RecordCheck check(model);
 
     const QStringList titles{"A", "B", "C"};
     for (const QString& title : titles) {
@@ -67,6 +88,45 @@ TEST(ListModelsTest, HistoryRowsFollowTheStoreByInsertsAndRemoves) {
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(store.record(event({"youtube"})), std::nullopt);
     EXPECT_FALSE(model.isExpanded(0));
+    EXPECT_EQ(check.wrong, 0);
+}
+
+TEST(ListModelsTest, HistoryReadAgainReportsItsKeptRowsChangedAndShowsWhatTheTableHolds) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    UploadAnalyticsStore::Dependencies onFile;
+    onFile.folder = dir.path();
+    UploadAnalyticsStore store{onFile};
+    for (const QString& title : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+        UploadEvent batch = event({"youtube"});
+        batch.videoTitle = title;
+        ASSERT_EQ(store.record(batch), std::nullopt);
+    }
+    HistoryListModel model(store);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setExpanded(0, true);
+    RowSpy spy(model);
+    const RecordCheck check(model);
+
+    // Another writer renamed A, removed B and added X; a write that fails reads the table again.
+    const QString file = dir.filePath(QStringLiteral("upload_analytics.sqlite"));
+    executeOnFile(file, {"UPDATE upload_events SET videoTitle = 'A2' WHERE videoTitle = 'A'",
+                         "DELETE FROM upload_events WHERE videoTitle = 'B'",
+                         "INSERT INTO upload_events (date, platforms, videoTitle) "
+                         "SELECT date, platforms, 'X' FROM upload_events WHERE videoTitle = 'C'"});
+    {
+        const PermissionChecks asAUser;
+        cause(FileTrouble::readOnlyFolder, file, QStringLiteral("upload_events"));
+        EXPECT_TRUE(store.record(event({"linkedin"})));
+        mend(file);
+    }
+    // C moves below X and stays open; A, kept, is reported changed and shows its new title.
+    EXPECT_EQ(spy.changes, (QStringList{"-0..1", "+0..1", "~2..2"}));
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.event(0).videoTitle, QStringLiteral("X"));
+    EXPECT_TRUE(model.isExpanded(1));
+    EXPECT_EQ(model.event(2).videoTitle, QStringLiteral("A2"));
+    EXPECT_EQ(check.wrong, 0);
 }
 
 TEST(ListModelsTest, DraftRowsFollowTheStoreAndKeepTheirStateWhenTheyMove) {
