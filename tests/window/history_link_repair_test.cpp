@@ -30,7 +30,9 @@ TEST(HistoryLinkRepairTest, StartsOnceForEachStateOfTheStore) {
     const auto look = [&] {
         QSignalSpy finished(&store, &UploadAnalyticsStore::repairFinished);
         repair.historyShown();
-        if (store.isRepairRunning()) EXPECT_TRUE(finished.wait(5000));
+        if (store.isRepairRunning()) {
+            EXPECT_TRUE(finished.wait(5000));
+        }
         return links->lookupsSoFar().size();
     };
 

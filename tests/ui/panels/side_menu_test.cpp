@@ -193,7 +193,7 @@ TEST(PanelAccessibilityTest, EveryControlHasANameAndARole) {
     failed.platforms = {"youtube", "instagram"};
     failed.failedPlatforms = {"youtube"};
     failed.instagramURL = QStringLiteral("https://www.instagram.com/reel/1/");
-    for (int i = 0; i < 3; ++i) ui.history.record(failed);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ui.history.record(failed), std::nullopt);
     Draft draft;
     draft.date = failed.date;
     draft.platforms = {"youtube"};

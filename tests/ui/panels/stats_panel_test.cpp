@@ -165,7 +165,7 @@ TEST(StatsPanelTest, AHistoryWithTroubleShowsTheStoresNotice) {
         UiFixture ui;
         const UploadAnalyticsStore::Dependencies dependencies{ui.folder.path(), nullptr, nullptr, nullptr,
                                                               fixedCalendar()};
-        UploadAnalyticsStore(dependencies).record(event({"youtube", "instagram", "linkedin"}));
+        EXPECT_EQ(UploadAnalyticsStore(dependencies).record(event({"youtube", "instagram", "linkedin"})), std::nullopt);
         cause(testCase.trouble, ui.folder.filePath(QStringLiteral("upload_analytics.sqlite")),
               QStringLiteral("upload_events"));
         UploadAnalyticsStore store(dependencies);
