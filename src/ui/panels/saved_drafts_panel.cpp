@@ -1,7 +1,7 @@
 #include "ui/panels/saved_drafts_panel.h"
 
 #include "stores/drafts_store.h"
-#include "ui/panels/card_list_view.h"
+#include "ui/panels/card_delegate.h"
 #include "window/draft_list_model.h"
 #include "ui/panels/panel_chrome.h"
 #include "ui/panels/panel_confirmation.h"
@@ -9,8 +9,6 @@
 #include "window/content_view.h"
 
 #include <QPushButton>
-#include <QShowEvent>
-#include <QStackedLayout>
 
 namespace vellomar {
 
@@ -23,12 +21,8 @@ public:
 protected:
     SavedDraftCard* createCard(int row) override { return panel_.createCard(row); }
     bool bindCard(SavedDraftCard& card, int row, const QList<int>& roles) override {
-        if (roles == QList<int>{KeyedListModel::ExpandedRole}) {
-            card.showExpanded(panel_.model_->isExpanded(row));
-            return true;
-        }
         // Made for this row; a changed draft gets a new card.
-        return roles.isEmpty();
+        return panel_.showExpansionOnly(card, row, roles) || roles.isEmpty();
     }
     // Files move while the panel is open: look again each time a card comes into view.
     void cardCameIntoView(SavedDraftCard& card, int) override { card.checkFiles(); }
@@ -38,32 +32,25 @@ private:
 };
 
 SavedDraftsPanel::SavedDraftsPanel(const UiEnvironment& environment, QWidget* parent)
-    : QWidget(parent), environment_(environment), model_(new DraftListModel(*environment.drafts, this)) {
-    setObjectName(QStringLiteral("saved_drafts_panel"));
-    setAccessibleName(QStringLiteral("Saved"));
-    pages_ = new QStackedLayout(this);
-    empty_ = PanelChrome::emptyState(QStringLiteral("bookmark.fill"), QStringLiteral("No drafts saved yet"), this);
-    pages_->addWidget(empty_);
-
-    list_ = new CardListView(model_, std::make_unique<Cards>(*this), this);
-    list_->setObjectName(QStringLiteral("saved_list"));
-    list_->viewport()->setAccessibleName(QStringLiteral("Saved"));
-    QPushButton* deleteAll = nullptr;
-    list_->setHeader(PanelChrome::header(QStringLiteral("Saved"), QStringLiteral("Delete All"), &deleteAll, &notice_,
-                                         list_->viewport()));
-    connect(deleteAll, &QPushButton::clicked, this, [this] {
+    : ListPanel({.objectName = QStringLiteral("saved_drafts_panel"),
+                 .title = QStringLiteral("Saved"),
+                 .listObjectName = QStringLiteral("saved_list"),
+                 .emptySymbol = QStringLiteral("bookmark.fill"),
+                 .emptyLine = QStringLiteral("No drafts saved yet"),
+                 .action = QStringLiteral("Delete All")},
+                parent),
+      environment_(environment),
+      model_(new DraftListModel(*environment.drafts, this)) {
+    connect(addList(model_, std::make_unique<Cards>(*this)), &QPushButton::clicked, this, [this] {
         PanelConfirmation::ask(this, QStringLiteral("Delete all saved drafts?"),
                                QStringLiteral("This permanently removes every saved draft."),
                                QStringLiteral("Delete All"), [this] { environment_.view->drafts().deleteAllDrafts(); });
     });
-    pages_->addWidget(list_);
-
     // After the model's own connection: the rows are in place when the page is chosen.
-    connect(environment_.drafts, &DraftsStore::draftsChanged, this, &SavedDraftsPanel::followRows);
-    followRows();
+    const auto followStore = [this] { followRows(environment_.drafts->notice()); };
+    connect(environment_.drafts, &DraftsStore::draftsChanged, this, followStore);
+    followStore();
 }
-
-bool SavedDraftsPanel::showsEmptyState() const { return pages_->currentWidget() == empty_; }
 
 SavedDraftCard* SavedDraftsPanel::createCard(int row) {
     const Draft& draft = model_->draft(row);
@@ -71,20 +58,8 @@ SavedDraftCard* SavedDraftsPanel::createCard(int row) {
     auto* card = new SavedDraftCard(
         draft, PanelChrome::dateText(draft.date), [view, draft] { view->drafts().loadDraft(draft); },
         [view, draft] { view->drafts().deleteDraft(draft); }, model_->isExpanded(row));
-    connect(card, &SavedDraftCard::expansionRequested, this, [this, card](bool expanded) {
-        if (const int shown = list_->rowOf(card); shown >= 0) model_->setExpanded(shown, expanded);
-    });
+    keepExpansionInModel(card);
     return card;
-}
-
-void SavedDraftsPanel::followRows() {
-    PanelChrome::showNotice(environment_.drafts->notice(), notice_, empty_);
-    pages_->setCurrentWidget(model_->rowCount() == 0 ? empty_ : static_cast<QWidget*>(list_));
-}
-
-void SavedDraftsPanel::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!event->spontaneous() && !showsEmptyState()) list_->playEntrance();
 }
 
 }  // namespace vellomar
