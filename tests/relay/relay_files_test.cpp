@@ -1,4 +1,5 @@
 #include "relay/relay_storage.h"
+#include "relay_token_headers.h"
 #include "running_relay.h"
 
 #include <httplib.h>
@@ -15,11 +16,11 @@
 
 using namespace vellomar;
 using vellomar::testing::RunningRelay;
+using vellomar::testing::withToken;
 
 namespace {
 
 constexpr int partBytes = 16;
-const httplib::Headers withToken{{"Authorization", std::string("Bearer ") + RunningRelay::token}};
 
 QJsonObject jsonOf(const httplib::Result& result) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object();

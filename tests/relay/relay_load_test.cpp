@@ -1,5 +1,6 @@
 #include "fakes/eventually.h"
 #include "raw_client.h"
+#include "relay_token_headers.h"
 #include "running_relay.h"
 
 #include <httplib.h>
@@ -17,6 +18,8 @@
 #include <vector>
 
 using namespace vellomar;
+using vellomar::testing::bearer;
+using vellomar::testing::withToken;
 using namespace std::chrono_literals;
 using vellomar::testing::eventually;
 using vellomar::testing::RawClient;
@@ -24,9 +27,6 @@ using vellomar::testing::RunningRelay;
 using vellomar::testing::statusOf;
 
 namespace {
-
-const std::string bearer = std::string("Authorization: Bearer ") + RunningRelay::token + "\r\n";
-const httplib::Headers withToken{{"Authorization", std::string("Bearer ") + RunningRelay::token}};
 
 QJsonObject jsonOf(const std::string& body) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(body)).object();

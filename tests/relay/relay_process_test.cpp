@@ -1,6 +1,7 @@
 #include "fakes/dropping_server.h"
 #include "fakes/eventually.h"
 #include "raw_client.h"
+#include "relay_token_headers.h"
 #include "running_relay.h"
 
 #include <httplib.h>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace vellomar;
+using vellomar::testing::withToken;
 using namespace std::chrono_literals;
 using vellomar::testing::RawClient;
 using vellomar::testing::RunningRelay;
@@ -65,7 +67,6 @@ TEST(RelayProcess, StopsOnSigtermWithinFiveSecondsThoughAPartIsHalfSent) {
     QProcess relay;
     startRelay(relay, folder, port);
     httplib::Client client("127.0.0.1", port);
-    const httplib::Headers withToken{{"Authorization", std::string("Bearer ") + RunningRelay::token}};
     std::string started;
     ASSERT_TRUE(vellomar::testing::eventually([&] {
         const auto result = client.Post("/upload/init", withToken, R"({"filename":"a.mp4","contentType":"video/mp4"})",

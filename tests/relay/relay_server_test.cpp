@@ -1,5 +1,6 @@
 #include "relay/relay_storage.h"
 #include "relay/sign_in_codes.h"
+#include "relay_token_headers.h"
 #include "running_relay.h"
 
 #include <httplib.h>
@@ -13,10 +14,9 @@
 
 using namespace vellomar;
 using vellomar::testing::RunningRelay;
+using vellomar::testing::withToken;
 
 namespace {
-
-const httplib::Headers withToken{{"Authorization", std::string("Bearer ") + RunningRelay::token}};
 
 bool isJsonError(const httplib::Result& result) {
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(result->body));

@@ -24,6 +24,13 @@ BackendProgress failed(const char* message, const char* raw) {
     return testing::record("error", 0, QString::fromUtf8(message), QString(), QString::fromUtf8(raw));
 }
 
+// A history on a real file in `data`, whose folder a test can make read-only.
+UploadAnalyticsStore::Dependencies inFolder(const QTemporaryDir& data) {
+    UploadAnalyticsStore::Dependencies dependencies;
+    dependencies.folder = data.path();
+    return dependencies;
+}
+
 class ContentViewBatchTest : public ::testing::Test {
 protected:
     void SetUp() override { fixture.connectAll(); }
@@ -179,9 +186,7 @@ TEST_F(ContentViewBatchTest, FullSuccessRecordsOnceDeletesTheDraftAndRevertsAfte
 TEST_F(ContentViewBatchTest, AHistoryThatCannotBeWrittenIsToldOnceAndKeepsItsBatches) {
     QTemporaryDir data;
     const testing::PermissionChecks asAUser;
-    UploadAnalyticsStore::Dependencies onFolder;
-    onFolder.folder = data.path();
-    UploadAnalyticsStore onFile(onFolder);
+    UploadAnalyticsStore onFile(inFolder(data));
     fixture.historyInUse = &onFile;
     QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::ExeOwner);
     const QString told =
@@ -209,9 +214,7 @@ TEST_F(ContentViewBatchTest, AHistoryThatCannotBeWrittenIsToldOnceAndKeepsItsBat
 TEST_F(ContentViewBatchTest, ClearingTheHistoryTellsARefusalAndListsWhatRemains) {
     QTemporaryDir data;
     const testing::PermissionChecks asAUser;
-    UploadAnalyticsStore::Dependencies onFolder;
-    onFolder.folder = data.path();
-    UploadAnalyticsStore onFile(onFolder);
+    UploadAnalyticsStore onFile(inFolder(data));
     fixture.historyInUse = &onFile;
     start({yt});
     fixture.report(yt, done("https://youtube.example/v/1"));
