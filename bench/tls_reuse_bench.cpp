@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     Rounds row;
     for (int round = 0; round < rounds; ++round) {
         // Each round starts cold, as curl's own process does.
-        HttpClient::closeIdleConnections();
+        client.closeIdleConnections();
         row.measure([&] { return ours(client, server.base(), parts, part); },
                     [&] { return curl(server.base(), parts, part, certificate, work); });
     }

@@ -58,25 +58,31 @@ AppEnvironment::AppEnvironment(Options options) {
     historyDependencies.folder = StoreDatabase::defaultFolder();
     historyDependencies.preferences = preferences_.get();
     historyDependencies.keychain = keychain_.get();
-    historyDependencies.reelLinks = std::make_shared<FacebookReelLinkResolver>(FacebookPermalink(deployment_));
+    historyDependencies.reelLinks =
+        std::make_shared<FacebookReelLinkResolver>(FacebookPermalink(deployment_, {}, http_));
     history_ = std::make_unique<UploadAnalyticsStore>(std::move(historyDependencies), StoreOpening::later);
     drafts_ = std::make_unique<DraftsStore>(StoreDatabase::defaultFolder(), StoreOpening::later);
 
     browser_ = desktopBrowserOpener();
     const CancellableWait& waits = options.waits;
     instagram_ = std::make_unique<InstagramService>(
-        std::make_shared<NativeInstagramBackend>(*keychain_, waits, deployment_, *preferences_), deployment_,
-        *keychain_, options.polling);
-    youtube_ = std::make_unique<YouTubeService>(
-        std::make_shared<NativeYouTubeBackend>(*keychain_, waits, deployment_, browser_), *keychain_, options.polling);
+        std::make_shared<NativeInstagramBackend>(*keychain_, waits, deployment_, *preferences_, http_), deployment_,
+        *keychain_, options.polling, http_);
+    youtube_ =
+        std::make_unique<YouTubeService>(std::make_shared<NativeYouTubeBackend>(
+                                             *keychain_, waits, deployment_, browser_, YouTubeBackendOptions(), http_),
+                                         *keychain_, options.polling);
     facebook_ = std::make_unique<FacebookService>(
-        std::make_shared<NativeFacebookBackend>(*keychain_, waits, deployment_), *keychain_, options.polling);
+        std::make_shared<NativeFacebookBackend>(*keychain_, waits, deployment_, http_), *keychain_, options.polling);
     linkedin_ = std::make_unique<LinkedInService>(
-        std::make_shared<NativeLinkedInBackend>(*keychain_, waits, deployment_, browser_, options.linkedInLoopback),
+        std::make_shared<NativeLinkedInBackend>(*keychain_, waits, deployment_, browser_, options.linkedInLoopback,
+                                                http_),
         *keychain_, options.polling);
 
     filePicker_ = std::make_unique<DialogFilePicker>();
-    updater_ = std::make_unique<UpdaterController>(QUrl(deployment_.updateFeedUrl), build_info::version());
+    UpdaterController::Options updates;
+    updates.http = http_;
+    updater_ = std::make_unique<UpdaterController>(QUrl(deployment_.updateFeedUrl), build_info::version(), updates);
     if (!deployment_.updateFeedUrl.isEmpty() && !updater_->isConfigured()) {
         deploymentWarnings_.append(QStringLiteral("updates/feedUrl is not an https address; update checks are off."));
     }

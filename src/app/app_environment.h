@@ -4,6 +4,7 @@
 #include "backends/loopback/loopback_config.h"
 #include "core/services/poll_settings.h"
 #include "platform/deployment_settings.h"
+#include "platform/http/http_client.h"
 #include "platform/url_opener.h"
 #include "ui/ui_environment.h"
 
@@ -75,6 +76,9 @@ private:
     std::unique_ptr<KeychainManager> keychain_;
     DeploymentSettings deployment_;
     QStringList deploymentWarnings_;
+    // Every request of the program goes through a copy of it, so all share one
+    // pool of kept connections, DNS answers and TLS sessions.
+    HttpClient http_;
     std::unique_ptr<DesktopNotificationCenter> notificationCenter_;
     std::unique_ptr<NotificationManager> notifications_;
     std::unique_ptr<UploadAnalyticsStore> history_;

@@ -24,11 +24,13 @@ struct Fulfil {
 }  // namespace
 
 NativeLinkedInBackend::NativeLinkedInBackend(KeychainManager& keychain, CancellableWait waits,
-                                             DeploymentSettings settings, UrlOpener openURL, LoopbackConfig loopback)
+                                             DeploymentSettings settings, UrlOpener openURL, LoopbackConfig loopback,
+                                             HttpClient http)
     : keychain_(keychain),
       settings_(std::move(settings)),
       openURL_(std::move(openURL)),
       loopback_(std::move(loopback)),
+      client_(std::move(http)),
       frame_(BackendProfile::of(Platform::linkedin), std::move(waits)) {}
 
 NativeLinkedInBackend::~NativeLinkedInBackend() { frame_.shutdown(); }

@@ -21,7 +21,8 @@ public:
     explicit NativeLinkedInBackend(KeychainManager& keychain, CancellableWait waits = CancellableWait(),
                                    DeploymentSettings settings = DeploymentSettings::load(),
                                    UrlOpener openURL = UrlOpener(),
-                                   LoopbackConfig loopback = LoopbackConfig::linkedIn());
+                                   LoopbackConfig loopback = LoopbackConfig::linkedIn(),
+                                   HttpClient http = HttpClient());
     ~NativeLinkedInBackend() override;
 
     void upload(const QUrl& videoURL, const QString& title, const QString& commentary, const QString& visibility,
@@ -42,7 +43,7 @@ private:
     const DeploymentSettings settings_;
     const UrlOpener openURL_;
     const LoopbackConfig loopback_;
-    const HttpClient client_{};
+    const HttpClient client_;
     // Guarded by the frame's mutex.
     std::optional<QString> lastAuthError_;
     LinkedInUploadBudget budget_;

@@ -1,7 +1,5 @@
 #include "fakes/fake_server.h"
 
-#include "platform/http/http_client.h"
-
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
@@ -112,8 +110,6 @@ FakeServer::~FakeServer() {
         stopping_ = true;
     }
     changed_.notify_all();
-    // httplib's workers wait out their keep-alive time on a connection the client keeps open.
-    HttpClient::closeIdleConnections();
     server_.stop();
     thread_.join();
 }

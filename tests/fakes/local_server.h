@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/http/http_client.h"
-
 #include <httplib.h>
 
 #include <QByteArray>
@@ -25,8 +23,6 @@ public:
         }
     }
     ~LocalServer() {
-        // httplib's workers wait out their keep-alive time on a connection the client keeps open.
-        HttpClient::closeIdleConnections();
         server.stop();
         thread_.join();
     }

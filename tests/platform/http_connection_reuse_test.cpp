@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -31,9 +32,9 @@ HttpRequest put(const QByteArray& url, qsizetype bytes) {
     return request;
 }
 
-NetworkError::Kind failureOf(const HttpRequest& request) {
+NetworkError::Kind failureOf(const HttpClient& client, const HttpRequest& request) {
     try {
-        HttpClient().send(request);
+        client.send(request);
     } catch (const NetworkError& error) {
         return error.kind();
     }
@@ -45,22 +46,44 @@ NetworkError::Kind failureOf(const HttpRequest& request) {
 
 TEST(HttpConnectionReuse, RequestsToOneServerShareOneConnection) {
     KeepAliveServer server;
-    EXPECT_EQ(HttpClient().send(get(server.url("/a"))).body, "ok");
-    EXPECT_EQ(HttpClient().send(put(server.url("/b"), 3 * 1024 * 1024)).status, 200);
+    const HttpClient client;
+    EXPECT_EQ(client.send(get(server.url("/a"))).body, "ok");
+    EXPECT_EQ(client.send(put(server.url("/b"), 3 * 1024 * 1024)).status, 200);
     HttpRequest post = put(server.url("/c"), 10);
     post.method = "POST";
-    EXPECT_EQ(HttpClient().send(post).status, 200);
+    EXPECT_EQ(client.send(post).status, 200);
 
     EXPECT_EQ(server.requests(), 3);
     EXPECT_EQ(server.connections(), 1);
 }
 
+// The program hands copies of one client to every part that sends: they must
+// share its connections, while a client made apart keeps its own.
+TEST(HttpConnectionReuse, CopiesOfAClientShareItsConnectionsAndOtherClientsDoNot) {
+    KeepAliveServer server;
+    std::optional<HttpClient> client(std::in_place);
+    const HttpClient copy = *client;
+    EXPECT_EQ(client->send(get(server.url("/a"))).status, 200);
+    EXPECT_EQ(copy.send(get(server.url("/b"))).status, 200);
+    EXPECT_EQ(server.connections(), 1);
+
+    EXPECT_EQ(HttpClient().send(get(server.url("/c"))).status, 200);
+    EXPECT_EQ(server.connections(), 2);
+
+    // The pool lives while any copy does.
+    client.reset();
+    EXPECT_EQ(copy.send(get(server.url("/d"))).status, 200);
+    EXPECT_EQ(server.connections(), 2);
+    EXPECT_EQ(server.requests(), 4);
+}
+
 TEST(HttpConnectionReuse, OpensANewConnectionAfterTheServerClosedTheOldOne) {
     KeepAliveServer server({Action::answerThenClose, Action::answer});
-    EXPECT_EQ(HttpClient().send(get(server.url("/a"))).status, 200);
+    const HttpClient client;
+    EXPECT_EQ(client.send(get(server.url("/a"))).status, 200);
     ASSERT_TRUE(server.waitUntil(1, 1, 5s));
 
-    EXPECT_EQ(HttpClient().send(get(server.url("/b"))).body, "ok");
+    EXPECT_EQ(client.send(get(server.url("/b"))).body, "ok");
     EXPECT_EQ(server.connections(), 2);
     EXPECT_EQ(server.requests(), 2);
 }
@@ -71,11 +94,12 @@ TEST(HttpConnectionReuse, ARequestLostOnAReusedConnectionIsNotSentAgain) {
     for (const HttpRequest& second : {get(QByteArray()), put(QByteArray(), 1024 * 1024)}) {
         SCOPED_TRACE(second.method.toStdString());
         KeepAliveServer server({Action::answer, Action::closeWithoutAnswer});
-        ASSERT_EQ(HttpClient().send(get(server.url("/first"))).status, 200);
+        const HttpClient client;
+        ASSERT_EQ(client.send(get(server.url("/first"))).status, 200);
 
         HttpRequest request = second;
         request.url = server.url("/second");
-        EXPECT_EQ(failureOf(request), NetworkError::Kind::connectionLost);
+        EXPECT_EQ(failureOf(client, request), NetworkError::Kind::connectionLost);
         EXPECT_EQ(server.requests(), 2);
     }
 }
@@ -84,7 +108,8 @@ TEST(HttpConnectionReuse, CancellationAndTimeOutsEndARequestOnAReusedConnection)
     for (const bool cancel : {true, false}) {
         SCOPED_TRACE(cancel ? "cancelled" : "timed out");
         KeepAliveServer server({Action::answer, Action::hold, Action::answer});
-        ASSERT_EQ(HttpClient().send(get(server.url("/first"))).status, 200);
+        const HttpClient client;
+        ASSERT_EQ(client.send(get(server.url("/first"))).status, 200);
 
         std::stop_source stop;
         HttpRequest held = get(server.url("/held"));
@@ -94,12 +119,12 @@ TEST(HttpConnectionReuse, CancellationAndTimeOutsEndARequestOnAReusedConnection)
             if (cancel && server.waitUntil(2, 0, 5s)) stop.request_stop();
         });
         const auto started = std::chrono::steady_clock::now();
-        EXPECT_EQ(failureOf(held), cancel ? NetworkError::Kind::cancelled : NetworkError::Kind::timedOut);
+        EXPECT_EQ(failureOf(client, held), cancel ? NetworkError::Kind::cancelled : NetworkError::Kind::timedOut);
         EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
         EXPECT_EQ(server.connections(), 1);
 
         // The abandoned connection is not reused; the next request gets its answer on a new one.
-        EXPECT_EQ(HttpClient().send(get(server.url("/after"))).body, "ok");
+        EXPECT_EQ(client.send(get(server.url("/after"))).body, "ok");
         EXPECT_EQ(server.connections(), 2);
     }
 }
@@ -118,13 +143,14 @@ TEST(HttpConnectionReuse, ThreadsSendingAtOnceEachReuseAConnection) {
     });
 
     constexpr int threads = 4;
+    const HttpClient client;
     std::atomic<int> answered{0};
     {
         std::vector<std::jthread> senders;
         for (int i = 0; i < threads; ++i) {
             senders.emplace_back([&] {
                 for (int round = 0; round < 10; ++round) {
-                    if (HttpClient().send(get(local.url("/ping"))).body == "pong") ++answered;
+                    if (client.send(get(local.url("/ping"))).body == "pong") ++answered;
                 }
             });
         }

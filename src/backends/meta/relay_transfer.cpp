@@ -75,7 +75,7 @@ const RelayTransferProfile& RelayTransferProfile::instagram() {
 RelayTransfer::RelayTransfer(const RelayTransferProfile& profile, MetaEndpoints endpoints, const HttpClient& http)
     : profile_(profile), endpoints_(std::move(endpoints)), http_(http) {}
 
-RelayUploader RelayTransfer::uploader() const { return {endpoints_.relayUrl, endpoints_.relayToken}; }
+RelayUploader RelayTransfer::uploader() const { return {endpoints_.relayUrl, endpoints_.relayToken, http_}; }
 
 void RelayTransfer::checkSize(std::int64_t size) const {
     if (size <= 0) {

@@ -48,13 +48,14 @@ QString withoutTrailingSlashes(QString host) {
 
 }  // namespace
 
-FacebookPermalink::FacebookPermalink(const DeploymentSettings& settings, Pause pause)
+FacebookPermalink::FacebookPermalink(const DeploymentSettings& settings, Pause pause, HttpClient http)
     : siteRoot_(withoutTrailingSlashes(settings.facebookWebHost) + QLatin1Char('/')),
       graphBase_(withoutTrailingSlashes(settings.graphApiHost) + QStringLiteral("/v25.0/")),
       reelMarker_(bareDomain(settings.facebookWebHost) + QStringLiteral("/reel/")),
       pause_(pause ? std::move(pause) : Pause([](std::chrono::milliseconds duration, std::stop_token stop) {
           interruptibleSleep(duration, std::move(stop));
-      })) {}
+      })),
+      http_(std::move(http)) {}
 
 bool FacebookPermalink::containsReelMarker(const QString& stored) const { return stored.contains(reelMarker_); }
 
@@ -167,7 +168,7 @@ std::optional<QString> FacebookPermalink::fetchReelPermalink(const QString& obje
                                    {QStringLiteral("access_token"), pageToken}});
         request.stopToken = stopToken;
         try {
-            const HttpResponse response = HttpClient().send(request);
+            const HttpResponse response = http_.send(request);
             if (response.status != 200) {
                 continue;
             }

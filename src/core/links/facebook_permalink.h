@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/deployment_settings.h"
+#include "platform/http/http_client.h"
 
 #include <QString>
 #include <QUrl>
@@ -14,7 +15,7 @@ namespace vellomar {
 
 // Every rule about Facebook reel links: building one from an id, bringing a
 // stored link to the canonical form, and asking the Graph API for a reel link.
-// Holds only the hosts and the pause between look-up tries.
+// Holds only the hosts, the pause between look-up tries and the client that asks.
 class FacebookPermalink {
 public:
     // Waits between look-up tries; a stop request ends it early.
@@ -23,7 +24,8 @@ public:
     static constexpr int lookUpTries = 4;
     static constexpr std::chrono::seconds pauseBetweenTries{2};
 
-    explicit FacebookPermalink(const DeploymentSettings& settings = DeploymentSettings(), Pause pause = {});
+    explicit FacebookPermalink(const DeploymentSettings& settings = DeploymentSettings(), Pause pause = {},
+                               HttpClient http = HttpClient());
 
     QString reelURL(const QString& reelId) const;
     std::optional<QUrl> urlFromStored(const QString& stored) const;
@@ -49,6 +51,7 @@ private:
     QString graphBase_;
     QString reelMarker_;
     Pause pause_;
+    HttpClient http_;
 };
 
 }  // namespace vellomar

@@ -63,10 +63,6 @@ void requireUsable(const RelayUploader& relay) {
 
 }  // namespace
 
-RelayUploader RelayUploader::fromSettings(const DeploymentSettings& settings) {
-    return {settings.relayUrl, settings.relayToken};
-}
-
 bool RelayUploader::hasUsableBaseURL() const {
     const QUrl url(baseURL, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment() ||
@@ -80,7 +76,7 @@ RelayUploader::Started RelayUploader::initMultipart(const Session& session, cons
                                                     const QString& contentType) const {
     requireUsable(*this);
     const QJsonObject body{{QStringLiteral("filename"), filename}, {QStringLiteral("contentType"), contentType}};
-    const HttpResponse response = HttpClient().send(jsonPost(*this, session, "/upload/init", body));
+    const HttpResponse response = http.send(jsonPost(*this, session, "/upload/init", body));
     auto [key, uploadId] = expectStrings(response, "key", "uploadId", QStringLiteral("upload start"));
     return {key, uploadId};
 }
@@ -95,7 +91,7 @@ RelayUploader::Completed RelayUploader::completeMultipart(const Session& session
     }
     const QJsonObject body{
         {QStringLiteral("key"), key}, {QStringLiteral("uploadId"), uploadId}, {QStringLiteral("parts"), list}};
-    const HttpResponse response = HttpClient().send(jsonPost(*this, session, "/upload/complete", body));
+    const HttpResponse response = http.send(jsonPost(*this, session, "/upload/complete", body));
     auto [url, storedKey] = expectStrings(response, "url", "key", QStringLiteral("upload completion"));
     return {url, storedKey};
 }
@@ -108,7 +104,7 @@ void RelayUploader::abortMultipart(const Session& session, const QString& key, c
         Session cleanUp = session;
         cleanUp.stopToken = {};
         const QJsonObject body{{QStringLiteral("key"), key}, {QStringLiteral("uploadId"), uploadId}};
-        HttpClient().send(jsonPost(*this, cleanUp, "/upload/abort", body));
+        http.send(jsonPost(*this, cleanUp, "/upload/abort", body));
     } catch (...) {
         // A relay that misses the abort keeps the parts; the upload's outcome stands.
     }
@@ -127,7 +123,7 @@ void RelayUploader::deleteFile(const QString& key, std::stop_token stopToken) co
         HttpRequest request = relayRequest(*this, "DELETE", origin(baseURL) + "/file/" + segment);
         request.idleTimeout = requestTimeout;
         request.stopToken = stopToken;
-        HttpClient().send(request);
+        http.send(request);
     } catch (...) {
         // Deletion is a clean-up: nothing to report.
     }

@@ -2,6 +2,7 @@
 
 #include "core/relay/relay_error.h"
 #include "platform/deployment_settings.h"
+#include "platform/http/http_client.h"
 
 #include <QString>
 
@@ -18,6 +19,7 @@ struct RelayUploader {
     QString baseURL;
     // The relay bearer token; it never appears in an error text.
     QString secret;
+    HttpClient http = HttpClient();
 
     // The connection settings a transfer shares between its requests, and the
     // stop token of the upload that makes them.
@@ -45,8 +47,6 @@ struct RelayUploader {
 
     // Each request's own time-out; the shorter of it and the session's applies.
     static constexpr std::chrono::seconds requestTimeout{60};
-
-    static RelayUploader fromSettings(const DeploymentSettings& settings);
 
     // False when the base address could not carry the token safely: not an
     // https origin, nor plain http on 127.0.0.1.

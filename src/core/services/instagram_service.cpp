@@ -3,9 +3,9 @@
 namespace vellomar {
 
 InstagramService::InstagramService(std::shared_ptr<InstagramBackend> backend, DeploymentSettings hosts,
-                                   KeychainManager& keychain, PollSettings polling, QObject* parent)
+                                   KeychainManager& keychain, PollSettings polling, HttpClient http, QObject* parent)
     : BackendService(Platform::instagram, std::move(backend), keychain, std::move(polling), parent),
-      tokenCheck_(std::move(hosts)) {}
+      tokenCheck_(std::move(hosts), std::move(http)) {}
 
 void InstagramService::upload(const QUrl& videoURL, const QString& caption, bool shareToFeed,
                               const std::optional<QUrl>& coverURL) {

@@ -12,7 +12,7 @@ class InstagramService : public BackendService<InstagramBackend> {
 
 public:
     InstagramService(std::shared_ptr<InstagramBackend> backend, DeploymentSettings hosts, KeychainManager& keychain,
-                     PollSettings polling = {}, QObject* parent = nullptr);
+                     PollSettings polling = {}, HttpClient http = HttpClient(), QObject* parent = nullptr);
 
     void upload(const QUrl& videoURL, const QString& caption, bool shareToFeed, const std::optional<QUrl>& coverURL);
 

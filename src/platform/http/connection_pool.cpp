@@ -20,20 +20,26 @@ ConnectionPool::Lease::~Lease() {
     }
 }
 
-ConnectionPool& ConnectionPool::shared() {
-    static ConnectionPool* const pool = new ConnectionPool();
-    return *pool;
+ConnectionPool::~ConnectionPool() {
+    // The connections go before the cache their transfers used.
+    idle_.clear();
+    if (share_ != nullptr) {
+        curl_share_cleanup(share_);
+    }
 }
 
-ConnectionPool::ConnectionPool() {
-    share_ = curl_share_init();
-    if (share_ != nullptr) {
-        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &ConnectionPool::lock);
-        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &ConnectionPool::unlock);
-        curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
-        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-    }
+CURLSH* ConnectionPool::share() {
+    std::call_once(shareMade_, [this] {
+        share_ = curl_share_init();
+        if (share_ != nullptr) {
+            curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &ConnectionPool::lock);
+            curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &ConnectionPool::unlock);
+            curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+            curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+            curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        }
+    });
+    return share_;
 }
 
 void ConnectionPool::lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {

@@ -13,12 +13,19 @@
 namespace vellomar {
 
 // Keeps the connections of finished requests open for the next request to the
-// same origin, and shares DNS answers and TLS sessions between all requests of
-// the process. libcurl cannot share one connection cache between threads that
-// run at once, so each transfer leases a whole multi handle (with the
-// connections it holds) and hands it back when done.
+// same origin, and shares DNS answers and TLS sessions between the requests of
+// the clients that hold it. libcurl cannot share one connection cache between
+// threads that run at once, so each transfer leases a whole multi handle (with
+// the connections it holds) and hands it back when done.
 class ConnectionPool {
 public:
+    // Calls nothing of libcurl: the library may not be loaded yet.
+    ConnectionPool() = default;
+    // Closes the kept connections. No transfer may still hold a lease.
+    ~ConnectionPool();
+    ConnectionPool(const ConnectionPool&) = delete;
+    ConnectionPool& operator=(const ConnectionPool&) = delete;
+
     using Clock = std::chrono::steady_clock;
 
     struct MultiDeleter {
@@ -43,10 +50,6 @@ public:
         Multi multi_;
     };
 
-    // The process's pool. It lives until the process ends, so requests still
-    // running on other threads at exit never meet a destroyed pool.
-    static ConnectionPool& shared();
-
     // "scheme://host:port" of an absolute URL, lower case; empty when it has none.
     static QByteArray originOf(const QByteArray& url);
 
@@ -57,8 +60,9 @@ public:
 
     // The multi handle last used for this origin, or a new one. Null when libcurl cannot make one.
     Lease acquire(const QByteArray& origin);
-    // The DNS and TLS session cache to set on every transfer.
-    CURLSH* share() const { return share_; }
+    // The DNS and TLS session cache to set on every transfer, made at the first
+    // call; null when libcurl cannot make one.
+    CURLSH* share();
     // Closes every kept connection that no request is using.
     void closeIdle();
 
@@ -69,7 +73,6 @@ private:
         Clock::time_point since;
     };
 
-    ConnectionPool();
     void release(QByteArray origin, Multi multi);
     // Moves out, under the lock, the entries too old to reuse.
     void takeExpired(Clock::time_point now, std::vector<Idle>& expired);
@@ -77,6 +80,7 @@ private:
     static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self);
     static void unlock(CURL*, curl_lock_data data, void* self);
 
+    std::once_flag shareMade_;
     CURLSH* share_ = nullptr;
     std::array<std::mutex, CURL_LOCK_DATA_LAST> shareLocks_;
 

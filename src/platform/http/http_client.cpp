@@ -445,11 +445,12 @@ bool HttpClient::globalInit() {
     return ready;
 }
 
-void HttpClient::closeIdleConnections() {
-    if (globalInit()) {
-        ConnectionPool::shared().closeIdle();
-    }
-}
+HttpClient::HttpClient() : pool_(std::make_shared<ConnectionPool>()) {}
+
+HttpClient::HttpClient(QByteArray certificateAuthoritiesFile)
+    : pool_(std::make_shared<ConnectionPool>()), certificateAuthorities_(std::move(certificateAuthoritiesFile)) {}
+
+void HttpClient::closeIdleConnections() const { pool_->closeIdle(); }
 
 HttpResponse HttpClient::send(const HttpRequest& request) const {
     if (!globalInit()) {
@@ -462,7 +463,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) const {
     }
     rememberCredentialsOf(request);
 
-    ConnectionPool& pool = ConnectionPool::shared();
+    ConnectionPool& pool = *pool_;
     // Declared before the easy handle: the multi handle returns to the pool only
     // after the easy handle has left it.
     const ConnectionPool::Lease lease = pool.acquire(ConnectionPool::originOf(request.url));

@@ -166,6 +166,11 @@ CURLSH* curl_share_init() {
     return real();
 }
 
+CURLSHcode curl_share_cleanup(CURLSH* share) {
+    VELLOMAR_FORWARD_TO(libcurl(), curl_share_cleanup);
+    return real(share);
+}
+
 CURLSHcode curl_share_setopt(CURLSH* share, CURLSHoption option, ...) {
     VELLOMAR_FORWARD_TO(libcurl(), curl_share_setopt);
     // Which data to share is an int; the lock functions and their data are pointers.
