@@ -28,6 +28,13 @@ public:
     // Hands the descriptor over to the caller, who closes it from now on.
     [[nodiscard]] int release() noexcept { return std::exchange(fd_, -1); }
 
+    // Closes the descriptor now and holds none. False when the close reported an
+    // error, such as a delayed write that failed: for a file that must be on disk.
+    [[nodiscard]] bool close() noexcept {
+        const int old = std::exchange(fd_, -1);
+        return old < 0 || ::close(old) == 0;
+    }
+
     // Closes the descriptor held, if any, and holds `fd` instead.
     void reset(int fd = -1) noexcept {
         const int old = std::exchange(fd_, fd);

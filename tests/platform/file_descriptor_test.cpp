@@ -49,3 +49,17 @@ TEST(FileDescriptor, ReleaseHandsTheDescriptorOverUnclosed) {
     EXPECT_TRUE(isOpen(fd));
     ::close(fd);
 }
+
+// The relay trusts this answer before it reports a stored file: an error of the close must come back.
+TEST(FileDescriptor, CloseSaysWhetherTheCloseSucceeded) {
+    const int fd = freshDescriptor();
+    FileDescriptor owner(fd);
+    EXPECT_TRUE(owner.close());
+    EXPECT_FALSE(isOpen(fd));
+    EXPECT_FALSE(owner.valid());
+    EXPECT_TRUE(owner.close()) << "nothing held, nothing failed";
+
+    // Above any descriptor limit, so never one that is open.
+    FileDescriptor failing(1 << 24);
+    EXPECT_FALSE(failing.close());
+}

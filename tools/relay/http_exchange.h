@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_descriptor.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,12 +28,9 @@ struct RequestHead {
 
 // A stored file's bytes to send after the headers, without copying them through memory.
 struct FileSlice {
-    explicit FileSlice(int descriptor) : fd(descriptor) {}
-    ~FileSlice();
-    FileSlice(const FileSlice&) = delete;
-    FileSlice& operator=(const FileSlice&) = delete;
+    explicit FileSlice(FileDescriptor descriptor) : fd(std::move(descriptor)) {}
 
-    const int fd;
+    const FileDescriptor fd;
     std::int64_t first = 0;
     std::int64_t length = 0;
 };

@@ -41,8 +41,6 @@ bool isParseError(const beast::error_code& ec) {
 
 }  // namespace
 
-FileSlice::~FileSlice() { ::close(fd); }
-
 Reply errorReply(int status, std::string_view message) {
     Reply reply;
     reply.status = status;
@@ -477,7 +475,7 @@ void RelayConnection::sendFile() {
     // The kernel moves the bytes from the file to the socket: no buffer of ours holds them.
     while (fileOffset_ < end && burst < sendfileBurst) {
         off_t offset = static_cast<off_t>(fileOffset_);
-        const ssize_t sent = ::sendfile(socket_.native_handle(), file.fd, &offset,
+        const ssize_t sent = ::sendfile(socket_.native_handle(), file.fd.get(), &offset,
                                         static_cast<std::size_t>(std::min(end - fileOffset_, sendfileStep)));
         if (sent > 0) {
             fileOffset_ = offset;

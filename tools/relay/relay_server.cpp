@@ -532,13 +532,13 @@ Plan RelayServer::uploadAbort() {
 
 Reply RelayServer::fetchFile(const RequestHead& head, const std::string& key) {
     const auto path = storage_.storedFile(key);
-    const int fd = path ? ::open(path->c_str(), O_RDONLY | O_CLOEXEC) : -1;
-    if (fd < 0) {
+    FileDescriptor fd(path ? ::open(path->c_str(), O_RDONLY | O_CLOEXEC) : -1);
+    if (!fd.valid()) {
         return errorReply(404, "not found");
     }
-    auto file = std::make_shared<FileSlice>(fd);
+    auto file = std::make_shared<FileSlice>(std::move(fd));
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
+    if (::fstat(file->fd.get(), &info) != 0) {
         return errorReply(500, "server error");
     }
     const std::int64_t size = info.st_size;

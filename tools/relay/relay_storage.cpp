@@ -125,7 +125,7 @@ struct RelayStorage::Upload {
 };
 
 RelayStorage::PartWriter::~PartWriter() {
-    closeFile();
+    fd_.reset();
     if (!upload_) return;
     std::lock_guard lock(upload_->mutex);
     if (const auto owner = upload_->writing.find(number_);
@@ -147,11 +147,11 @@ bool RelayStorage::PartWriter::write(const char* data, std::size_t length) {
     failed_ = upload_->state != Upload::State::open || owner == upload_->writing.end() || owner->second != generation_;
     // Opened under the lock while the upload is open, so never a file that an abort or expiry just removed;
     // written under it, so that a newer copy of the part never has its bytes overwritten by an older one.
-    if (!failed_ && fd_ < 0) {
-        fd_ = ::open(upload_->path.c_str(), O_WRONLY | O_CLOEXEC);
-        failed_ = fd_ < 0;
+    if (!failed_ && !fd_.valid()) {
+        fd_.reset(::open(upload_->path.c_str(), O_WRONLY | O_CLOEXEC));
+        failed_ = !fd_.valid();
     }
-    failed_ = failed_ || !writeAllAt(fd_, data, length, offset_ + size_);
+    failed_ = failed_ || !writeAllAt(fd_.get(), data, length, offset_ + size_);
     size_ += static_cast<std::int64_t>(length);
     upload_->lastActivity = storage_->now_();
     return !failed_;
@@ -161,7 +161,7 @@ RelayStorage::Result RelayStorage::PartWriter::finish(std::string& etag) {
     if (size_ == 0) {
         return {Status::invalid, "the part is empty"};
     }
-    closeFile();
+    fd_.reset();
     if (failed_) {
         return failure();
     }
@@ -176,11 +176,6 @@ RelayStorage::Result RelayStorage::PartWriter::finish(std::string& etag) {
     upload_->parts[number_] = {etag, size_};
     upload_->lastActivity = storage_->now_();
     return {};
-}
-
-void RelayStorage::PartWriter::closeFile() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
 }
 
 RelayStorage::Result RelayStorage::PartWriter::failure() const {
@@ -264,11 +259,9 @@ RelayStorage::Result RelayStorage::begin(const std::string& filename, const std:
     auto upload = std::make_shared<Upload>();
     upload->key = started.key;
     upload->path = parts_ / started.uploadId;
-    const int fd = ::open(upload->path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    if (!FileDescriptor(::open(upload->path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600)).valid()) {
         return {Status::failed, "could not start the upload"};
     }
-    ::close(fd);
     upload->lastActivity = now_();
     uploads_[started.uploadId] = std::move(upload);
     return {};
@@ -365,9 +358,11 @@ RelayStorage::Result RelayStorage::complete(const std::string& key, const std::s
     };
     // On disk, name and all, before the answer says the file is there.
     const fs::path stored = files_ / key;
-    const int fd = ::open(upload->path.c_str(), O_RDWR | O_CLOEXEC);
-    bool ok = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::futimens(fd, times) == 0 && sync(fd);
-    if (fd >= 0 && ::close(fd) != 0) ok = false;
+    FileDescriptor file(::open(upload->path.c_str(), O_RDWR | O_CLOEXEC));
+    const int fd = file.get();
+    bool ok = file.valid() && ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::futimens(fd, times) == 0 && sync(fd);
+    // A write that fails only at close would leave a damaged file behind a success.
+    ok = file.close() && ok;
     std::error_code error;
     if (ok) {
         fs::rename(upload->path, stored, error);
@@ -388,11 +383,8 @@ RelayStorage::Result RelayStorage::complete(const std::string& key, const std::s
 bool RelayStorage::sync(int fd) const { return (limits_.syncFile ? limits_.syncFile(fd) : ::fsync(fd)) == 0; }
 
 bool RelayStorage::syncFolder(const fs::path& folder) const {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = sync(fd);
-    ::close(fd);
-    return synced;
+    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.valid() && sync(fd.get());
 }
 
 void RelayStorage::discard(const std::string& uploadId, Upload& upload) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_descriptor.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -80,7 +82,6 @@ public:
     private:
         friend class RelayStorage;
         PartWriter() = default;
-        void closeFile();
 
         std::shared_ptr<Upload> upload_;
         const RelayStorage* storage_ = nullptr;
@@ -89,7 +90,7 @@ public:
         std::int64_t offset_ = 0;
         std::int64_t size_ = 0;
         // The upload's file, opened at the first write and closed when the part ends.
-        int fd_ = -1;
+        FileDescriptor fd_;
         bool tooLarge_ = false;
         bool failed_ = false;
     };
