@@ -31,7 +31,7 @@ namespace vellomar {
 AppEnvironment::AppEnvironment() : AppEnvironment(Options()) {}
 
 AppEnvironment::AppEnvironment(Options options) {
-    Scheduler& scheduler = options.scheduler ? *options.scheduler : Scheduler::system();
+    Scheduler& scheduler = options.scheduler ? *options.scheduler : timerScheduler_;
 
     preferences_ = std::make_unique<Preferences>();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/timer_scheduler.h"
 #include "backends/frame/cancellable_wait.h"
 #include "backends/loopback/loopback_config.h"
 #include "core/services/poll_settings.h"
@@ -38,7 +39,7 @@ public:
     // The timing of the process. The defaults are the real ones; an acceptance
     // test shortens the waits and moves the LinkedIn listener off its fixed port.
     struct Options {
-        // Every delay of the window logic and the widgets; none means Scheduler::system().
+        // Every delay of the window logic and the widgets; none means real time.
         Scheduler* scheduler = nullptr;
         // How the services watch a running upload.
         PollSettings polling;
@@ -71,6 +72,7 @@ public:
     const UrlOpener& browser() const { return browser_; }
 
 private:
+    TimerScheduler timerScheduler_;
     std::unique_ptr<Preferences> preferences_;
     std::unique_ptr<SecretStore> ownSecretStore_;
     std::unique_ptr<KeychainManager> keychain_;

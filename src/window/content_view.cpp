@@ -48,7 +48,7 @@ ContentView::ContentView(const Environment& environment, QObject* parent)
       preferences_(&required(environment.preferences, "the window needs the preferences")),
       draftsStore_(&required(environment.drafts, "the window needs the drafts store")),
       history_(&required(environment.history, "the window needs the history store")),
-      scheduler_(environment.scheduler ? environment.scheduler : &Scheduler::system()),
+      scheduler_(&required(environment.scheduler, "the window needs a scheduler")),
       now_(environment.now),
       prepared_(!environment.prepareLater) {
     UploadViewModel::Dependencies dependencies;

@@ -16,9 +16,6 @@ public:
     // Runs `action` once on the main thread after `delay`; never once `context`
     // has been destroyed.
     virtual void schedule(std::chrono::milliseconds delay, QObject* context, std::function<void()> action) = 0;
-
-    // Real time on the Qt event loop.
-    static Scheduler& system();
 };
 
 }  // namespace vellomar

@@ -57,6 +57,7 @@ UploadViewModel::UploadViewModel(Dependencies dependencies, QObject* parent)
     : QObject(parent), dependencies_(std::move(dependencies)) {
     required(dependencies_.keychain, "the upload form needs the keychain");
     required(dependencies_.history, "the upload form needs the history store");
+    required(dependencies_.scheduler, "the upload form needs a scheduler");
     Preferences& stored = required(dependencies_.preferences, "the upload form needs the preferences");
     defaultTags_ = stored.stringListValue(defaultTagsKey).value_or(QStringList()).mid(0, maxDefaultTags);
     defaultTagsEnabled_ = stored.boolValue(defaultTagsEnabledKey).value_or(true);
@@ -459,9 +460,7 @@ Preferences& UploadViewModel::preferences() const { return *dependencies_.prefer
 
 const KeychainManager& UploadViewModel::keychain() const { return *dependencies_.keychain; }
 
-Scheduler& UploadViewModel::scheduler() const {
-    return dependencies_.scheduler ? *dependencies_.scheduler : Scheduler::system();
-}
+Scheduler& UploadViewModel::scheduler() const { return *dependencies_.scheduler; }
 
 UploadViewModel::Connections UploadViewModel::connectionTest() const {
     const KeychainManager& items = keychain();

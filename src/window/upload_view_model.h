@@ -49,7 +49,7 @@ public:
         UploadAnalyticsStore* history = nullptr;
         // None: the pickers do nothing (nothing below the widgets layer can show a dialog).
         FilePicker* filePicker = nullptr;
-        Scheduler* scheduler = nullptr;  // none: real time
+        Scheduler* scheduler = nullptr;
         FacebookPermalink facebookPermalink = FacebookPermalink();
         std::function<QDateTime()> now;  // none: the current time
         // The keychain is read by preselectPlatforms(), not by the constructor:

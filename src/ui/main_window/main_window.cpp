@@ -1,5 +1,6 @@
 #include "ui/main_window/main_window.h"
 
+#include "platform/required.h"
 #include "ui/controls/keyboard_press.h"
 #include "ui/form/main_panel.h"
 #include "ui/look/theme.h"
@@ -47,7 +48,7 @@ MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent) : QWid
     setObjectName(QStringLiteral("main_window"));
     setFixedSize(windowWidth, windowHeight);
     ContentView& view = *environment_.view;
-    Scheduler& scheduler = environment_.scheduler ? *environment_.scheduler : Scheduler::system();
+    Scheduler& scheduler = required(environment_.scheduler, "the main window needs a scheduler");
     state_ = std::make_unique<MainWindowState>(view, scheduler, *environment_.settings);
 
     auto* column = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "ui/main_window/sidebar.h"
 
+#include "platform/required.h"
 #include "ui/look/palette.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
@@ -116,7 +117,7 @@ Sidebar::Sidebar(const UiEnvironment& environment, MainWindowState& state, QWidg
     // Rows that outgrow the column still keep their own spacing from the drop zone.
     body->addSpacing(6);
     body->addStretch(1);
-    Scheduler& scheduler = environment.scheduler ? *environment.scheduler : Scheduler::system();
+    Scheduler& scheduler = required(environment.scheduler, "the side column needs a scheduler");
     // A swelling or dragged row is drawn over the column, where the rows show.
     auto* rows = new PlatformRows(state, scheduler, this, normalBody_);
     auto* rowsRow = new QHBoxLayout();

@@ -6,6 +6,7 @@
 #include "core/graphemes.h"
 #include "core/services/facebook_service.h"
 #include "core/services/instagram_service.h"
+#include "platform/required.h"
 #include "ui/controls/plain_label.h"
 #include "ui/settings/busy_spinner.h"
 #include "ui/settings/settings_form.h"
@@ -100,7 +101,7 @@ AccountTab::AccountTab(Platform platform, const UiEnvironment& environment, QWid
       environment_(environment),
       connection_(new AccountConnection(
           *environment.services.forPlatform(platform),
-          {environment.services, environment.scheduler ? *environment.scheduler : Scheduler::system(),
+          {environment.services, required(environment.scheduler, "an account tab needs a scheduler"),
            environment.openUrl},
           this)) {
     setObjectName(rawValue(platform) + QStringLiteral("_tab"));
