@@ -20,7 +20,7 @@ void paintPillSwitch(QPainter& painter, const QRectF& capsule, double on, double
     const QRectF knobRect(left, capsule.center().y() - diameter / 2, diameter, diameter);
     painter.setBrush(palette::black.alpha(int(0.15 * 255)));
     painter.drawEllipse(knobRect.translated(0, 1).adjusted(-0.5, -0.5, 0.5, 0.5));
-    painter.setBrush(Qt::white);
+    painter.setBrush(palette::white());
     painter.drawEllipse(knobRect);
     painter.restore();
 }

@@ -33,7 +33,7 @@ void ChoicePicker::paintEvent(QPaintEvent* event) {
     QComboBox::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    symbols::paint(painter, indicatorRect(), QStringLiteral("chevron.up.chevron.down"), QColor(Qt::white));
+    symbols::paint(painter, indicatorRect(), QStringLiteral("chevron.up.chevron.down"), palette::white());
 }
 
 void ChoicePicker::follow() {

@@ -92,7 +92,7 @@ void CoverPhotoButton::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(border_, 1));
         painter.drawPath(border);
     }
-    painter.setPen(Qt::white);
+    painter.setPen(palette::white());
     painter.setFont(font());
     painter.drawText(bounds, Qt::AlignCenter, text());
 }

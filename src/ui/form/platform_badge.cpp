@@ -1,5 +1,6 @@
 #include "ui/form/platform_badge.h"
 
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 #include "window/content_view.h"
 
@@ -39,7 +40,7 @@ void PlatformBadge::paint(QPainter& painter, const QPointF& topLeft, const QStri
     shape.addRoundedRect(box, 4, 4);
     painter.fillPath(shape, fill);
     painter.setFont(badgeFont());
-    painter.setPen(Qt::white);
+    painter.setPen(palette::white());
     painter.drawText(box, Qt::AlignCenter, code);
     painter.restore();
 }

@@ -120,9 +120,9 @@ QPalette darkPalette() {
     palette.setColor(QPalette::AlternateBase, palette::darkAlternate());
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::BrightText, Qt::white);
+    palette.setColor(QPalette::BrightText, palette::white());
     palette.setColor(QPalette::Highlight, amber());
-    palette.setColor(QPalette::HighlightedText, Qt::black);
+    palette.setColor(QPalette::HighlightedText, palette::black());
     palette.setColor(QPalette::Link, blue());
     palette.setColor(QPalette::LinkVisited, palette::paneBlue());
     palette.setColor(QPalette::ToolTipBase, palette::darkButton());
@@ -145,7 +145,7 @@ QPalette mainWindowPalette() {
     }
     palette.setColor(QPalette::WindowText, ink);
     palette.setColor(QPalette::Text, ink);
-    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::ButtonText, palette::white());
     palette.setColor(QPalette::HighlightedText, ink);
     palette.setColor(QPalette::Link, palette::deepInk());
     palette.setColor(QPalette::LinkVisited, palette::deepInk());

@@ -37,17 +37,17 @@ struct FaceLook {
 FaceLook lookOf(Face face) {
     switch (face) {
     case Face::cancelled:
-        return {palette::grey, palette::greyDeep, Qt::black};
+        return {palette::grey, palette::greyDeep, palette::black()};
     case Face::failed:
-        return {palette::stopRed, palette::stopRedDeep, Qt::white};
+        return {palette::stopRed, palette::stopRedDeep, palette::white()};
     case Face::partial:
-        return {palette::warningOrange, palette::warningOrangeDeep, Qt::white};
+        return {palette::warningOrange, palette::warningOrangeDeep, palette::white()};
     case Face::success:
-        return {palette::successGreen, palette::successGreenDeep, Qt::black};
+        return {palette::successGreen, palette::successGreenDeep, palette::black()};
     case Face::idle:
         break;
     }
-    return {palette::yellow, palette::yellowDeep, Qt::black};
+    return {palette::yellow, palette::yellowDeep, palette::black()};
 }
 
 void paintGradient(QPainter& painter, const QRectF& face, const palette::Swatch& top, const palette::Swatch& bottom) {
@@ -125,7 +125,7 @@ ActionArea::ActionArea(MainWindowState& state, Scheduler& scheduler, QWidget* pa
             const double side = 18 * (0.5 + 0.5 * shown);
             painter.setOpacity(enabled * shown);
             symbols::paint(painter, QRectF(face.center().x() - side / 2, face.center().y() - side / 2, side, side),
-                           symbol, Qt::black);
+                           symbol, palette::black());
         }
     });
     connect(saveDraftButton_, &QAbstractButton::clicked, this, [this] { state_.pressSaveDraft(); });

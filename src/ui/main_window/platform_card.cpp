@@ -61,7 +61,7 @@ RowLook rowLookOf(PlatformCard::Face face, double selectedLook) {
         look.symbolColor = palette::successGreen();
         break;
     case PlatformCard::Face::failed:
-        look.name = Qt::white;
+        look.name = palette::white();
         look.fill = palette::alarmDark(0.4);
         look.stroke = palette::alarmRed(0.3);
         look.symbol = QStringLiteral("xmark.circle.fill");

@@ -37,7 +37,7 @@ QMessageBox* ask(QWidget* parent, const QString& question, const QString& explan
     QPalette marked = destructive->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
         marked.setColor(group, QPalette::Button, palette::destructive());
-        marked.setColor(group, QPalette::ButtonText, Qt::white);
+        marked.setColor(group, QPalette::ButtonText, palette::white());
     }
     destructive->setPalette(marked);
     QPushButton* cancel =

@@ -1,5 +1,6 @@
 #include "ui/panels/platform_pill_view.h"
 
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 #include "window/platform_pill.h"
 
@@ -40,7 +41,7 @@ void PlatformPillView::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 4, 4);
     painter.fillPath(shape, color_);
-    painter.setPen(Qt::white);
+    painter.setPen(palette::white());
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());
 }

@@ -57,7 +57,7 @@ void MenuEntryButton::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(palette::deepBlue(), 1));
     painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
 
-    const QColor ink = theme::blend(palette::ink(), Qt::white, shade_);
+    const QColor ink = theme::blend(palette::ink(), palette::white(), shade_);
     symbols::paint(painter, QRectF(12 + (18 - 13) / 2.0, (height() - 13) / 2.0, 13, 13), symbol_, ink);
     painter.setPen(ink);
     painter.setFont(font());
@@ -107,7 +107,7 @@ SideMenu::SideMenu(const UiEnvironment& environment, QWidget* parent) : QWidget(
             QPainterPath shape;
             shape.addRoundedRect(face, 8, 8);
             theme::fillPrimaryGradient(painter, shape, face);
-            painter.setPen(Qt::black);
+            painter.setPen(palette::black());
             painter.setFont(theme::font(13));
             painter.drawText(QRectF(face.left() + 12, face.top(), 18, face.height()), Qt::AlignCenter,
                              QStringLiteral("☕"));

@@ -113,7 +113,7 @@ QWidget* SettingsSection::addLabelledRow(const QString& label, QWidget* value) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
-    QLabel* name = plainLabel(label, settings_look::bodyFont(), Qt::white, row);
+    QLabel* name = plainLabel(label, settings_look::bodyFont(), palette::white(), row);
     name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     layout->addWidget(name, 0, Qt::AlignTop);
     value->setParent(row);

@@ -1,12 +1,13 @@
 #include "ui/settings/settings_switch.h"
 
+#include "ui/look/palette.h"
 #include "ui/settings/settings_form.h"
 
 namespace vellomar {
 
 SettingsSwitch::SettingsSwitch(const QString& label, QWidget* parent) : TogglePill(label, parent) {
     setFont(settings_look::bodyFont());
-    setLabelColor(Qt::white);
+    setLabelColor(palette::white());
     // Reached by Tab in the settings form like any of its controls.
     setFocusPolicy(Qt::StrongFocus);
 }

@@ -58,21 +58,23 @@ public:
     }
 };
 
-QIcon iconFor(const QString& symbol) { return symbols::has(symbol) ? symbols::icon(symbol, Qt::white) : QIcon(); }
+QIcon iconFor(const QString& symbol) {
+    return symbols::has(symbol) ? symbols::icon(symbol, palette::white()) : QIcon();
+}
 
 QPalette darkPalette() {
     QPalette palette;
     palette.setColor(QPalette::Window, palette::settingsGround());
-    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::WindowText, palette::white());
     palette.setColor(QPalette::Base, palette::settingsBase());
     palette.setColor(QPalette::AlternateBase, palette::settingsAlternate());
-    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Text, palette::white());
     palette.setColor(QPalette::Button, palette::settingsButton());
-    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::ButtonText, palette::white());
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, palette::white.alpha(90));
     palette.setColor(QPalette::Disabled, QPalette::WindowText, palette::white.alpha(90));
     palette.setColor(QPalette::Highlight, palette::amber());
-    palette.setColor(QPalette::HighlightedText, Qt::black);
+    palette.setColor(QPalette::HighlightedText, palette::black());
     return palette;
 }
 
