@@ -45,14 +45,14 @@ private:
     TogglePill* pill() const { return static_cast<TogglePill*>(widget()); }
 };
 
-QAccessibleInterface* togglePillAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String(TogglePill::staticMetaObject.className()) && object && object->isWidgetType()) {
+}  // namespace
+
+QAccessibleInterface* TogglePill::accessibleInterface(const QString& className, QObject* object) {
+    if (className == QLatin1String(staticMetaObject.className()) && object && object->isWidgetType()) {
         return new TogglePillAccessible(static_cast<TogglePill*>(object));
     }
     return nullptr;
 }
-
-}  // namespace
 
 TogglePill::TogglePill(const QString& label, QWidget* parent)
     : QAbstractButton(parent), labelColor_(palette::pillInk()) {
@@ -65,8 +65,6 @@ TogglePill::TogglePill(const QString& label, QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     // No accessible name of its own: the label is read, so the name follows a
     // later setText.
-    static const bool accessibleInstalled = (QAccessible::installFactory(togglePillAccessible), true);
-    (void)accessibleInstalled;
 }
 
 void TogglePill::checkStateSet() {

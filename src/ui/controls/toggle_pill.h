@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QColor>
 
+class QAccessibleInterface;
+
 namespace vellomar {
 
 // An on/off option drawn as its label with a pill switch at the far end. A
@@ -25,6 +27,10 @@ public:
     // The label's colour, the pill ink unless a darker ground needs another.
     void setLabelColor(const QColor& color);
     QColor labelColor() const { return labelColor_; }
+
+    // A pill's screen-reader interface: a check box named by its label.
+    // `installAccessibleRoles` installs it with the window's other interfaces.
+    static QAccessibleInterface* accessibleInterface(const QString& className, QObject* object);
 
     static constexpr int labelPixelSize = 13;
     // The room between the label and the pill.

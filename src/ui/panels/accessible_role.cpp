@@ -1,5 +1,7 @@
 #include "ui/panels/accessible_role.h"
 
+#include "ui/controls/toggle_pill.h"
+
 #include <QAccessibleWidget>
 #include <QWidget>
 
@@ -23,6 +25,7 @@ void installAccessibleRoles() {
     if (installed) return;
     installed = true;
     QAccessible::installFactory(&accessibleByRole);
+    QAccessible::installFactory(&TogglePill::accessibleInterface);
 }
 
 void setAccessibleRole(QWidget* widget, QAccessible::Role role) {

@@ -7,8 +7,8 @@ class QWidget;
 namespace vellomar {
 
 // Lets a plain widget read as another role to a screen reader (a list, an
-// item of a list). The window installs the factory once, before it builds
-// the widgets that ask for a role.
+// item of a list). Each window installs the factories once, with the toggle
+// pills' own interface, before it builds the widgets that ask for a role.
 void installAccessibleRoles();
 void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 

@@ -5,6 +5,7 @@
 #include "ui/controls/keyboard_press.h"
 #include "ui/look/palette.h"
 #include "ui/look/symbols.h"
+#include "ui/panels/accessible_role.h"
 #include "ui/settings/account_tab.h"
 #include "ui/settings/general_settings_tab.h"
 
@@ -87,6 +88,7 @@ SettingsWindow::SettingsWindow(const UiEnvironment& environment, QWidget* parent
     setPalette(darkPalette());
     setAutoFillBackground(true);
     controls::pressButtonsWithReturn();
+    installAccessibleRoles();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 0);
