@@ -38,6 +38,7 @@
 #include "stores/drafts_store.h"
 #include "stores/upload_analytics_store.h"
 #include "window/content_view.h"
+#include "window/timer_scheduler.h"
 #include "window/upload_view_model.h"
 #include "youtube_reference.h"
 
@@ -183,17 +184,23 @@ Measure runWindow(const Hosts& hosts, const QString& video, std::int64_t size, c
     const DeploymentSettings& settings = hosts.settings;
     LoopbackConfig loopback = LoopbackConfig::linkedIn();
     loopback.port = 0;
-    InstagramService instagram(std::make_shared<NativeInstagramBackend>(keychain, hosts.waits, settings, preferences),
-                               settings, keychain, polling);
-    YouTubeService youtube(std::make_shared<NativeYouTubeBackend>(keychain, hosts.waits, settings, UrlOpener()),
+    // One client for the four, as the program has.
+    const HttpClient http;
+    InstagramService instagram(
+        std::make_shared<NativeInstagramBackend>(keychain, hosts.waits, settings, preferences, http), settings,
+        keychain, polling, http);
+    YouTubeService youtube(std::make_shared<NativeYouTubeBackend>(keychain, hosts.waits, settings, UrlOpener(),
+                                                                  YouTubeBackendOptions(), http),
                            keychain, polling);
-    FacebookService facebook(std::make_shared<NativeFacebookBackend>(keychain, hosts.waits, settings), keychain,
+    FacebookService facebook(std::make_shared<NativeFacebookBackend>(keychain, hosts.waits, settings, http), keychain,
                              polling);
     LinkedInService linkedin(
-        std::make_shared<NativeLinkedInBackend>(keychain, hosts.waits, settings, UrlOpener(), loopback), keychain,
+        std::make_shared<NativeLinkedInBackend>(keychain, hosts.waits, settings, UrlOpener(), loopback, http), keychain,
         polling);
 
+    TimerScheduler scheduler;
     ContentView::Environment environment;
+    environment.scheduler = &scheduler;
     environment.services = {&facebook, &instagram, &linkedin, &youtube};
     environment.preferences = &preferences;
     environment.keychain = &keychain;

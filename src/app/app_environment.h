@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/timer_scheduler.h"
 #include "backends/frame/cancellable_wait.h"
 #include "backends/loopback/loopback_config.h"
 #include "core/services/poll_settings.h"
@@ -8,6 +7,7 @@
 #include "platform/http/http_client.h"
 #include "platform/url_opener.h"
 #include "ui/ui_environment.h"
+#include "window/timer_scheduler.h"
 
 #include <QStringList>
 

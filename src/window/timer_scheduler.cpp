@@ -1,4 +1,4 @@
-#include "app/timer_scheduler.h"
+#include "window/timer_scheduler.h"
 
 #include <QTimer>
 
