@@ -45,7 +45,9 @@ const QString timedOut = QStringLiteral("Timed out \u2014 click Connect to try a
 }  // namespace
 
 AccountConnection::AccountConnection(PlatformService& service, Collaborators collaborators, QObject* parent)
-    : QObject(parent), platform_(service.platform()), with_(std::move(collaborators)), service_(service) {}
+    : QObject(parent), platform_(service.platform()), with_(std::move(collaborators)), service_(service) {
+    with_.services.requireAll("an account connection needs the four services");
+}
 
 AccountConnection::~AccountConnection() = default;
 

@@ -44,7 +44,7 @@ const QString visibilityPrefix = QStringLiteral("platformVisible_");
 
 ContentView::ContentView(const Environment& environment, QObject* parent)
     : QObject(parent),
-      services_(environment.services),
+      services_(environment.services.requireAll("the window needs the four services")),
       preferences_(&required(environment.preferences, "the window needs the preferences")),
       draftsStore_(&required(environment.drafts, "the window needs the drafts store")),
       history_(&required(environment.history, "the window needs the history store")),

@@ -5,6 +5,8 @@
 #include "core/services/linkedin_service.h"
 #include "core/services/youtube_service.h"
 
+#include <stdexcept>
+
 namespace vellomar {
 
 PlatformService* PlatformServices::forPlatform(Platform platform) const {
@@ -29,6 +31,13 @@ QList<PlatformService*> PlatformServices::all() const {
         if (PlatformService* service = forPlatform(platform)) services.append(service);
     }
     return services;
+}
+
+const PlatformServices& PlatformServices::requireAll(const char* what) const {
+    if (!facebook || !instagram || !linkedin || !youtube) {
+        throw std::logic_error(what);
+    }
+    return *this;
 }
 
 }  // namespace vellomar

@@ -23,6 +23,9 @@ struct PlatformServices {
     PlatformService* forPlatform(Platform platform) const;
     // The services handed over, in platform order.
     QList<PlatformService*> all() const;
+    // These, when all four were handed over; a missing one is a wiring fault
+    // (std::logic_error with `what`), found at construction instead of at a click.
+    const PlatformServices& requireAll(const char* what) const;
 };
 
 }  // namespace vellomar
