@@ -96,7 +96,8 @@ std::optional<QString> UploadAnalyticsStore::deleteAll() {
 
 void UploadAnalyticsStore::repairLegacyFacebookPermalinks() {
     open();
-    if (repairRunning_ || !database_.isWritable() || !dependencies_.keychain || !dependencies_.reelLinks) {
+    if (repairRunning_ || repairedGeneration_ == generation_ || !database_.isWritable() || !dependencies_.keychain ||
+        !dependencies_.reelLinks) {
         return;
     }
     const std::optional<QString> pageToken = dependencies_.keychain->load(KeychainKey::fbPageToken);
@@ -106,6 +107,7 @@ void UploadAnalyticsStore::repairLegacyFacebookPermalinks() {
     const std::optional<QString> pageId = dependencies_.keychain->load(KeychainKey::fbPageId);
 
     repairRunning_ = true;
+    repairedGeneration_ = generation_;
     waitForRepairWorker();
     repairWorker_ =
         std::jthread([this, database = database_.connection(), resolver = dependencies_.reelLinks, token = *pageToken,

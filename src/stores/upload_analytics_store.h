@@ -64,8 +64,10 @@ public:
     [[nodiscard]] std::optional<QString> deleteAll();
 
     // Starts rewriting stored "/videos/" Facebook links to reel links in the
-    // background and returns at once. Needs a stored Page token; while one run
-    // is busy, further calls do nothing.
+    // background and returns at once. Needs a stored Page token. Runs once for
+    // each state of the list: while one run is busy, or once one has started
+    // on the list as it is now, further calls do nothing. A run that changed
+    // links makes a new state, which the next call looks at again.
     void repairLegacyFacebookPermalinks();
     bool isRepairRunning() const { return repairRunning_; }
     // Waits for the background part of a running repair (its result still
@@ -102,6 +104,8 @@ private:
     quint64 generation_ = 0;
     mutable std::optional<UploadStatistics> statistics_;
     bool repairRunning_ = false;
+    // The state of the list the last run started on.
+    std::optional<quint64> repairedGeneration_;
     std::jthread repairWorker_;
 };
 

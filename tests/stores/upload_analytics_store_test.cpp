@@ -325,6 +325,48 @@ TEST_F(UploadAnalyticsStoreTest, RepairWithoutTokenOrWorkTouchesNothing) {
     EXPECT_EQ(changes.count(), 0);
 }
 
+// The history asks for a repair each time it comes on screen; only a state of
+// the list that no run has started on gets one.
+TEST_F(UploadAnalyticsStoreTest, RepairsOnceForEachStateOfTheList) {
+    auto store = open();
+    // A legacy link no look-up can rewrite: every run looks it up and changes nothing.
+    UploadEvent legacy = event({"facebook"});
+    legacy.facebookURL = QStringLiteral("https://www.facebook.com/1/videos/99");
+    ASSERT_EQ(store->record(legacy), std::nullopt);
+    const auto look = [&] {
+        QSignalSpy finished(store.get(), &UploadAnalyticsStore::repairFinished);
+        store->repairLegacyFacebookPermalinks();
+        if (store->isRepairRunning()) {
+            EXPECT_TRUE(finished.wait(5000));
+        }
+        return links->lookupsSoFar().size();
+    };
+
+    // Without a Page token nothing starts, and the next look tries again.
+    EXPECT_EQ(look(), 0);
+    keychain.save(QStringLiteral("page-token"), KeychainKey::fbPageToken);
+    EXPECT_EQ(look(), 1);
+    EXPECT_EQ(look(), 1);
+    EXPECT_EQ(look(), 1);
+    ASSERT_EQ(store->record(event({"youtube"})), std::nullopt);
+    EXPECT_EQ(look(), 2);
+    EXPECT_EQ(look(), 2);
+
+    // A state that came while a run was busy is not covered by it: the next look takes it.
+    links->gated = true;
+    ASSERT_EQ(store->record(event({"linkedin"})), std::nullopt);
+    QSignalSpy finished(store.get(), &UploadAnalyticsStore::repairFinished);
+    store->repairLegacyFacebookPermalinks();
+    ASSERT_TRUE(store->isRepairRunning());
+    ASSERT_EQ(store->record(event({"youtube"})), std::nullopt);
+    store->repairLegacyFacebookPermalinks();
+    links->gate.release();
+    ASSERT_TRUE(finished.wait(5000));
+    links->gated = false;
+    EXPECT_EQ(links->lookupsSoFar().size(), 3);
+    EXPECT_EQ(look(), 4);
+}
+
 TEST_F(UploadAnalyticsStoreTest, ALateRepairNeverHidesANewerList) {
     struct Case {
         const char* name;

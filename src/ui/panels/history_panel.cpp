@@ -8,7 +8,6 @@
 #include "ui/panels/panel_chrome.h"
 #include "ui/panels/panel_confirmation.h"
 #include "window/content_view.h"
-#include "window/history_link_repair.h"
 
 #include <QPushButton>
 
@@ -63,7 +62,7 @@ void HistoryPanel::bindCard(HistoryEventCard& card, int row, const QList<int>& r
 
 // Whether it opened with rows or its first row arrived while open.
 void HistoryPanel::listAppeared(bool) {
-    HistoryLinkRepair::of(*environment_.history).historyShown();
+    environment_.history->repairLegacyFacebookPermalinks();
     list()->playEntrance();
 }
 
