@@ -1,5 +1,6 @@
 #include "ui/panels/saved_draft_card.h"
 
+#include "core/background_call.h"
 #include "ui/controls/plain_label.h"
 #include "ui/look/palette.h"
 #include "ui/look/theme.h"
@@ -9,12 +10,10 @@
 #include "ui/panels/platform_pill_view.h"
 #include "ui/panels/symbol_view.h"
 
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace vellomar {
 namespace {
@@ -130,15 +129,12 @@ SavedDraftCard::SavedDraftCard(const Draft& draft, const QString& dateText, std:
 
 void SavedDraftCard::checkFiles() {
     // The disk may be slow to answer (a network folder, a drive waking up): look off the GUI
-    // thread. The watcher goes with the card, so a card gone before the answer hears nothing;
-    // only the latest look counts.
+    // thread. A card gone before the answer hears nothing; only the latest look counts.
     const int check = ++checks_;
-    auto* watcher = new QFutureWatcher<bool>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, check] {
-        if (check == checks_) showFilesMissing(watcher->result());
-        watcher->deleteLater();
-    });
-    watcher->setFuture(QtConcurrent::run([draft = draft_] { return SavedDraftCardContent::filesMissing(draft); }));
+    continueOn(this, runInBackground([draft = draft_] { return SavedDraftCardContent::filesMissing(draft); }),
+               [this, check](const QFuture<bool>& done) {
+                   if (check == checks_) showFilesMissing(done.result());
+               });
 }
 
 void SavedDraftCard::showFilesMissing(bool missing) {
