@@ -20,10 +20,7 @@ QAccessibleInterface* accessibleByRole(const QString&, QObject* object) {
 }  // namespace
 
 void installAccessibleRoles() {
-    // Qt keeps every factory installed; a second window must not add it again.
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
+    // Qt adds a factory once however often it is installed, so each window may call this.
     QAccessible::installFactory(&accessibleByRole);
     QAccessible::installFactory(&TogglePill::accessibleInterface);
 }
