@@ -14,12 +14,12 @@ ChoicePicker::ChoicePicker(const QList<Choice>& choices, std::function<QString()
     setFont(theme::font(13));
     setCursor(Qt::PointingHandCursor);
     // A menu-like pop-up; the indicator is drawn by paintEvent in the drop-down's room.
-    setStyleSheet(QStringLiteral("QComboBox { color: white; background: %1;"
-                                 " border: 1px solid %2; border-radius: 6px; padding: 4px 10px;"
+    setStyleSheet(QStringLiteral("QComboBox { color: %1; background: %2;"
+                                 " border: 1px solid %3; border-radius: 6px; padding: 4px 10px;"
                                  " combobox-popup: 1; }"
                                  " QComboBox::drop-down { border: none; width: 22px; }"
                                  " QComboBox::down-arrow { image: none; width: 0; height: 0; }")
-                      .arg(palette::ink.rgba(51), palette::mutedInk.hex()));
+                      .arg(palette::white.hex(), palette::ink.rgba(51), palette::mutedInk.hex()));
     for (const Choice& choice : choices_) addItem(choice.shown);
     follow();
     connect(this, &QComboBox::activated, this, [this, write = std::move(write)](int index) {

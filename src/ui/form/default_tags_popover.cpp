@@ -32,9 +32,9 @@ QString addButtonSheet(bool disabled) {
                           " border-radius: 5px; padding: 5px 10px; }")
                           .arg(palette::codeInk.hex(), palette::deepBlue.hex())
                     : QStringLiteral(
-                          "QPushButton { color: black; background: %1; border: none;"
+                          "QPushButton { color: %1; background: %2; border: none;"
                           " border-radius: 5px; padding: 5px 10px; }")
-                          .arg(palette::amber.hex());
+                          .arg(palette::black.hex(), palette::amber.hex());
 }
 
 // One default tag: its text and a remove button.
@@ -127,8 +127,8 @@ DefaultTagsPopover::DefaultTagsPopover(UploadViewModel& form, QWidget* parent)
     done->setFont(theme::font(12, QFont::DemiBold));
     done->setCursor(Qt::PointingHandCursor);
     done->setStyleSheet(
-        QStringLiteral("QPushButton { color: black; background: %1; border: none; border-radius: 6px; padding: 7px; }")
-            .arg(palette::amber.hex()));
+        QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px; padding: 7px; }")
+            .arg(palette::black.hex(), palette::amber.hex()));
     column->addWidget(done);
 
     connect(enabled_, &QAbstractButton::toggled, this, [this](bool on) { form_.setDefaultTagsEnabled(on); });

@@ -26,9 +26,9 @@ QPushButton* smallAction(const QString& text, const char* name, QWidget* parent)
     button->setObjectName(QString::fromLatin1(name));
     button->setFont(theme::font(12, QFont::Medium));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 7px;"
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 7px;"
                                          " padding: 6px 10px; }")
-                              .arg(palette::deepBlue.hex()));
+                              .arg(palette::white.hex(), palette::deepBlue.hex()));
     return button;
 }
 

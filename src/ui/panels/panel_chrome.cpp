@@ -67,8 +67,8 @@ QPushButton* addHeader(QVBoxLayout* column, const QString& title, const QString&
     titleLabel->setAccessibleName(title);
     header->addWidget(titleLabel);
     header->addStretch(1);
-    QPushButton* button = filledButton(action, theme::font(12, QFont::Medium), QStringLiteral("white"),
-                                       palette::deepBlue.hex(), 7, owner);
+    QPushButton* button =
+        filledButton(action, theme::font(12, QFont::Medium), palette::white.hex(), palette::deepBlue.hex(), 7, owner);
     button->setObjectName(QStringLiteral("panel_action"));
     header->addWidget(button);
     column->addLayout(header);
