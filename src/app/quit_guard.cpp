@@ -34,10 +34,8 @@ QuitGuard::~QuitGuard() {
 QMessageBox* QuitGuard::question() const { return question_.data(); }
 
 QList<Platform> QuitGuard::runningPlatforms() const {
-    return QuitQuestion::runningPlatforms([this](Platform platform) {
-        const PlatformService* service = environment_.services.forPlatform(platform);
-        return service ? service->progress() : UploadProgress::idle();
-    });
+    return QuitQuestion::runningPlatforms(
+        [this](Platform platform) { return environment_.services.progressOf(platform); });
 }
 
 void QuitGuard::requestQuit() {

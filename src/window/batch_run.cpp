@@ -27,10 +27,10 @@ BatchRun::BatchRun(Environment environment, QObject* parent)
       form_(environment.form),
       notifier_(environment.notifier),
       scheduler_(environment.scheduler),
-      service_(std::move(environment.service)),
+      services_(environment.services),
       now_(std::move(environment.now)) {
     for (const Platform platform : allPlatforms()) {
-        PlatformService* service = service_(platform);
+        PlatformService* service = services_.forPlatform(platform);
         if (!service) {
             continue;
         }
@@ -79,7 +79,7 @@ QList<Platform> BatchRun::batchPlatforms() const {
     QList<Platform> platforms;
     for (const Platform platform : form_.selectedPlatforms()) {
         // A platform without a service is never started, so it can never hold a result.
-        if (service_(platform)) {
+        if (services_.forPlatform(platform)) {
             platforms.append(platform);
         }
     }
@@ -145,10 +145,7 @@ bool BatchRun::allCancelled() const {
                        [this](Platform platform) { return resultIs(platform, UploadProgress::Kind::cancelled); });
 }
 
-UploadProgress BatchRun::progressFor(Platform platform) const {
-    const PlatformService* service = service_(platform);
-    return service ? service->progress() : UploadProgress::idle();
-}
+UploadProgress BatchRun::progressFor(Platform platform) const { return services_.progressOf(platform); }
 
 QString BatchRun::uploadDurationLabel() const {
     return durationLabel(DurationOutcome::done, uploadStartTime_, uploadEndTime_.value_or(now()));
@@ -167,7 +164,7 @@ void BatchRun::openDispatch(const QList<Platform>& selection, const std::optiona
     uploadEndTime_.reset();
     UploadBatch batch;
     for (const Platform platform : selection) {
-        if (service_(platform)) {
+        if (services_.forPlatform(platform)) {
             batch.platforms.append(platform);
         }
     }
@@ -319,13 +316,13 @@ void BatchRun::scheduleUploadChromeRevert(bool clearBatchState) {
 }
 
 void BatchRun::cancelPlatform(Platform platform) {
-    if (PlatformService* service = service_(platform)) {
+    if (PlatformService* service = services_.forPlatform(platform)) {
         service->cancel();
     }
 }
 
 void BatchRun::resetProgress(Platform platform) {
-    if (PlatformService* service = service_(platform)) {
+    if (PlatformService* service = services_.forPlatform(platform)) {
         service->setProgress(UploadProgress::idle());
     }
     // A dismissed platform no longer belongs to the batch it ran in.
@@ -351,7 +348,7 @@ void BatchRun::syncUploadBatchChrome() {
 
 void BatchRun::resetAllPlatformProgress() {
     for (const Platform platform : {Platform::instagram, Platform::youtube, Platform::facebook, Platform::linkedin}) {
-        service_(platform)->setProgress(UploadProgress::idle());
+        services_.forPlatform(platform)->setProgress(UploadProgress::idle());
     }
 }
 

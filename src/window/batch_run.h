@@ -2,6 +2,7 @@
 
 #include "core/models/platform.h"
 #include "core/models/upload_progress.h"
+#include "core/services/platform_services.h"
 #include "window/upload_batch.h"
 
 #include <QDateTime>
@@ -16,7 +17,6 @@
 namespace vellomar {
 
 class NotificationManager;
-class PlatformService;
 class Scheduler;
 class UploadViewModel;
 
@@ -33,8 +33,7 @@ public:
         UploadViewModel& form;
         const NotificationManager& notifier;
         Scheduler& scheduler;
-        // The service of a platform; none for a platform without one.
-        std::function<PlatformService*(Platform)> service;
+        PlatformServices services;
         std::function<QDateTime()> now;
     };
 
@@ -116,7 +115,7 @@ private:
     UploadViewModel& form_;
     const NotificationManager& notifier_;
     Scheduler& scheduler_;
-    std::function<PlatformService*(Platform)> service_;
+    PlatformServices services_;
     std::function<QDateTime()> now_;
 
     bool isUploading_ = false;

@@ -64,9 +64,8 @@ ContentView::ContentView(const Environment& environment, QObject* parent)
     }
     vm_ = new UploadViewModel(std::move(dependencies), this);
     const std::function<QDateTime()> clock = [this] { return now(); };
-    run_ = new BatchRun({*vm_, required(environment.notifier, "the window needs the notifier"), *scheduler_,
-                         [this](Platform platform) { return serviceFor(platform); }, clock},
-                        this);
+    run_ = new BatchRun(
+        {*vm_, required(environment.notifier, "the window needs the notifier"), *scheduler_, services_, clock}, this);
     drafts_ = new DraftEditing({*vm_, *draftsStore_, *run_, *scheduler_, clock}, this);
     panels_ = new WindowPanels(this);
 

@@ -25,6 +25,11 @@ PlatformService* PlatformServices::forPlatform(Platform platform) const {
     return nullptr;
 }
 
+UploadProgress PlatformServices::progressOf(Platform platform) const {
+    const PlatformService* service = forPlatform(platform);
+    return service ? service->progress() : UploadProgress::idle();
+}
+
 QList<PlatformService*> PlatformServices::all() const {
     QList<PlatformService*> services;
     for (const Platform platform : servedPlatforms()) {

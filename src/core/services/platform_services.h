@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/platform.h"
+#include "core/models/upload_progress.h"
 
 #include <QList>
 
@@ -21,6 +22,8 @@ struct PlatformServices {
 
     // The service of a platform; none for a platform without one (TikTok) or one not handed over.
     PlatformService* forPlatform(Platform platform) const;
+    // The progress of a platform's upload; idle for a platform without a service.
+    UploadProgress progressOf(Platform platform) const;
     // The services handed over, in platform order.
     QList<PlatformService*> all() const;
     // These, when all four were handed over; a missing one is a wiring fault

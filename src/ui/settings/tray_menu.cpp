@@ -57,10 +57,7 @@ TrayMenu::TrayMenu(const UiEnvironment& environment, QWidget* parent) : QMenu(pa
     refreshUpdateAction();
 }
 
-UploadProgress TrayMenu::progressOf(Platform platform) const {
-    const PlatformService* service = environment_.services.forPlatform(platform);
-    return service ? service->progress() : UploadProgress::idle();
-}
+UploadProgress TrayMenu::progressOf(Platform platform) const { return environment_.services.progressOf(platform); }
 
 bool TrayMenu::platformShown(Platform platform) const {
     return environment_.view && environment_.view->visiblePref(platform);
