@@ -5,8 +5,12 @@
 namespace vellomar {
 
 const QStringList& SettingsNavigator::tabNames() {
-    static const QStringList names = {generalTab, rawValue(Platform::facebook), rawValue(Platform::instagram),
-                                      rawValue(Platform::linkedin), rawValue(Platform::youtube)};
+    // The settings window's tabs, in its order: the general one, then one per served platform.
+    static const QStringList names = [] {
+        QStringList tabs{generalTab};
+        for (const Platform platform : servedPlatforms()) tabs.append(rawValue(platform));
+        return tabs;
+    }();
     return names;
 }
 

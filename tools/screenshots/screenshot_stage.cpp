@@ -153,7 +153,7 @@ void ScreenshotStage::dragRow(Platform platform, int dy) {
 
 void ScreenshotStage::openAdvancedOptions() {
     ContentView& view = fixture_.window();
-    for (const Platform platform : {Platform::facebook, Platform::instagram, Platform::linkedin, Platform::youtube}) {
+    for (const Platform platform : servedPlatforms()) {
         view.panels().setShowsAdvanced(platform, true);
     }
     settle();
