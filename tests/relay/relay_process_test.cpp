@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace vellomar;
+using vellomar::testing::bearer;
 using vellomar::testing::withToken;
 using namespace std::chrono_literals;
 using vellomar::testing::RawClient;
@@ -78,8 +79,7 @@ TEST(RelayProcess, StopsOnSigtermWithinFiveSecondsThoughAPartIsHalfSent) {
     RawClient halfSent(port);
     halfSent.send("PUT /upload/part?key=" + upload.value(QStringLiteral("key")).toString().toStdString() +
                   "&uploadId=" + upload.value(QStringLiteral("uploadId")).toString().toStdString() +
-                  "&part=1 HTTP/1.1\r\nAuthorization: Bearer " + RunningRelay::token +
-                  "\r\nContent-Length: 5242880\r\n\r\n" + std::string(100000, 'x'));
+                  "&part=1 HTTP/1.1\r\n" + bearer + "Content-Length: 5242880\r\n\r\n" + std::string(100000, 'x'));
 
     const auto stopping = std::chrono::steady_clock::now();
     relay.terminate();
