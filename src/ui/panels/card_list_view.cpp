@@ -405,7 +405,7 @@ bool CardListView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CardListView::rowsInserted(const QModelIndex&, int first, int last) {
-    rows_.insertRows(first, last - first + 1);
+    rows_.insertRows(first, last);
     layoutCards();
 }
 

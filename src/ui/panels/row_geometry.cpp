@@ -76,7 +76,8 @@ int RowGeometry::rowAt(qint64 y) {
     return std::clamp(int(after - tops_.begin()) - 1, 0, std::max(0, rows - 1));
 }
 
-void RowGeometry::insertRows(int first, int count) {
+void RowGeometry::insertRows(int first, int last) {
+    const int count = last - first + 1;
     heights_.insert(heights_.begin() + first, std::size_t(count), -1);
     firstStaleTop_ = std::min(firstStaleTop_, first);
     if (anchor_ == Anchor::row && anchorRow_ >= first) anchorRow_ += count;

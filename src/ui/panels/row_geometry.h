@@ -24,7 +24,6 @@ public:
     int width() const { return width_; }
     // Space above the first row and below the last.
     void setMargins(qint64 above, int below);
-    qint64 rowsTop() const { return above_; }
 
     // Starts again with `count` rows, none measured.
     void reset(int count);
@@ -39,7 +38,8 @@ public:
     // The row at `y` of the content, clamped to the rows there are.
     int rowAt(qint64 y);
 
-    void insertRows(int first, int count);
+    // Rows first to last, both included, as the model's signals give them.
+    void insertRows(int first, int last);
     void removeRows(int first, int last);
 
     void anchorAt(int value);

@@ -31,7 +31,7 @@ TEST(RowGeometryTest, TheTopRowStaysPutWhileHeightsAboveBecomeKnownAndRowsComeAn
     EXPECT_EQ(shownAt(rows, 40), -7);
     EXPECT_EQ(rows.top(40), 28 + 40 * (50 + spacing) + 39 * 40 / 2);
 
-    rows.insertRows(0, 3);
+    rows.insertRows(0, 2);
     EXPECT_EQ(shownAt(rows, 43), -7);
     rows.removeRows(5, 9);
     EXPECT_EQ(shownAt(rows, 38), -7);
