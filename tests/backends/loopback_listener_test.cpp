@@ -1,6 +1,7 @@
 #include "core/errors/linkedin_error.h"
 #include "core/errors/youtube_error.h"
 #include "backends/loopback/loopback_listener.h"
+#include "platform/file_descriptor.h"
 
 #include <gtest/gtest.h>
 
@@ -36,23 +37,22 @@ class Browser {
 public:
     explicit Browser(std::uint16_t port) : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
         const timeval limit{10, 0};
-        ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        ::setsockopt(socket_.get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        connected_ = ::connect(socket_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     }
-    ~Browser() { ::close(socket_); }
 
     bool connected() const { return connected_; }
-    void send(const QByteArray& bytes) { ::send(socket_, bytes.constData(), bytes.size(), MSG_NOSIGNAL); }
+    void send(const QByteArray& bytes) { ::send(socket_.get(), bytes.constData(), bytes.size(), MSG_NOSIGNAL); }
     // Everything the listener sends until it closes the connection.
     QByteArray reply() {
         QByteArray all;
         char buffer[4096];
         ssize_t got = 0;
-        while ((got = ::recv(socket_, buffer, sizeof buffer, 0)) > 0) {
+        while ((got = ::recv(socket_.get(), buffer, sizeof buffer, 0)) > 0) {
             all.append(buffer, got);
         }
         return all;
@@ -65,7 +65,7 @@ public:
     }
 
 private:
-    int socket_;
+    const FileDescriptor socket_;
     bool connected_ = false;
 };
 

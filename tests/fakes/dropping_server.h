@@ -30,8 +30,7 @@ public:
     }
     ~DroppingServer() {
         stopping_ = true;
-        ::shutdown(listener_, SHUT_RDWR);
-        ::close(listener_);
+        ::shutdown(listener_.get(), SHUT_RDWR);
         thread_.join();
     }
 
@@ -44,14 +43,14 @@ public:
 private:
     void serve() {
         while (!stopping_) {
-            const int connection = ::accept(listener_, nullptr, nullptr);
-            if (connection < 0) {
+            const FileDescriptor connection(::accept(listener_.get(), nullptr, nullptr));
+            if (!connection.valid()) {
                 return;
             }
             std::size_t seen = 0;
             char buffer[16384];
             while (seen < limit_) {
-                const ssize_t got = ::read(connection, buffer, sizeof buffer);
+                const ssize_t got = ::read(connection.get(), buffer, sizeof buffer);
                 if (got <= 0) break;
                 seen += static_cast<std::size_t>(got);
                 received_ += static_cast<std::size_t>(got);
@@ -60,18 +59,16 @@ private:
                 while (!stopping_) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 }
-                ::close(connection);
                 return;
             }
             linger reset{1, 0};
-            ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-            ::close(connection);
+            ::setsockopt(connection.get(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         }
     }
 
     std::size_t limit_;
     AtLimit atLimit_;
-    int listener_ = -1;
+    FileDescriptor listener_;
     int port_ = 0;
     std::atomic<std::size_t> received_{0};
     std::atomic<bool> stopping_{false};
@@ -80,14 +77,13 @@ private:
 
 // A loopback port that nothing listens on.
 inline int unusedLoopbackPort() {
-    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const FileDescriptor probe(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::bind(probe.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
     socklen_t length = sizeof address;
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
+    ::getsockname(probe.get(), reinterpret_cast<sockaddr*>(&address), &length);
     return ntohs(address.sin_port);
 }
 

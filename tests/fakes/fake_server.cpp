@@ -1,5 +1,7 @@
 #include "fakes/fake_server.h"
 
+#include "platform/file_descriptor.h"
+
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
@@ -49,10 +51,9 @@ void resetConnection(const httplib::Request& request) {
         }
         linger reset{1, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-        const int stand_in = ::socket(local.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (stand_in >= 0) {
-            ::dup2(stand_in, fd);
-            ::close(stand_in);
+        const FileDescriptor standIn(::socket(local.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (standIn.valid()) {
+            ::dup2(standIn.get(), fd);
         }
         break;
     }

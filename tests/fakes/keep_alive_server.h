@@ -47,12 +47,11 @@ public:
             }
         }
         changed_.notify_all();
-        ::shutdown(listener_, SHUT_RDWR);
+        ::shutdown(listener_.get(), SHUT_RDWR);
         acceptor_.join();
         for (auto& worker : workers_) {
             worker.join();
         }
-        ::close(listener_);
     }
 
     KeepAliveServer(const KeepAliveServer&) = delete;
@@ -79,18 +78,17 @@ public:
 private:
     void acceptAll() {
         while (true) {
-            const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0) {
+            FileDescriptor connection(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+            if (!connection.valid()) {
                 return;
             }
             std::lock_guard lock(mutex_);
             if (stopping_) {
-                ::close(connection);
                 return;
             }
             ++accepted_;
-            open_.push_back(connection);
-            workers_.emplace_back([this, connection] { serve(connection); });
+            open_.push_back(connection.get());
+            workers_.emplace_back([this, connection = std::move(connection)]() mutable { serve(connection); });
         }
     }
 
@@ -100,11 +98,11 @@ private:
         return at == std::string::npos ? 0 : std::strtoull(head.c_str() + at + 17, nullptr, 10);
     }
 
-    void serve(int connection) {
+    void serve(FileDescriptor& connection) {
         std::string pending;
         std::vector<char> block(256 * 1024);
         const auto readMore = [&] {
-            const ssize_t got = ::read(connection, block.data(), block.size());
+            const ssize_t got = ::read(connection.get(), block.data(), block.size());
             if (got > 0) pending.append(block.data(), static_cast<std::size_t>(got));
             return got > 0;
         };
@@ -136,24 +134,26 @@ private:
             }
             static constexpr char reply[] =
                 "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n\r\nok";
-            if (::write(connection, reply, sizeof reply - 1) != sizeof reply - 1 || action == Action::answerThenClose) {
+            if (::write(connection.get(), reply, sizeof reply - 1) != sizeof reply - 1 ||
+                action == Action::answerThenClose) {
                 return finish(connection);
             }
         }
     }
 
-    void finish(int connection) {
+    // Closed under the lock, so the destructor never shuts down a number reused since.
+    void finish(FileDescriptor& connection) {
         {
             std::lock_guard lock(mutex_);
-            open_.erase(std::find(open_.begin(), open_.end(), connection));
-            ::close(connection);
+            open_.erase(std::find(open_.begin(), open_.end(), connection.get()));
+            connection.reset();
             ++closed_;
         }
         changed_.notify_all();
     }
 
     const std::vector<Action> script_;
-    int listener_ = -1;
+    FileDescriptor listener_;
     int port_ = 0;
     std::thread acceptor_;
     std::vector<std::thread> workers_;
