@@ -29,7 +29,6 @@ CoverPhotoButton::CoverPhotoButton(ContentView& view, QWidget* parent)
     connect(&view.vm(), &UploadViewModel::coverURLChanged, this, followCover);
     connect(this, &QAbstractButton::clicked, this, [this] { view_.vm().openCoverPicker(); });
     connect(&view, &ContentView::focusedFieldChanged, this, &CoverPhotoButton::followFocusState);
-    borderFade_.setOnStep([this] { border_ = borderFade_.value(); });
 }
 
 QSize CoverPhotoButton::sizeHint() const {
@@ -86,11 +85,11 @@ void CoverPhotoButton::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(bounds, 6, 6);
     painter.fillPath(shape, palette::ink(0.25));
-    if (border_.alpha() > 0) {
-        QPainterPath border;
-        border.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 5.5, 5.5);
-        painter.setPen(QPen(border_, 1));
-        painter.drawPath(border);
+    if (const QColor border = borderFade_.value(); border.alpha() > 0) {
+        QPainterPath outline;
+        outline.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 5.5, 5.5);
+        painter.setPen(QPen(border, 1));
+        painter.drawPath(outline);
     }
     painter.setPen(palette::white());
     painter.setFont(font());

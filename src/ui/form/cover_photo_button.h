@@ -18,7 +18,7 @@ public:
     explicit CoverPhotoButton(ContentView& view, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
-    QColor borderColor() const { return border_; }
+    QColor borderColor() const { return borderFade_.value(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,7 +31,6 @@ private:
     void animateBorder();
 
     ContentView& view_;
-    QColor border_ = Qt::transparent;
     AnimatedColor borderFade_;
 };
 

@@ -28,7 +28,6 @@ MenuEntryButton::MenuEntryButton(const QString& symbol, const QString& label, co
     setCursor(Qt::PointingHandCursor);
     setFont(theme::font(13, QFont::Medium));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    fade_.setOnStep([this](double shade) { shade_ = shade; });
 }
 
 void MenuEntryButton::setActive(bool active) {
@@ -53,11 +52,11 @@ void MenuEntryButton::paintEvent(QPaintEvent*) {
     const QRectF bounds(rect());
     QPainterPath shape;
     shape.addRoundedRect(bounds, 8, 8);
-    painter.fillPath(shape, theme::blend(palette::paneBlue(), palette::deepInk(), shade_));
+    painter.fillPath(shape, theme::blend(palette::paneBlue(), palette::deepInk(), fade_.value()));
     painter.setPen(QPen(palette::deepBlue(), 1));
     painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
 
-    const QColor ink = theme::blend(palette::ink(), palette::white(), shade_);
+    const QColor ink = theme::blend(palette::ink(), palette::white(), fade_.value());
     symbols::paint(painter, QRectF(12 + (18 - 13) / 2.0, (height() - 13) / 2.0, 13, 13), symbol_, ink);
     painter.setPen(ink);
     painter.setFont(font());

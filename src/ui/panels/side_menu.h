@@ -30,8 +30,7 @@ private:
     QString symbol_;
     QString tag_;
     bool active_ = false;
-    double shade_ = 0;  // 0 resting, 1 active
-    AnimatedValue fade_;
+    AnimatedValue fade_;  // 0 resting, 1 active
 };
 
 // The menu shown in the sidebar in place of its body: Saved, History and
