@@ -21,8 +21,8 @@ public:
 protected:
     SavedDraftCard* createCard(int row) override { return panel_.createCard(row); }
     bool bindCard(SavedDraftCard& card, int row, const QList<int>& roles) override {
-        // Made for this row; a changed draft gets a new card.
-        return panel_.showExpansionOnly(card, row, roles) || roles.isEmpty();
+        // Made for its draft: one whose draft changed gets a new card.
+        return panel_.showExpansionOnly(card, row, roles) || card.draft() == panel_.model_->draft(row);
     }
     // Files move while the panel is open: look again each time a card comes into view.
     void cardCameIntoView(SavedDraftCard& card, int) override { card.checkFiles(); }
