@@ -1,6 +1,7 @@
 #include "app/tray_icon.h"
 
 #include "app/dock_badge.h"
+#include "ui/look/palette.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
 
@@ -14,7 +15,7 @@ namespace {
 QIcon iconFor(bool uploading) {
     const QString name = TrayIcon::symbolName(uploading);
     if (symbols::has(name)) {
-        return symbols::icon(name, theme::yellow());
+        return symbols::icon(name, palette::yellow());
     }
     // A plain brand-coloured disc until the symbol exists, so the tray never shows an empty slot.
     QPixmap pixmap(32, 32);
@@ -22,7 +23,7 @@ QIcon iconFor(bool uploading) {
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(theme::yellow());
+    painter.setBrush(palette::yellow());
     painter.drawEllipse(QRectF(3, 3, 26, 26));
     return QIcon(pixmap);
 }

@@ -12,7 +12,7 @@ void paintPillSwitch(QPainter& painter, const QRectF& capsule, double on, double
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(theme::blend(palette::deepBlue(), theme::yellow(), on));
+    painter.setBrush(theme::blend(palette::deepBlue(), palette::yellow(), on));
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     const double diameter = 13;
     const double inset = 2.5;

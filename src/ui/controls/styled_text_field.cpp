@@ -40,7 +40,7 @@ void StyledTextField::setError(bool value) {
 QColor StyledTextField::borderColor() const { return border_.value(); }
 
 QColor StyledTextField::targetBorderColor() const {
-    if (view_.focusedField() == field_) return theme::amber();
+    if (view_.focusedField() == field_) return palette::amber();
     if (isError_) return palette::fieldError(0.8);
     return palette::ink(0.3);
 }

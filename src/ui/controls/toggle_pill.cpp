@@ -127,7 +127,7 @@ void TogglePill::paintEvent(QPaintEvent*) {
     // The colour moves with the knob's spring.
     paintPillSwitch(painter, capsule, knob_.value(), knob_.value());
     if (keyboardFocus_ && hasFocus()) {
-        painter.setPen(QPen(theme::amber(), 1.5));
+        painter.setPen(QPen(palette::amber(), 1.5));
         painter.setBrush(Qt::NoBrush);
         const QRectF ring = capsule.adjusted(-1.5, -1.5, 1.5, 1.5);
         painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);

@@ -47,14 +47,14 @@ void AdvancedHeader::paintEvent(QPaintEvent*) {
     const QSize badge = PlatformBadge::sizeFor(badge_);
     PlatformBadge::paint(painter, QPointF(face.left(), face.center().y() - badge.height() / 2.0), badge_, badgeColour_);
     painter.setFont(font());
-    painter.setPen(form_look::labelInk());
+    painter.setPen(palette::mutedInk());
     const QRectF words(face.left() + badge.width() + 6, face.top(), face.width(), face.height());
     painter.drawText(words, Qt::AlignLeft | Qt::AlignVCenter, text());
     const QRectF chevron(face.right() - 10, face.center().y() - 5, 10, 10);
     painter.translate(chevron.center());
     painter.rotate(angle_.value());
     painter.translate(-chevron.center());
-    symbols::paint(painter, chevron, QStringLiteral("chevron.right"), form_look::labelInk());
+    symbols::paint(painter, chevron, QStringLiteral("chevron.right"), palette::mutedInk());
 }
 
 namespace {
@@ -189,7 +189,7 @@ void AdvancedBox::paintEvent(QPaintEvent*) {
     painter.fillPath(shape, palette::fieldFill());
     QPainterPath border;
     border.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
-    painter.setPen(QPen(form_look::labelInk(), 1));
+    painter.setPen(QPen(palette::mutedInk(), 1));
     painter.drawPath(border);
 }
 

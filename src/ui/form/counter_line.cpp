@@ -2,6 +2,7 @@
 
 #include "ui/controls/plain_label.h"
 #include "ui/form/form_look.h"
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 
 #include <QHBoxLayout>
@@ -28,7 +29,7 @@ void CounterLine::setCounters(const QList<FormCounter>& counters) {
         label->setVisible(i < counters.size());
         if (i >= counters.size()) continue;
         label->setText(counters.at(i).text);
-        setTextColour(label, counters.at(i).warning ? form_look::errorInk() : form_look::secondary());
+        setTextColour(label, counters.at(i).warning ? palette::fieldError() : form_look::secondary());
     }
 }
 

@@ -44,7 +44,7 @@ void CoverPhotoButton::followFocusState() {
 }
 
 void CoverPhotoButton::animateBorder() {
-    const QColor target = view_.focusedField() == FormField::coverPhoto ? theme::amber() : QColor(Qt::transparent);
+    const QColor target = view_.focusedField() == FormField::coverPhoto ? palette::amber() : QColor(Qt::transparent);
     borderFade_.moveTo(target, std::chrono::milliseconds(150));
 }
 

@@ -74,7 +74,7 @@ CoverPhotoRow::CoverPhotoRow(ContentView& view, QWidget* parent) : QWidget(paren
     auto* name = new MiddleElidedLabel(content);
     name->setTextFormat(Qt::PlainText);
     name->setFont(theme::font(12));
-    setTextColour(name, form_look::ink());
+    setTextColour(name, palette::ink());
     name->setObjectName(QStringLiteral("cover_name"));
     name_ = name;
     size_ = plainLabel(QString(), theme::font(12), palette::ink(0.6), content);
@@ -101,7 +101,7 @@ CoverPhotoRow::CoverPhotoRow(ContentView& view, QWidget* parent) : QWidget(paren
     warningLine->setSpacing(4);
     auto* icon = new QLabel(warning_);
     icon->setObjectName(QStringLiteral("cover_warning_icon"));
-    warningText_ = plainLabel(QString(), theme::font(10), form_look::errorInk(), warning_);
+    warningText_ = plainLabel(QString(), theme::font(10), palette::fieldError(), warning_);
     warningText_->setObjectName(QStringLiteral("cover_warning"));
     warningLine->addWidget(icon);
     warningLine->addWidget(warningText_);
@@ -141,7 +141,7 @@ void CoverPhotoRow::followCover() {
     QColor colour;
     if (cover && !view_.coverPhotoValidFormat()) {
         warning = QStringLiteral("Only JPG and PNG are supported");
-        colour = form_look::errorInk();
+        colour = palette::fieldError();
     } else if (megabytes && *megabytes > 5.0) {
         warning = QStringLiteral("Image exceeds 5 MB limit");
         colour = palette::caution();

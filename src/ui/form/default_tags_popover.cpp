@@ -46,14 +46,14 @@ QWidget* tagLine(const QString& tag, UploadViewModel& form, QWidget* parent) {
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(8, 5, 8, 5);
     // One line, cut with "…" before the remove button.
-    auto* text = new ClampedLabel(tag, theme::font(12), form_look::ink(), 1, line);
+    auto* text = new ClampedLabel(tag, theme::font(12), palette::ink(), 1, line);
     text->setObjectName(QStringLiteral("default_tag_text"));
     auto* remove = new QToolButton(line);
     remove->setObjectName(QStringLiteral("default_tag_remove"));
     remove->setAccessibleName(QStringLiteral("Remove ") + tag);
     remove->setAutoRaise(true);
     remove->setCursor(Qt::PointingHandCursor);
-    remove->setIcon(symbols::icon(QStringLiteral("xmark"), form_look::labelInk()));
+    remove->setIcon(symbols::icon(QStringLiteral("xmark"), palette::mutedInk()));
     remove->setIconSize(QSize(9, 9));
     remove->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     layout->addWidget(text, 1);
@@ -82,8 +82,8 @@ DefaultTagsPopover::DefaultTagsPopover(UploadViewModel& form, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     header->addWidget(
-        plainLabel(QStringLiteral("Default Tags"), theme::font(12, QFont::DemiBold), form_look::ink(), this));
-    counter_ = plainLabel(QString(), theme::monospacedDigitsFont(10), form_look::labelInk(), this);
+        plainLabel(QStringLiteral("Default Tags"), theme::font(12, QFont::DemiBold), palette::ink(), this));
+    counter_ = plainLabel(QString(), theme::monospacedDigitsFont(10), palette::mutedInk(), this);
     counter_->setObjectName(QStringLiteral("default_tags_counter"));
     header->addWidget(counter_);
     header->addStretch(1);

@@ -3,6 +3,7 @@
 #include "core/graphemes.h"
 #include "ui/controls/form_focus.h"
 #include "ui/form/form_look.h"
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 #include "window/content_view.h"
 #include "window/form_rules.h"
@@ -28,7 +29,7 @@ DescriptionEditor::DescriptionEditor(ContentView& view, QWidget* parent)
     setFont(theme::font(13));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette colours = palette();
-    colours.setColor(QPalette::Text, form_look::ink());
+    colours.setColor(QPalette::Text, palette::ink());
     colours.setColor(QPalette::Base, Qt::transparent);
     setPalette(colours);
     viewport()->setAutoFillBackground(false);
@@ -109,7 +110,7 @@ void DescriptionEditor::followFocusState() {
 
 void DescriptionEditor::animateBorder() {
     const QColor target =
-        view_.focusedField() == FormField::description ? theme::amber() : theme::toQColor(ContentView::borderCol());
+        view_.focusedField() == FormField::description ? palette::amber() : theme::toQColor(ContentView::borderCol());
     border_.moveTo(target, std::chrono::milliseconds(150));
 }
 

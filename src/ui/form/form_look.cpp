@@ -12,9 +12,6 @@
 
 namespace vellomar::form_look {
 
-QColor ink() { return palette::ink(); }
-QColor labelInk() { return palette::mutedInk(); }
-QColor errorInk() { return palette::fieldError(); }
 // The dark appearance's secondary label colour.
 QColor secondary() { return palette::white.alpha(140); }
 

@@ -14,9 +14,6 @@ namespace vellomar {
 // dimming of an inert item and the text handling of its line fields.
 namespace form_look {
 
-QColor ink();        // text on the light form
-QColor labelInk();   // row labels, the word Advanced, borders
-QColor errorInk();   // errors under a field
 QColor secondary();  // counters below their threshold
 
 // Inert and at half opacity while `disabled`.

@@ -3,6 +3,7 @@
 #include "ui/controls/plain_label.h"
 #include "ui/form/form_look.h"
 #include "ui/form/platform_badge.h"
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 
 #include <QHBoxLayout>
@@ -23,7 +24,7 @@ LabelledRow::LabelledRow(const QString& label, QWidget* content, QWidget* parent
     column->setSpacing(6);
     header_ = new QHBoxLayout;
     header_->setSpacing(5);
-    header_->addWidget(plainLabel(label.toUpper(), labelFont(), form_look::labelInk(), this));
+    header_->addWidget(plainLabel(label.toUpper(), labelFont(), palette::mutedInk(), this));
     header_->addStretch(1);
     column->addLayout(header_);
     content->setParent(this);

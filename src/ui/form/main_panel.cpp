@@ -67,7 +67,7 @@ QWidget* MainPanel::makeEmptyState() {
                                       devicePixelRatioF()));
     symbol->setAlignment(Qt::AlignCenter);
     auto* text = plainLabel(QStringLiteral("Connect a platform in Settings to get vellomaring."),
-                            theme::font(13, QFont::Medium), form_look::ink(), empty);
+                            theme::font(13, QFont::Medium), palette::ink(), empty);
     text->setObjectName(QStringLiteral("empty_state_text"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
@@ -97,7 +97,7 @@ QWidget* MainPanel::makeFormFrame() {
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
     heading->addWidget(
-        plainLabel(QStringLiteral("Video Details"), theme::font(18, QFont::Bold), form_look::ink(), frame));
+        plainLabel(QStringLiteral("Video Details"), theme::font(18, QFont::Bold), palette::ink(), frame));
     heading->addStretch(1);
     saveAsNew_ = smallAction(QStringLiteral("Save as New"), "save_as_new", frame);
     auto* reset = smallAction(QStringLiteral("Reset"), "reset", frame);

@@ -8,6 +8,7 @@
 #include "ui/form/form_look.h"
 #include "ui/form/labelled_row.h"
 #include "ui/form/platform_badge.h"
+#include "ui/look/palette.h"
 #include "ui/look/symbols.h"
 #include "window/content_view.h"
 #include "window/form_rules.h"
@@ -28,7 +29,7 @@ TagsRow::TagsRow(ContentView& view, QWidget* parent) : QWidget(parent), view_(vi
 
     auto* header = new QHBoxLayout;
     header->setSpacing(5);
-    header->addWidget(plainLabel(QStringLiteral("TAGS"), LabelledRow::labelFont(), form_look::labelInk(), this));
+    header->addWidget(plainLabel(QStringLiteral("TAGS"), LabelledRow::labelFont(), palette::mutedInk(), this));
     defaultsButton_ = new QToolButton(this);
     defaultsButton_->setObjectName(QStringLiteral("default_tags_button"));
     defaultsButton_->setAccessibleName(QStringLiteral("Default tags"));
@@ -36,7 +37,7 @@ TagsRow::TagsRow(ContentView& view, QWidget* parent) : QWidget(parent), view_(vi
     defaultsButton_->setAutoRaise(true);
     defaultsButton_->setCursor(Qt::PointingHandCursor);
     defaultsButton_->setFocusPolicy(Qt::NoFocus);
-    defaultsButton_->setIcon(symbols::icon(QStringLiteral("bookmark"), form_look::labelInk()));
+    defaultsButton_->setIcon(symbols::icon(QStringLiteral("bookmark"), palette::mutedInk()));
     defaultsButton_->setIconSize(QSize(10, 10));
     defaultsButton_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     header->addWidget(defaultsButton_);

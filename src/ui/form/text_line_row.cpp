@@ -5,6 +5,7 @@
 #include "ui/form/counter_line.h"
 #include "ui/form/form_look.h"
 #include "ui/form/labelled_row.h"
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 #include "window/content_view.h"
 #include "window/upload_view_model.h"
@@ -57,7 +58,7 @@ TextLineRow::TextLineRow(ContentView& view, const Text& text, QWidget* parent)
     field_->setObjectName(text.name + QStringLiteral("_field"));
     field_->setAccessibleName(text.label);
     field_->setOnAdvance([this] { view_.setFocusedField(view_.nextFormField(text_.field)); });
-    error_ = plainLabel(QString(), theme::font(10), form_look::errorInk(), content);
+    error_ = plainLabel(QString(), theme::font(10), palette::fieldError(), content);
     error_->setObjectName(text.name + QStringLiteral("_error"));
     counters_ = new CounterLine(content);
     counters_->setObjectName(text.name + QStringLiteral("_counters"));

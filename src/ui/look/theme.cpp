@@ -72,10 +72,6 @@ QColor blend(const QColor& from, const QColor& to, double amount) {
         from.blueF() + (to.blueF() - from.blueF()) * t, from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
-QColor yellow() { return palette::yellow(); }
-QColor amber() { return palette::amber(); }
-QColor blue() { return palette::windowBlue(); }
-
 QFont font(int pixelSize, QFont::Weight weight) {
     QFont result(interfaceFamily);
     result.setPixelSize(pixelSize);
@@ -121,9 +117,9 @@ QPalette darkPalette() {
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::ButtonText, text);
     palette.setColor(QPalette::BrightText, palette::white());
-    palette.setColor(QPalette::Highlight, amber());
+    palette.setColor(QPalette::Highlight, palette::amber());
     palette.setColor(QPalette::HighlightedText, palette::black());
-    palette.setColor(QPalette::Link, blue());
+    palette.setColor(QPalette::Link, palette::windowBlue());
     palette.setColor(QPalette::LinkVisited, palette::paneBlue());
     palette.setColor(QPalette::ToolTipBase, palette::darkButton());
     palette.setColor(QPalette::ToolTipText, text);
@@ -137,7 +133,7 @@ QPalette mainWindowPalette() {
     const QColor ink = palette::ink();
     QPalette palette = darkPalette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Window, blue());
+        palette.setColor(group, QPalette::Window, palette::windowBlue());
         // Fields sit on the ink at 20 % over the blue.
         palette.setColor(group, QPalette::Base, palette::fieldBlue());
         palette.setColor(group, QPalette::AlternateBase, palette::paneBlue());
@@ -219,7 +215,7 @@ void paintShadow(QPainter& painter, const QRectF& shape, double cornerRadius, do
 
 void fillPrimaryGradient(QPainter& painter, const QPainterPath& shape, const QRectF& bounds) {
     QLinearGradient gradient(bounds.topLeft(), bounds.bottomLeft());
-    gradient.setColorAt(0, yellow());
+    gradient.setColorAt(0, palette::yellow());
     gradient.setColorAt(1, palette::yellowDeep());
     painter.fillPath(shape, gradient);
 }

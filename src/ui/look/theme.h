@@ -28,9 +28,6 @@ QColor hex(const QString& text, double opacity = 1.0);
 // `from` moved `amount` of the way to `to` (0 to 1, clamped), opacity too.
 QColor blend(const QColor& from, const QColor& to, double amount);
 
-QColor yellow();  // the brand yellow
-QColor amber();   // the focus border
-QColor blue();    // the main window's background
 
 // The interface font at a pixel size and weight.
 QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);

@@ -3,6 +3,7 @@
 #include "platform/required.h"
 #include "ui/controls/keyboard_press.h"
 #include "ui/form/main_panel.h"
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 #include "ui/main_window/cross_fade.h"
 #include "ui/main_window/sidebar.h"
@@ -71,7 +72,7 @@ MainWindow::MainWindow(const UiEnvironment& environment, QWidget* parent) : QWid
     scroll->setWidgetResizable(true);
     // The form and the what's-new page stand on the window's blue.
     QPalette blue = palette();
-    blue.setColor(QPalette::Window, theme::blue());
+    blue.setColor(QPalette::Window, palette::windowBlue());
     mainArea_->setPalette(blue);
     mainArea_->setAutoFillBackground(true);
     scroll->setPalette(blue);
@@ -153,7 +154,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), theme::blue());
+    painter.fillRect(rect(), palette::windowBlue());
 }
 
 }  // namespace vellomar

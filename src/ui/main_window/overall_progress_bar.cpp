@@ -70,8 +70,8 @@ void OverallProgressBar::paintEvent(QPaintEvent*) {
         QPainterPath fill;
         fill.addRoundedRect(QRectF(0, 0, width, bounds.height()), 8, 8);
         QLinearGradient gradient(bounds.topLeft(), bounds.bottomLeft());
-        gradient.setColorAt(0, theme::blend(theme::amber(), palette::alarmRed(), red));
-        gradient.setColorAt(1, theme::blend(theme::amber(), palette::alarmRedDeep(), red));
+        gradient.setColorAt(0, theme::blend(palette::amber(), palette::alarmRed(), red));
+        gradient.setColorAt(1, theme::blend(palette::amber(), palette::alarmRedDeep(), red));
         painter.fillPath(fill, gradient);
     }
     const QColor ink = palette::ink();

@@ -70,7 +70,7 @@ protected:
         const QRectF bounds = QRectF(rect()).adjusted(0, 0, -2, -2);
         painter.setPen(palette::black.alpha(89));
         painter.drawText(bounds.translated(2, 2), Qt::AlignLeft | Qt::AlignVCenter, text());
-        painter.setPen(theme::yellow());
+        painter.setPen(palette::yellow());
         painter.drawText(bounds, Qt::AlignLeft | Qt::AlignVCenter, text());
     }
 };

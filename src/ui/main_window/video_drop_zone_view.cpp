@@ -198,7 +198,7 @@ void VideoDropZoneView::rebuild() {
 }
 
 QWidget* VideoDropZoneView::browseButton(const QString& text, QWidget* parent) {
-    auto* button = new TextButton(text, theme::font(14, QFont::DemiBold), theme::yellow(), parent);
+    auto* button = new TextButton(text, theme::font(14, QFont::DemiBold), palette::yellow(), parent);
     button->setObjectName(QStringLiteral("video_browse_button"));
     button->setAccessibleName(text);
     button->setEnabled(!zone_.isLocked());
@@ -223,7 +223,7 @@ QWidget* VideoDropZoneView::buildEmpty() {
     const bool dragging = zone_.isDraggingOver();
     auto* icon =
         symbolLabel(dragging ? QStringLiteral("arrow.down.circle.fill") : QStringLiteral("icloud.and.arrow.up"), 36,
-                    dragging ? theme::yellow() : palette::ink(0.35), page);
+                    dragging ? palette::yellow() : palette::ink(0.35), page);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addWidget(textLabel(VideoDropZone::dropLabel(), theme::font(14, QFont::Medium), palette::promptInk(), page),
                       0, Qt::AlignHCenter);
@@ -275,7 +275,7 @@ QWidget* VideoDropZoneView::buildCardRow() {
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(14, 0, 14, 0);
     row->setSpacing(10);
-    row->addWidget(symbolLabel(QStringLiteral("film.fill"), 20, theme::yellow(), page));
+    row->addWidget(symbolLabel(QStringLiteral("film.fill"), 20, palette::yellow(), page));
     auto* column = new QVBoxLayout();
     column->setSpacing(2);
     column->addStretch(1);
@@ -425,7 +425,7 @@ void VideoDropZoneView::paintEvent(QPaintEvent*) {
     double width = 1.5;
     QColor glow;
     if (zone_.isDraggingOver()) {
-        stroke = theme::yellow();
+        stroke = palette::yellow();
         width = 2;
         glow = theme::toQColor(VideoDropZone::yellow());
         glow.setAlphaF(0.4);

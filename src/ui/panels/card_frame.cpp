@@ -29,7 +29,7 @@ void CardFrame::paintEvent(QPaintEvent*) {
     const double half = width / 2;
     QPainterPath border;
     border.addRoundedRect(bounds.adjusted(half, half, -half, -half), 10 - half, 10 - half);
-    painter.setPen(QPen(focused ? theme::amber() : borderColor_, width));
+    painter.setPen(QPen(focused ? palette::amber() : borderColor_, width));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(border);
 }

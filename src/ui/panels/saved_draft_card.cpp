@@ -65,7 +65,7 @@ SavedDraftCard::SavedDraftCard(const Draft& draft, const QString& dateText, std:
     name->setObjectName(QStringLiteral("saved_video"));
     video->addWidget(name, 1);
     QPushButton* edit = PanelChrome::filledButton(QStringLiteral("Edit Post"), theme::font(11, QFont::DemiBold),
-                                                  palette::ink.hex(), theme::yellow().name(), 6, this, 8, 4);
+                                                  palette::ink.hex(), palette::yellow().name(), 6, this, 8, 4);
     edit->setObjectName(QStringLiteral("saved_edit"));
     connect(edit, &QPushButton::clicked, this, [onEdit] {
         if (onEdit) onEdit();

@@ -224,7 +224,7 @@ void PercentBar::paintEvent(QPaintEvent*) {
     if (fill > 0) {
         QPainterPath fillShape;
         fillShape.addRoundedRect(QRectF(track.left(), track.top(), fill, track.height()), 3, 3);
-        painter.fillPath(fillShape, theme::amber());
+        painter.fillPath(fillShape, palette::amber());
     }
 }
 

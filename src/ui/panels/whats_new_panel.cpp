@@ -75,7 +75,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 7, 7);
-        painter.fillPath(shape, theme::yellow());
+        painter.fillPath(shape, palette::yellow());
         symbols::paint(painter, QRectF(6, 6, 16, 16), symbol_, palette::deepInk());
     }
 

@@ -8,6 +8,7 @@
 #include "core/services/instagram_service.h"
 #include "platform/required.h"
 #include "ui/controls/plain_label.h"
+#include "ui/look/palette.h"
 #include "ui/settings/busy_spinner.h"
 #include "ui/settings/settings_form.h"
 #include "window/account_connection.h"
@@ -77,9 +78,9 @@ QWidget* hbox(QWidget* parent, std::initializer_list<QWidget*> items, bool stret
 QColor colourOf(AccountConnection::MessageKind kind) {
     switch (kind) {
     case AccountConnection::MessageKind::success:
-        return settings_look::green();
+        return palette::settingsGreen();
     case AccountConnection::MessageKind::error:
-        return settings_look::red();
+        return palette::settingsRed();
     default:
         return settings_look::secondary();
     }
@@ -173,7 +174,7 @@ AccountTab::AccountTab(Platform platform, const UiEnvironment& environment, QWid
     QPushButton* disconnectButton = settings_look::borderedButton(QStringLiteral("Disconnect ") + displayName(platform),
                                                                   QStringLiteral("disconnect_button"));
     QPalette danger = disconnectButton->palette();
-    danger.setColor(QPalette::ButtonText, settings_look::red());
+    danger.setColor(QPalette::ButtonText, palette::settingsRed());
     disconnectButton->setPalette(danger);
     dangerSection_->addRow(hbox(nullptr, {disconnectButton}));
     connect(disconnectButton, &QPushButton::clicked, connection_, &AccountConnection::disconnectAccount);
@@ -239,21 +240,21 @@ void AccountTab::refresh() {
     if (configured && unchecked) {
         // The check said nothing about the token (no connection): it is still in use.
         status_->setText(token->message);
-        setTextColour(status_, settings_look::orange());
-        static_cast<StatusDot*>(statusDot_)->setColour(settings_look::orange());
+        setTextColour(status_, palette::settingsOrange());
+        static_cast<StatusDot*>(statusDot_)->setColour(palette::settingsOrange());
     } else if (configured && expired) {
         // Stored credentials the platform no longer accepts are no valid token.
         status_->setText(QStringLiteral("Token expired \u2014 reconnect ") + displayName(platform_));
-        setTextColour(status_, settings_look::red());
-        static_cast<StatusDot*>(statusDot_)->setColour(settings_look::red());
+        setTextColour(status_, palette::settingsRed());
+        static_cast<StatusDot*>(statusDot_)->setColour(palette::settingsRed());
     } else if (!configured && !connection_->service().keyringReachable()) {
         // Nothing could be read, so "Not connected" would be a guess.
         status_->setText(keyringUnreachable);
-        setTextColour(status_, settings_look::red());
-        static_cast<StatusDot*>(statusDot_)->setColour(settings_look::red());
+        setTextColour(status_, palette::settingsRed());
+        static_cast<StatusDot*>(statusDot_)->setColour(palette::settingsRed());
     } else {
         status_->setText(configured ? QStringLiteral("Token valid") : QStringLiteral("Not connected"));
-        const QColor colour = configured ? settings_look::green() : settings_look::secondary();
+        const QColor colour = configured ? palette::settingsGreen() : settings_look::secondary();
         setTextColour(status_, colour);
         static_cast<StatusDot*>(statusDot_)->setColour(colour);
     }

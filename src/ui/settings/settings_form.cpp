@@ -15,9 +15,6 @@ namespace vellomar {
 namespace settings_look {
 
 // The dark system colours the settings window draws its states in.
-QColor green() { return palette::settingsGreen(); }
-QColor red() { return palette::settingsRed(); }
-QColor orange() { return palette::settingsOrange(); }
 QColor secondary() { return palette::white.alpha(140); }
 QColor tertiary() { return palette::white.alpha(64); }
 QFont bodyFont() { return theme::font(13); }

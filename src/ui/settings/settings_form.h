@@ -14,9 +14,6 @@ namespace vellomar {
 // small header above a rounded box of rows, on the dark settings background.
 namespace settings_look {
 
-QColor green();
-QColor red();
-QColor orange();
 QColor secondary();
 QColor tertiary();
 QFont bodyFont();

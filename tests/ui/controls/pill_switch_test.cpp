@@ -1,4 +1,5 @@
 #include "ui/controls/pill_switch.h"
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 
 #include <QImage>
@@ -19,7 +20,7 @@ TEST(PillSwitchTest, TheKnobRestsAtTheLeadingEndOffAndTheTrailingEndOnOverItsFil
         int bareX;
     };
     const QColor off = theme::hex(QStringLiteral("#1a7a98"));
-    for (const Case& c : {Case{false, 0.0, off, 9, 23}, Case{true, 1.0, theme::yellow(), 23, 9}}) {
+    for (const Case& c : {Case{false, 0.0, off, 9, 23}, Case{true, 1.0, palette::yellow(), 23, 9}}) {
         QImage image(int(pillSwitchWidth), int(pillSwitchHeight), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);

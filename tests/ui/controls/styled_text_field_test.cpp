@@ -1,4 +1,5 @@
 #include "ui/controls/styled_text_field.h"
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 #include "ui_fixture.h"
 
@@ -40,12 +41,12 @@ TEST_F(StyledTextFieldTest, FocusWinsOverErrorAndTheErrorShowsOnceTheFocusLeaves
 
     fixture.window().setFocusedField(FormField::title);
     EXPECT_TRUE(title->hasFocus());
-    EXPECT_EQ(title->borderColor(), theme::amber());
+    EXPECT_EQ(title->borderColor(), palette::amber());
 
     fixture.window().setFocusedField(FormField::caption);
     EXPECT_TRUE(caption->hasFocus());
     EXPECT_EQ(title->borderColor(), error);
-    EXPECT_EQ(caption->borderColor(), theme::amber());
+    EXPECT_EQ(caption->borderColor(), palette::amber());
 }
 
 TEST_F(StyledTextFieldTest, FocusingAFieldByHandWritesTheWindowsFocusState) {

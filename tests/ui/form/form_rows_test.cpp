@@ -8,6 +8,7 @@
 #include "ui/form/description_editor.h"
 #include "ui/form/labelled_row.h"
 #include "ui/form/form_look.h"
+#include "ui/look/palette.h"
 #include "ui/look/theme.h"
 #include "window/tags_counter.h"
 
@@ -109,7 +110,7 @@ TEST_F(FormRowsTest, CaptionLimitFollowsTheSelectionAtTheNextEdit) {
               (QStringList{QStringLiteral("IG/FB 2200/2200!"), QStringLiteral("in 2200/3000")}));
     // Counter colours follow the warning flag.
     const QList<QLabel*> labels = f.find<CounterLine>("caption_counters")->labels();
-    EXPECT_EQ(labels.at(0)->palette().color(QPalette::WindowText), form_look::errorInk());
+    EXPECT_EQ(labels.at(0)->palette().color(QPalette::WindowText), palette::fieldError());
     EXPECT_EQ(labels.at(1)->palette().color(QPalette::WindowText), form_look::secondary());
 }
 
@@ -384,7 +385,7 @@ TEST_F(FormRowsTest, TabAndReturnFollowTheFormOrder) {
     press(Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), f.find<QWidget>("cover_button"));
     EXPECT_EQ(view.focusedField(), FormField::coverPhoto);
-    EXPECT_EQ(f.find<CoverPhotoButton>("cover_button")->borderColor(), theme::amber());
+    EXPECT_EQ(f.find<CoverPhotoButton>("cover_button")->borderColor(), palette::amber());
     press(Qt::Key_Tab);
     auto* editor = f.find<DescriptionEditor>("description_editor");
     EXPECT_EQ(QApplication::focusWidget(), editor);

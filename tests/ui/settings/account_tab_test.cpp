@@ -1,4 +1,5 @@
 #include "settings_fixture.h"
+#include "ui/look/palette.h"
 #include "ui/settings/settings_form.h"
 
 #include <QTest>
@@ -89,7 +90,7 @@ TEST_F(AccountTabTest, AFreshConnectSucceedsOnlyOnceItsSignInHasStoredTheAccount
         EXPECT_FALSE(connection().checkRunning());
         EXPECT_EQ(message(), displayName(platform) + QStringLiteral(" connected."));
         EXPECT_EQ(connection().messageKind(), Kind::success);
-        EXPECT_EQ(messageColour(), settings_look::green());
+        EXPECT_EQ(messageColour(), palette::settingsGreen());
         EXPECT_TRUE(child<QAbstractButton>(shown, "connect_button")->isEnabled());
         EXPECT_FALSE(this->shown(shown, "connect_spinner"));
         EXPECT_EQ(text(shown, "token_status"), QStringLiteral("Token valid"));
@@ -113,7 +114,7 @@ TEST_F(AccountTabTest, AFailedReconnectOfAStillConnectedAccountShowsItsErrorInRe
         EXPECT_FALSE(connection().busy());
         EXPECT_EQ(message(), QStringLiteral("Authentication failed: The code was refused."));
         EXPECT_EQ(connection().messageKind(), Kind::error);
-        EXPECT_EQ(messageColour(), settings_look::red());  // even though the account reads connected
+        EXPECT_EQ(messageColour(), palette::settingsRed());  // even though the account reads connected
         // The old credentials still work: the account stays connected, the message red.
         EXPECT_EQ(text(*tab, "token_status"), QStringLiteral("Token valid"));
         EXPECT_TRUE(child<QAbstractButton>(*tab, "connect_button")->isEnabled());

@@ -1,5 +1,6 @@
 #include "core/errors/instagram_error.h"
 #include "settings_fixture.h"
+#include "ui/look/palette.h"
 #include "ui/settings/settings_form.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ TEST_F(InstagramTabTest, AnExpiredTokenIsShownAsExpired) {
     accounts.refuseToken();
     open();
     EXPECT_EQ(text(*tab, "token_status"), QStringLiteral("Token expired \u2014 reconnect Instagram"));
-    EXPECT_EQ(child<QLabel>(*tab, "token_status")->palette().color(QPalette::WindowText), settings_look::red());
+    EXPECT_EQ(child<QLabel>(*tab, "token_status")->palette().color(QPalette::WindowText), palette::settingsRed());
     EXPECT_EQ(child<QAbstractButton>(*tab, "connect_button")->text(), QStringLiteral("Reconnect Instagram"));
     EXPECT_TRUE(shown(*tab, "business_section"));
     EXPECT_TRUE(shown(*tab, "danger_section"));
@@ -99,7 +100,7 @@ TEST_F(InstagramTabTest, ATokenThatCouldNotBeCheckedOfflineIsAWarningNotExpired)
     open();
     EXPECT_EQ(accounts.instagram->tokenInfo().status, TokenStatus::warning);
     EXPECT_EQ(text(*tab, "token_status"), QStringLiteral("Token could not be checked \u2014 no connection"));
-    EXPECT_EQ(child<QLabel>(*tab, "token_status")->palette().color(QPalette::WindowText), settings_look::orange());
+    EXPECT_EQ(child<QLabel>(*tab, "token_status")->palette().color(QPalette::WindowText), palette::settingsOrange());
     // Still connected: the account's sections stay.
     EXPECT_TRUE(shown(*tab, "business_section"));
     EXPECT_TRUE(shown(*tab, "danger_section"));
