@@ -28,7 +28,6 @@ QColor hex(const QString& text, double opacity = 1.0);
 // `from` moved `amount` of the way to `to` (0 to 1, clamped), opacity too.
 QColor blend(const QColor& from, const QColor& to, double amount);
 
-
 // The interface font at a pixel size and weight.
 QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
 // A font whose digits are all one width, for figures that change while shown.
