@@ -1,20 +1,25 @@
 #include "relay/connection_registry.h"
 
-#include <vector>
-
 namespace vellomar {
 
+// Every copy a scan takes is let go only after the lock: a connection whose other
+// owners went meanwhile is destroyed by the scan's copy, and its destructor leaves
+// the registry, which takes the lock again.
+
 std::uint64_t ConnectionRegistry::admit(const std::shared_ptr<ClosableConnection>& connection) {
-    std::shared_ptr<ClosableConnection> victim;
+    std::vector<std::shared_ptr<ClosableConnection>> scanned;
+    ClosableConnection* victim = nullptr;
     std::uint64_t id = 0;
     {
         std::lock_guard lock(mutex_);
         if (open_.size() >= capacity_) {
+            scanned.reserve(open_.size());
             auto chosen = open_.end();
             ConnectionStage lowest = ConnectionStage::trusted;
             // Ids grow with age, so the first of a stage is its oldest.
             for (auto entry = open_.begin(); entry != open_.end(); ++entry) {
-                const auto held = entry->second.lock();
+                scanned.push_back(entry->second.lock());
+                ClosableConnection* held = scanned.back().get();
                 const ConnectionStage stage = held ? held->stage() : ConnectionStage::idle;
                 if (stage < lowest) {
                     lowest = stage;
@@ -42,15 +47,18 @@ void ConnectionRegistry::remove(std::uint64_t id) {
     open_.erase(id);
 }
 
-void ConnectionRegistry::closeAll() {
-    std::vector<std::shared_ptr<ClosableConnection>> all;
-    {
-        std::lock_guard lock(mutex_);
-        for (const auto& [id, weak] : open_) {
-            if (auto held = weak.lock()) all.push_back(std::move(held));
-        }
+std::vector<std::shared_ptr<ClosableConnection>> ConnectionRegistry::openConnections() const {
+    std::vector<std::shared_ptr<ClosableConnection>> open;
+    std::lock_guard lock(mutex_);
+    open.reserve(open_.size());
+    for (const auto& [id, weak] : open_) {
+        if (auto held = weak.lock()) open.push_back(std::move(held));
     }
-    for (const auto& connection : all) {
+    return open;
+}
+
+void ConnectionRegistry::closeAll() {
+    for (const auto& connection : openConnections()) {
         connection->close();
     }
 }
@@ -61,11 +69,9 @@ std::size_t ConnectionRegistry::size() const {
 }
 
 std::size_t ConnectionRegistry::countAt(ConnectionStage stage) const {
-    std::lock_guard lock(mutex_);
     std::size_t count = 0;
-    for (const auto& [id, weak] : open_) {
-        const auto held = weak.lock();
-        if (held && held->stage() == stage) ++count;
+    for (const auto& connection : openConnections()) {
+        if (connection->stage() == stage) ++count;
     }
     return count;
 }

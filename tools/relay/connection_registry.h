@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace vellomar {
 
@@ -42,6 +43,9 @@ public:
     std::size_t countAt(ConnectionStage stage) const;
 
 private:
+    // Copies of the live ones, taken under the lock and let go by the caller after it.
+    std::vector<std::shared_ptr<ClosableConnection>> openConnections() const;
+
     const std::size_t capacity_;
     mutable std::mutex mutex_;
     std::map<std::uint64_t, std::weak_ptr<ClosableConnection>> open_;
