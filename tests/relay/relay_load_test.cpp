@@ -218,3 +218,43 @@ TEST(RelayUnderLoad, AFastReadersSeatIsGivenBackWhenItsAnswerEndsOnAKeptAliveCon
     EXPECT_FALSE(reader.closedByServer());
     EXPECT_TRUE(eventually([&] { return relay.server().fastReaders() == 0; }, 10s));
 }
+
+// Parts still waiting in line for part memory when the relay stops and goes: their
+// sockets and timers are freed while the event loop they belong to still lives
+// (the address sanitizer stops the program otherwise).
+TEST(RelayUnderLoad, StoppingWhilePartsWaitForMemoryFreesThemBeforeTheirLoop) {
+    constexpr int connections = 16;
+    constexpr int partBytes = 1 << 20;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        RelayConfig config;
+        config.maxConnections = 4 * connections;
+        config.partBytes = partBytes;
+        config.partReadBytes = 4096;
+        config.partMemoryBytes = 4096;  // one read at a time, on four threads: the others queue
+        auto relay = std::make_unique<RunningRelay>(config);
+        const int port = relay->server().port();
+        const Upload upload(port);
+
+        std::vector<std::unique_ptr<RawClient>> clients;
+        for (int i = 0; i < connections; ++i) {
+            clients.push_back(std::make_unique<RawClient>(port));
+            ASSERT_TRUE(clients.back()->send("PUT " + upload.part(i + 1) + " HTTP/1.1\r\n" + bearer +
+                                             "Content-Length: " + std::to_string(partBytes) + "\r\n\r\n"));
+        }
+        std::atomic<bool> feeding{true};
+        std::thread feeder([&] {
+            const std::string piece(16 * 1024, 'p');
+            std::vector<bool> open(connections, true);
+            while (feeding) {
+                for (int i = 0; i < connections; ++i) {
+                    if (open[i]) open[i] = clients[i]->send(piece);
+                }
+            }
+        });
+        EXPECT_TRUE(eventually([&] { return relay->server().partMemory().peak() > 0; }, 10s));
+        relay.reset();
+        feeding = false;
+        feeder.join();
+    }
+}

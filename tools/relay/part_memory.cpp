@@ -34,6 +34,15 @@ void PartMemory::give(std::size_t bytes) {
     }
 }
 
+void PartMemory::dropWaiting() {
+    std::deque<std::pair<std::size_t, std::function<void()>>> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        dropped.swap(waiting_);
+    }
+    // Destroyed here, after the lock: a waiting part's connection may go with it.
+}
+
 std::size_t PartMemory::peak() const {
     std::lock_guard lock(mutex_);
     return peak_;

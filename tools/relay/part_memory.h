@@ -19,6 +19,9 @@ public:
     // room back, once the bytes were taken for it; it must not block.
     bool take(std::size_t bytes, std::function<void()> resume);
     void give(std::size_t bytes);
+    // Lets go of every part still waiting, without resuming it; for the server's
+    // shutdown, while what the waiting parts hold can still be freed.
+    void dropWaiting();
     std::size_t capacity() const { return capacity_; }
     // The most ever taken at once.
     std::size_t peak() const;

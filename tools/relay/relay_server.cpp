@@ -243,6 +243,9 @@ RelayServer::~RelayServer() {
     // A completion not yet begun is dropped with its connection; one under way is waited for.
     aside_.stop();
     aside_.join();
+    // Parts waiting for memory hold their connections, whose sockets and timers
+    // belong to the event loop: they go now, while it still lives.
+    partMemory_.dropWaiting();
 }
 
 bool RelayServer::bind() {
