@@ -27,13 +27,10 @@ BatchRun::BatchRun(Environment environment, QObject* parent)
       form_(environment.form),
       notifier_(environment.notifier),
       scheduler_(environment.scheduler),
-      services_(environment.services),
+      services_(environment.services.requireAll("the upload run needs the four services")),
       now_(std::move(environment.now)) {
-    for (const Platform platform : allPlatforms()) {
+    for (const Platform platform : servedPlatforms()) {
         PlatformService* service = services_.forPlatform(platform);
-        if (!service) {
-            continue;
-        }
         connect(service, &PlatformService::progressChanged, this, [this, platform, service] {
             handlePlatformProgressChange(platform, service->progress());
             watchAllCancelled();
@@ -79,7 +76,7 @@ QList<Platform> BatchRun::batchPlatforms() const {
     QList<Platform> platforms;
     for (const Platform platform : form_.selectedPlatforms()) {
         // A platform without a service is never started, so it can never hold a result.
-        if (services_.forPlatform(platform)) {
+        if (hasService(platform)) {
             platforms.append(platform);
         }
     }
@@ -164,7 +161,7 @@ void BatchRun::openDispatch(const QList<Platform>& selection, const std::optiona
     uploadEndTime_.reset();
     UploadBatch batch;
     for (const Platform platform : selection) {
-        if (services_.forPlatform(platform)) {
+        if (hasService(platform)) {
             batch.platforms.append(platform);
         }
     }
@@ -316,14 +313,14 @@ void BatchRun::scheduleUploadChromeRevert(bool clearBatchState) {
 }
 
 void BatchRun::cancelPlatform(Platform platform) {
-    if (PlatformService* service = services_.forPlatform(platform)) {
-        service->cancel();
+    if (hasService(platform)) {
+        services_.forPlatform(platform)->cancel();
     }
 }
 
 void BatchRun::resetProgress(Platform platform) {
-    if (PlatformService* service = services_.forPlatform(platform)) {
-        service->setProgress(UploadProgress::idle());
+    if (hasService(platform)) {
+        services_.forPlatform(platform)->setProgress(UploadProgress::idle());
     }
     // A dismissed platform no longer belongs to the batch it ran in.
     if (batch_) {
@@ -347,8 +344,8 @@ void BatchRun::syncUploadBatchChrome() {
 }
 
 void BatchRun::resetAllPlatformProgress() {
-    for (const Platform platform : {Platform::instagram, Platform::youtube, Platform::facebook, Platform::linkedin}) {
-        services_.forPlatform(platform)->setProgress(UploadProgress::idle());
+    for (PlatformService* service : services_.all()) {
+        service->setProgress(UploadProgress::idle());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "fakes/permission_checks.h"
+#include "window/batch_run.h"
 #include "window_fixture.h"
 
 #include <QSignalSpy>
@@ -402,6 +403,25 @@ TEST_F(ContentViewBatchTest, PlatformWithoutAServiceNeverHoldsTheBatchOpen) {
     EXPECT_TRUE(window().run().allDone());
     ASSERT_EQ(events().size(), 1);
     EXPECT_EQ(events().first().platforms, QStringList{QStringLiteral("youtube")});
+}
+
+// The upload run drives every service: one not handed over is a wiring fault
+// found when the run is built, not at the first cancel or reset.
+TEST(BatchRunWiring, AMissingServiceStopsConstruction) {
+    WindowFixture fixture;
+    fixture.window();
+    const std::pair<Platform, void (*)(PlatformServices&)> withoutOne[] = {
+        {fb, [](PlatformServices& services) { services.facebook = nullptr; }},
+        {ig, [](PlatformServices& services) { services.instagram = nullptr; }},
+        {li, [](PlatformServices& services) { services.linkedin = nullptr; }},
+        {yt, [](PlatformServices& services) { services.youtube = nullptr; }},
+    };
+    for (const auto& [missing, remove] : withoutOne) {
+        SCOPED_TRACE(rawValue(missing).toStdString());
+        PlatformServices services = fixture.services();
+        remove(services);
+        EXPECT_THROW(BatchRun({fixture.form(), fixture.notifier, fixture.scheduler, services, {}}), std::logic_error);
+    }
 }
 
 }  // namespace
