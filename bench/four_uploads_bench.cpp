@@ -165,15 +165,16 @@ void storeAccounts(KeychainManager& keychain) {
 Measure runWindow(const Hosts& hosts, const QString& video, std::int64_t size, const QString& folder,
                   MainThread& mainThread) {
     QTemporaryDir state(folder + QStringLiteral("/window-XXXXXX"));
-    Preferences preferences(state.filePath(QStringLiteral("preferences.ini")));
-    MemorySecretStore secrets;
+    std::shared_ptr<Preferences> preferences =
+        std::make_shared<Preferences>(state.filePath(QStringLiteral("preferences->ini")));
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     KeychainManager keychain(secrets, QStringLiteral("bench.vellomar"));
     storeAccounts(keychain);
     // Renewed just now: no renewal before the run.
-    preferences.setDate(InstagramAccount::lastRefreshedKey, QDateTime::currentDateTimeUtc());
+    preferences->setDate(InstagramAccount::lastRefreshedKey, QDateTime::currentDateTimeUtc());
     UploadAnalyticsStore::Dependencies historyFiles;
     historyFiles.folder = state.path();
-    historyFiles.preferences = &preferences;
+    historyFiles.preferences = preferences.get();
     UploadAnalyticsStore history(historyFiles);
     DraftsStore drafts(state.path());
     RecordingNotificationCenter center;
@@ -202,7 +203,7 @@ Measure runWindow(const Hosts& hosts, const QString& video, std::int64_t size, c
     ContentView::Environment environment;
     environment.scheduler = &scheduler;
     environment.services = {&facebook, &instagram, &linkedin, &youtube};
-    environment.preferences = &preferences;
+    environment.preferences = preferences.get();
     environment.keychain = &keychain;
     environment.drafts = &drafts;
     environment.history = &history;

@@ -27,7 +27,7 @@ using namespace vellomar::bench;
 namespace {
 
 Measure ours(const QString& video, const std::string& base) {
-    MemorySecretStore store;
+    std::shared_ptr<MemorySecretStore> store = std::make_shared<MemorySecretStore>();
     KeychainManager keychain(store);
     keychain.save(QStringLiteral("bench-token"), KeychainKey::liAccessToken);
     keychain.save(QStringLiteral("2999-01-01T00:00:00Z"), KeychainKey::liTokenExpiry);

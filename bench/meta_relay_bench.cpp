@@ -77,17 +77,18 @@ int main(int argc, char** argv) {
     settings.graphApiHost = QString::fromStdString(graph.base());
     settings.relayUrl = relayProcess.base();
     settings.relayToken = relayProcess.token();
-    MemorySecretStore store;
+    std::shared_ptr<MemorySecretStore> store = std::make_shared<MemorySecretStore>();
     KeychainManager keychain(store);
     keychain.save(QStringLiteral("111"), KeychainKey::fbPageId);
     keychain.save(QStringLiteral("page-token"), KeychainKey::fbPageToken);
     keychain.save(QStringLiteral("user-token"), KeychainKey::igAccessToken);
     keychain.save(QStringLiteral("178"), KeychainKey::igBusinessId);
-    Preferences preferences(work.filePath(QStringLiteral("prefs.ini")));
+    std::shared_ptr<Preferences> preferences =
+        std::make_shared<Preferences>(work.filePath(QStringLiteral("prefs.ini")));
     // Instant pauses: the stand-in answers FINISHED at once.
     const CancellableWait waits([](std::chrono::milliseconds, std::stop_token) {},
                                 [] { return QDateTime::currentDateTimeUtc(); });
-    preferences.setDate(QStringLiteral("ig.token.lastRefreshed"), waits.now());
+    preferences->setDate(QStringLiteral("ig.token.lastRefreshed"), waits.now());
 
     NativeFacebookBackend facebook(keychain, waits, settings);
     NativeInstagramBackend instagram(keychain, waits, settings, preferences);

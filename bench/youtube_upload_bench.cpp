@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     const QString video = work.filePath(QStringLiteral("video.mp4"));
     makeDenseFile(video, size);
 
-    MemorySecretStore store;
+    std::shared_ptr<MemorySecretStore> store = std::make_shared<MemorySecretStore>();
     KeychainManager keychain(store);
     keychain.save(QStringLiteral("bench-access"), KeychainKey::ytAccessToken);
     keychain.save(QStringLiteral("bench-refresh"), KeychainKey::ytRefreshToken);

@@ -30,15 +30,10 @@ namespace vellomar {
 
 AppEnvironment::AppEnvironment() : AppEnvironment(Options()) {}
 
-AppEnvironment::AppEnvironment(Options options) {
+AppEnvironment::AppEnvironment(Options options)
+    : preferences_(std::make_shared<Preferences>()),
+      keychain_(options.secretStore ? options.secretStore : std::make_shared<LibsecretStore>()) {
     Scheduler& scheduler = options.scheduler ? *options.scheduler : timerScheduler_;
-
-    preferences_ = std::make_unique<Preferences>();
-
-    if (!options.secretStore) {
-        ownSecretStore_ = std::make_unique<LibsecretStore>();
-    }
-    keychain_ = std::make_unique<KeychainManager>(options.secretStore ? *options.secretStore : *ownSecretStore_);
 
     // Read once; every backend, service and link helper gets this copy.
     deployment_ = DeploymentSettings::load(&deploymentWarnings_);
@@ -57,7 +52,7 @@ AppEnvironment::AppEnvironment(Options options) {
     UploadAnalyticsStore::Dependencies historyDependencies;
     historyDependencies.folder = StoreDatabase::defaultFolder();
     historyDependencies.preferences = preferences_.get();
-    historyDependencies.keychain = keychain_.get();
+    historyDependencies.keychain = &keychain_;
     historyDependencies.reelLinks =
         std::make_shared<FacebookReelLinkResolver>(FacebookPermalink(deployment_, {}, http_));
     history_ = std::make_unique<UploadAnalyticsStore>(std::move(historyDependencies), StoreOpening::later);
@@ -66,18 +61,17 @@ AppEnvironment::AppEnvironment(Options options) {
     browser_ = desktopBrowserOpener();
     const CancellableWait& waits = options.waits;
     instagram_ = std::make_unique<InstagramService>(
-        std::make_shared<NativeInstagramBackend>(*keychain_, waits, deployment_, *preferences_, http_), deployment_,
-        *keychain_, options.polling, http_);
-    youtube_ =
-        std::make_unique<YouTubeService>(std::make_shared<NativeYouTubeBackend>(
-                                             *keychain_, waits, deployment_, browser_, YouTubeBackendOptions(), http_),
-                                         *keychain_, options.polling);
+        std::make_shared<NativeInstagramBackend>(keychain_, waits, deployment_, preferences_, http_), deployment_,
+        keychain_, options.polling, http_);
+    youtube_ = std::make_unique<YouTubeService>(
+        std::make_shared<NativeYouTubeBackend>(keychain_, waits, deployment_, browser_, YouTubeBackendOptions(), http_),
+        keychain_, options.polling);
     facebook_ = std::make_unique<FacebookService>(
-        std::make_shared<NativeFacebookBackend>(*keychain_, waits, deployment_, http_), *keychain_, options.polling);
-    linkedin_ = std::make_unique<LinkedInService>(
-        std::make_shared<NativeLinkedInBackend>(*keychain_, waits, deployment_, browser_, options.linkedInLoopback,
-                                                http_),
-        *keychain_, options.polling);
+        std::make_shared<NativeFacebookBackend>(keychain_, waits, deployment_, http_), keychain_, options.polling);
+    linkedin_ =
+        std::make_unique<LinkedInService>(std::make_shared<NativeLinkedInBackend>(
+                                              keychain_, waits, deployment_, browser_, options.linkedInLoopback, http_),
+                                          keychain_, options.polling);
 
     filePicker_ = std::make_unique<DialogFilePicker>();
     UpdaterController::Options updates;
@@ -90,7 +84,7 @@ AppEnvironment::AppEnvironment(Options options) {
     ContentView::Environment window;
     window.services = services();
     window.preferences = preferences_.get();
-    window.keychain = keychain_.get();
+    window.keychain = &keychain_;
     window.drafts = drafts_.get();
     window.history = history_.get();
     window.notifier = notifications_.get();
@@ -128,7 +122,6 @@ AppEnvironment::~AppEnvironment() {
     history_.reset();
     notifications_.reset();
     notificationCenter_.reset();
-    keychain_.reset();
 }
 
 PlatformServices AppEnvironment::services() const {

@@ -2,6 +2,7 @@
 
 #include "backends/frame/cancellable_wait.h"
 #include "backends/loopback/loopback_config.h"
+#include "core/keychain/keychain_manager.h"
 #include "core/services/poll_settings.h"
 #include "platform/deployment_settings.h"
 #include "platform/http/http_client.h"
@@ -21,7 +22,6 @@ class DialogFilePicker;
 class DraftsStore;
 class FacebookService;
 class InstagramService;
-class KeychainManager;
 class SecretStore;
 class LinkedInService;
 class NotificationManager;
@@ -33,7 +33,9 @@ class YouTubeService;
 
 // The composition root: builds every long-lived object of the process once,
 // hands each the collaborators it needs (so those come first) and releases
-// them in reverse order. Main thread; needs the application object.
+// them in reverse order. Main thread; needs the application object. It goes at
+// once even while work on the thread pool (a keyring call) is under way: that
+// work holds its own share of the backend, the keychain and the preferences it uses.
 class AppEnvironment {
 public:
     // The timing of the process. The defaults are the real ones; an acceptance
@@ -47,7 +49,7 @@ public:
         CancellableWait waits;
         LoopbackConfig linkedInLoopback = LoopbackConfig::linkedIn();
         // Where the credentials live; none means the desktop's Secret Service.
-        SecretStore* secretStore = nullptr;
+        std::shared_ptr<SecretStore> secretStore;
     };
 
     AppEnvironment();
@@ -73,9 +75,8 @@ public:
 
 private:
     TimerScheduler timerScheduler_;
-    std::unique_ptr<Preferences> preferences_;
-    std::unique_ptr<SecretStore> ownSecretStore_;
-    std::unique_ptr<KeychainManager> keychain_;
+    std::shared_ptr<Preferences> preferences_;
+    KeychainManager keychain_;
     DeploymentSettings deployment_;
     QStringList deploymentWarnings_;
     // Every request of the program goes through a copy of it, so all share one

@@ -9,8 +9,17 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QThreadPool>
 
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// How long a quit waits for background work before it leaves without it.
+constexpr int backgroundWorkGrace = 2000;
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     // Read before the application object: --help and --version need no display.
@@ -62,21 +71,33 @@ int main(int argc, char* argv[]) {
             QCoreApplication::exit(0);
         }
     });
-    vellomar::VellomarApp app;
-    running = &app;
-    QObject::connect(&instance, &vellomar::SingleInstance::activationRequested, &app,
-                     &vellomar::VellomarApp::showMainWindow);
-    for (const QString& warning : app.environment().deploymentWarnings()) {
-        std::fprintf(stderr, "vellomar: %s\n", qPrintable(warning));
+    int status = 0;
+    {
+        vellomar::VellomarApp app;
+        running = &app;
+        QObject::connect(&instance, &vellomar::SingleInstance::activationRequested, &app,
+                         &vellomar::VellomarApp::showMainWindow);
+        for (const QString& warning : app.environment().deploymentWarnings()) {
+            std::fprintf(stderr, "vellomar: %s\n", qPrintable(warning));
+        }
+        // For scripts that start the program and wait for its window.
+        if (qEnvironmentVariableIsSet("VELLOMAR_ANNOUNCE_WINDOW")) {
+            QObject::connect(&app, &vellomar::VellomarApp::mainWindowExposed, &app, [&app] {
+                std::printf("vellomar: main window on screen, id 0x%llx\n",
+                            static_cast<unsigned long long>(app.mainWindow().winId()));
+                std::fflush(stdout);
+            });
+        }
+        app.start();
+        status = QApplication::exec();
+        running = nullptr;
     }
-    // For scripts that start the program and wait for its window.
-    if (qEnvironmentVariableIsSet("VELLOMAR_ANNOUNCE_WINDOW")) {
-        QObject::connect(&app, &vellomar::VellomarApp::mainWindowExposed, &app, [&app] {
-            std::printf("vellomar: main window on screen, id 0x%llx\n",
-                        static_cast<unsigned long long>(app.mainWindow().winId()));
-            std::fflush(stdout);
-        });
+    // The windows, services and stores are gone. Work still on the thread pool (a
+    // keyring call that has not answered) holds its own share of what it uses, but
+    // the application object would wait for it without end: past a short grace, leave.
+    if (!QThreadPool::globalInstance()->waitForDone(backgroundWorkGrace)) {
+        std::fflush(nullptr);
+        std::_Exit(status);
     }
-    app.start();
-    return QApplication::exec();
+    return status;
 }

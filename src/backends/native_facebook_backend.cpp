@@ -17,9 +17,9 @@ bool isStored(const std::optional<QString>& value) { return value && !value->isE
 
 }  // namespace
 
-NativeFacebookBackend::NativeFacebookBackend(KeychainManager& keychain, CancellableWait waits,
+NativeFacebookBackend::NativeFacebookBackend(KeychainManager keychain, CancellableWait waits,
                                              const DeploymentSettings& settings, HttpClient http)
-    : keychain_(keychain),
+    : keychain_(std::move(keychain)),
       endpoints_(MetaEndpoints::from(settings)),
       settings_(settings),
       http_(http),

@@ -16,7 +16,7 @@ class RequestSender;
 // Publishes a Reel on the connected Facebook Page.
 class NativeFacebookBackend final : public FacebookBackend {
 public:
-    explicit NativeFacebookBackend(KeychainManager& keychain, CancellableWait waits = CancellableWait(),
+    explicit NativeFacebookBackend(KeychainManager keychain, CancellableWait waits = CancellableWait(),
                                    const DeploymentSettings& settings = DeploymentSettings(),
                                    HttpClient http = HttpClient());
     ~NativeFacebookBackend() override;
@@ -41,7 +41,7 @@ private:
     UploadOutcome runUpload(const UploadRun& run, const QUrl& videoURL, const QString& caption, const QString& title,
                             bool postToFeed, const std::optional<QUrl>& coverURL);
 
-    KeychainManager& keychain_;
+    const KeychainManager keychain_;
     const MetaEndpoints endpoints_;
     const DeploymentSettings settings_;
     const HttpClient http_;

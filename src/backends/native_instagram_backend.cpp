@@ -10,6 +10,7 @@
 #include "core/errors/instagram_error.h"
 #include "core/links/facebook_permalink.h"
 #include "core/upload_timeouts.h"
+#include "platform/required.h"
 
 namespace vellomar {
 namespace {
@@ -18,14 +19,16 @@ bool isStored(const std::optional<QString>& value) { return value && !value->isE
 
 }  // namespace
 
-NativeInstagramBackend::NativeInstagramBackend(KeychainManager& keychain, CancellableWait waits,
-                                               const DeploymentSettings& settings, Preferences& preferences,
-                                               HttpClient http)
-    : keychain_(keychain),
+NativeInstagramBackend::NativeInstagramBackend(KeychainManager keychain, CancellableWait waits,
+                                               const DeploymentSettings& settings,
+                                               std::shared_ptr<Preferences> preferences, HttpClient http)
+    : keychain_(std::move(keychain)),
       endpoints_(MetaEndpoints::from(settings)),
-      preferences_(preferences),
+      preferences_(std::move(preferences)),
       http_(http),
-      frame_(BackendProfile::of(Platform::instagram), std::move(waits)) {}
+      frame_(BackendProfile::of(Platform::instagram), std::move(waits)) {
+    required(preferences_.get(), "the Instagram backend needs the preferences");
+}
 
 NativeInstagramBackend::~NativeInstagramBackend() { frame_.shutdown(); }
 
@@ -88,7 +91,7 @@ void NativeInstagramBackend::exchangeCodeForToken(const TaskContext& task, const
 
 void NativeInstagramBackend::refreshTokenIfNeeded(const RequestSender& sender) {
     const InstagramAccount account(endpoints_, sender, keychain_);
-    account.refreshTokenIfNeeded(preferences_, frame_.waits().now());
+    account.refreshTokenIfNeeded(*preferences_, frame_.waits().now());
 }
 
 void NativeInstagramBackend::setup() {

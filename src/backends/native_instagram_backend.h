@@ -9,6 +9,8 @@
 #include "platform/http/http_client.h"
 #include "platform/preferences.h"
 
+#include <memory>
+
 namespace vellomar {
 
 class RequestSender;
@@ -19,9 +21,10 @@ public:
     // The scopes the Instagram sign-in asks for; the Instagram tab shows them too.
     static inline const QString oauthScopes = QString::fromLatin1(instagramOAuthScopes);
 
-    // The preferences keep when the token was last renewed.
-    NativeInstagramBackend(KeychainManager& keychain, CancellableWait waits, const DeploymentSettings& settings,
-                           Preferences& preferences, HttpClient http = HttpClient());
+    // The preferences keep when the token was last renewed; the backend holds a share
+    // of them, as its account set-up may still run on the thread pool at quit.
+    NativeInstagramBackend(KeychainManager keychain, CancellableWait waits, const DeploymentSettings& settings,
+                           std::shared_ptr<Preferences> preferences, HttpClient http = HttpClient());
     ~NativeInstagramBackend() override;
 
     void upload(const QUrl& videoURL, const QString& caption, bool shareToFeed,
@@ -42,9 +45,9 @@ private:
     UploadOutcome runUpload(const UploadRun& run, const QUrl& videoURL, const QString& caption, bool shareToFeed,
                             const std::optional<QUrl>& coverURL);
 
-    KeychainManager& keychain_;
+    const KeychainManager keychain_;
     const MetaEndpoints endpoints_;
-    Preferences& preferences_;
+    const std::shared_ptr<Preferences> preferences_;
     const HttpClient http_;
     BackendFrame frame_;
 };

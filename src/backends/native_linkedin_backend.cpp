@@ -23,10 +23,10 @@ struct Fulfil {
 
 }  // namespace
 
-NativeLinkedInBackend::NativeLinkedInBackend(KeychainManager& keychain, CancellableWait waits,
+NativeLinkedInBackend::NativeLinkedInBackend(KeychainManager keychain, CancellableWait waits,
                                              DeploymentSettings settings, UrlOpener openURL, LoopbackConfig loopback,
                                              HttpClient http)
-    : keychain_(keychain),
+    : keychain_(std::move(keychain)),
       settings_(std::move(settings)),
       openURL_(std::move(openURL)),
       loopback_(std::move(loopback)),

@@ -18,7 +18,7 @@ class NativeLinkedInBackend final : public LinkedInBackend {
 public:
     // `openURL` is called from the thread that calls startAuth; the
     // application's opener hands the address to the main thread itself.
-    explicit NativeLinkedInBackend(KeychainManager& keychain, CancellableWait waits = CancellableWait(),
+    explicit NativeLinkedInBackend(KeychainManager keychain, CancellableWait waits = CancellableWait(),
                                    DeploymentSettings settings = DeploymentSettings::load(),
                                    UrlOpener openURL = UrlOpener(),
                                    LoopbackConfig loopback = LoopbackConfig::linkedIn(),
@@ -39,7 +39,7 @@ public:
 private:
     void waitForPreviousListener();
 
-    KeychainManager& keychain_;
+    const KeychainManager keychain_;
     const DeploymentSettings settings_;
     const UrlOpener openURL_;
     const LoopbackConfig loopback_;

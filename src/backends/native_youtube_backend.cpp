@@ -27,14 +27,13 @@ std::int64_t videoFileSize(const QString& path) {
 
 }  // namespace
 
-NativeYouTubeBackend::NativeYouTubeBackend(KeychainManager& keychain, CancellableWait waits,
-                                           DeploymentSettings settings, UrlOpener openUrl,
-                                           YouTubeBackendOptions options, HttpClient http)
+NativeYouTubeBackend::NativeYouTubeBackend(KeychainManager keychain, CancellableWait waits, DeploymentSettings settings,
+                                           UrlOpener openUrl, YouTubeBackendOptions options, HttpClient http)
     : settings_(std::move(settings)),
       openUrl_(std::move(openUrl)),
       options_(std::move(options)),
       http_(http),
-      tokens_(keychain, settings_, http_, waits, options_.requestTimeout),
+      tokens_(std::move(keychain), settings_, http_, waits, options_.requestTimeout),
       frame_(BackendProfile::of(Platform::youtube), std::move(waits)) {}
 
 NativeYouTubeBackend::~NativeYouTubeBackend() { frame_.shutdown(); }

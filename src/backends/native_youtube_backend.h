@@ -15,7 +15,7 @@ namespace vellomar {
 // the loopback listener, token upkeep, and one resumable upload per run.
 class NativeYouTubeBackend final : public YouTubeBackend {
 public:
-    explicit NativeYouTubeBackend(KeychainManager& keychain, CancellableWait waits = CancellableWait(),
+    explicit NativeYouTubeBackend(KeychainManager keychain, CancellableWait waits = CancellableWait(),
                                   DeploymentSettings settings = DeploymentSettings::load(),
                                   UrlOpener openUrl = desktopUrlOpener(),
                                   YouTubeBackendOptions options = YouTubeBackendOptions(),

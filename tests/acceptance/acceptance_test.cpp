@@ -134,7 +134,7 @@ protected:
 
     // Each run starts with no account in the keyring.
     static void forgetAccounts() {
-        LibsecretStore store;
+        std::shared_ptr<LibsecretStore> store = std::make_shared<LibsecretStore>();
         KeychainManager(store).removeAll(allKeychainKeys());
     }
 

@@ -5,7 +5,11 @@
 #include "app/vellomar_app.h"
 #include "core/fake_backends.h"
 #include "core/keychain/keychain_manager.h"
+#include "core/services/facebook_service.h"
+#include "core/services/instagram_service.h"
+#include "core/services/linkedin_service.h"
 #include "core/settings_navigator.h"
+#include "fakes/fake_server.h"
 #include "platform/secrets/memory_secret_store.h"
 #include "stores/draft_table.h"
 #include "stores/store_database.h"
@@ -18,17 +22,22 @@
 #include "window/upload_view_model.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QApplication>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <sys/stat.h>
@@ -52,6 +61,61 @@ public:
     std::atomic<int> reads = 0;
 };
 
+// Once armed, holds every call made off the main thread until released, as a
+// keyring waiting on its unlock prompt or going away at logout does.
+class StallingKeyring : public MemorySecretStore {
+public:
+    std::optional<QByteArray> read(const QString& service, const QString& account) override {
+        hold();
+        return MemorySecretStore::read(service, account);
+    }
+    int update(const QString& service, const QString& account, const QByteArray& data) override {
+        hold();
+        return MemorySecretStore::update(service, account, data);
+    }
+    int add(const QString& service, const QString& account, const QByteArray& data) override {
+        hold();
+        return MemorySecretStore::add(service, account, data);
+    }
+    int remove(const QString& service, const QString& account) override {
+        hold();
+        return MemorySecretStore::remove(service, account);
+    }
+    bool isReachable() override {
+        hold();
+        return MemorySecretStore::isReachable();
+    }
+
+    void arm() {
+        std::lock_guard lock(mutex_);
+        armed_ = true;
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        armed_ = false;
+        changed_.notify_all();
+    }
+    bool waitUntilHolding(std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [this] { return held_ > 0; });
+    }
+
+private:
+    void hold() {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) return;
+        std::unique_lock lock(mutex_);
+        if (!armed_) return;
+        ++held_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return !armed_; });
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool armed_ = false;
+    int held_ = 0;
+};
+
 // Whether a library whose file name starts so is mapped into this process.
 bool loaded(const QString& library) {
     QFile maps(QStringLiteral("/proc/self/maps"));
@@ -68,7 +132,7 @@ protected:
         KeychainManager keychain(keyring);
         keychain.save(QStringLiteral("page-token"), KeychainKey::fbPageToken);
         keychain.save(QStringLiteral("user-token"), KeychainKey::fbAccessToken);
-        keyring.reads = 0;
+        keyring->reads = 0;
     }
 
     void TearDown() override { motion::setScale(1); }
@@ -90,12 +154,12 @@ protected:
     }
 
     QTemporaryDir data;
-    SlowKeyring keyring;
+    std::shared_ptr<SlowKeyring> keyring = std::make_shared<SlowKeyring>();
 };
 
 TEST_F(AppStartTest, TheWindowComesFirstAndClaimsNothingItHasNotReadYet) {
     AppEnvironment::Options options;
-    options.secretStore = &keyring;
+    options.secretStore = keyring;
     VellomarApp app(options);
     MainWindow& window = app.mainWindow();
 
@@ -106,7 +170,7 @@ TEST_F(AppStartTest, TheWindowComesFirstAndClaimsNothingItHasNotReadYet) {
         bool facebookFaded = true;
     } atFirstFrame;
     QObject::connect(&app, &VellomarApp::mainWindowExposed, &app, [&] {
-        atFirstFrame.keyringReads = keyring.reads;
+        atFirstFrame.keyringReads = keyring->reads;
         atFirstFrame.databases = databasesExist();
         for (const Platform platform : {fb, ig, li, yt}) {
             atFirstFrame.chips << chip(window, platform);
@@ -131,7 +195,7 @@ TEST_F(AppStartTest, TheWindowComesFirstAndClaimsNothingItHasNotReadYet) {
         return started && chip(window, fb) == QStringLiteral("Connected") &&
                chip(window, yt) == QStringLiteral("Not connected");
     }));
-    EXPECT_GT(keyring.reads, 0);
+    EXPECT_GT(keyring->reads, 0);
     EXPECT_TRUE(databasesExist());
     EXPECT_EQ(app.environment().view().vm().selectedPlatforms(), QList<Platform>({fb, yt}));
     EXPECT_EQ(chip(window, ig), QStringLiteral("Not connected"));
@@ -156,7 +220,7 @@ TEST_F(AppStartTest, ADeploymentFileThatIsAPipeIsSaidInTheWindowAndHoldsNothingU
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
 
     AppEnvironment::Options options;
-    options.secretStore = &keyring;
+    options.secretStore = keyring;
     VellomarApp app(options);
     if (previous.isEmpty()) {
         qunsetenv("XDG_CONFIG_HOME");
@@ -178,7 +242,7 @@ TEST_F(AppStartTest, ADeploymentFileThatIsAPipeIsSaidInTheWindowAndHoldsNothingU
 // builds and opens the window on its tab, a later one switches the open window.
 TEST_F(AppStartTest, ASettingsRequestOpensTheSettingsWindowOnItsTab) {
     AppEnvironment::Options options;
-    options.secretStore = &keyring;
+    options.secretStore = keyring;
     VellomarApp app(options);
     app.start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.mainWindow()));
@@ -205,6 +269,49 @@ TEST_F(AppStartTest, ASettingsRequestOpensTheSettingsWindowOnItsTab) {
     window->findChild<QTabWidget*>(QStringLiteral("settings_tabs"))->setCurrentIndex(4);
     settings.open();
     EXPECT_EQ(window->selectedTab(), QStringLiteral("youtube"));
+}
+
+// A quit while the keyring holds calls of the services' background work (a
+// refresh, a Facebook sign-in looking for its Page, an Instagram set-up, a
+// disconnect): the composition root goes at once, and when the keyring answers
+// that work ends against objects it still holds a share of.
+TEST_F(AppStartTest, TheRootGoesAtOnceWhileTheKeyringHoldsItsBackgroundWork) {
+    // Whatever the work sends once the keyring answers reaches a fake on this machine.
+    testing::FakeServer hosts;
+    const char* hostVariables[] = {"VELLOMAR_GRAPH_API_HOST",     "VELLOMAR_INSTAGRAM_GRAPH_HOST",
+                                   "VELLOMAR_FACEBOOK_WEB_HOST",  "VELLOMAR_INSTAGRAM_WEB_HOST",
+                                   "VELLOMAR_LINKEDIN_REST_HOST", "VELLOMAR_LINKEDIN_SIGNIN_HOST",
+                                   "VELLOMAR_GOOGLE_TOKEN_HOST",  "VELLOMAR_GOOGLE_API_HOST"};
+    for (const char* variable : hostVariables) qputenv(variable, hosts.base());
+    const auto keyring = std::make_shared<StallingKeyring>();
+    const KeychainManager seeded(keyring);
+    seeded.save(QStringLiteral("ig-token"), KeychainKey::igAccessToken);
+    seeded.save(QStringLiteral("li-token"), KeychainKey::liAccessToken);
+
+    AppEnvironment::Options options;
+    options.secretStore = keyring;
+    auto root = std::make_unique<AppEnvironment>(options);
+    for (const char* variable : hostVariables) qunsetenv(variable);
+    const PlatformServices services = root->services();
+    keyring->arm();
+    for (PlatformService* service : services.all()) {
+        (void)service->refreshConfigured();
+    }
+    (void)services.facebook->connectFacebook();
+    (void)services.instagram->setup();
+    (void)services.linkedin->disconnect();
+    ASSERT_TRUE(keyring->waitUntilHolding(10s));
+
+    QElapsedTimer clock;
+    clock.start();
+    root.reset();
+    EXPECT_LT(clock.elapsed(), 1000);
+
+    keyring->release();
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    // The work went on: the Page search reached its host, the disconnect its keychain.
+    EXPECT_FALSE(hosts.requests("GET", "/v25.0/me/accounts").empty());
+    EXPECT_EQ(seeded.load(KeychainKey::liAccessToken), std::nullopt);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ protected:
 
     FakeServer fake;
     FakeTime time;
-    MemorySecretStore store;
+    std::shared_ptr<MemorySecretStore> store = std::make_shared<MemorySecretStore>();
     KeychainManager keychain;
     DeploymentSettings settings;
     std::unique_ptr<NativeLinkedInBackend> backend;

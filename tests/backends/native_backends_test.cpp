@@ -14,10 +14,11 @@
 using namespace vellomar;
 
 TEST(NativeBackends, EachStandsOnItsPlatformsFrame) {
-    MemorySecretStore store;
+    std::shared_ptr<MemorySecretStore> store = std::make_shared<MemorySecretStore>();
     KeychainManager keychain(store);
     QTemporaryDir folder;
-    Preferences preferences(folder.filePath(QStringLiteral("prefs.ini")));
+    std::shared_ptr<Preferences> preferences =
+        std::make_shared<Preferences>(folder.filePath(QStringLiteral("prefs.ini")));
     NativeFacebookBackend facebook(keychain);
     NativeInstagramBackend instagram(keychain, CancellableWait(), DeploymentSettings(), preferences);
     NativeLinkedInBackend linkedIn(keychain, CancellableWait(), DeploymentSettings());
@@ -37,7 +38,7 @@ TEST(NativeBackends, EachStandsOnItsPlatformsFrame) {
 }
 
 TEST(NativeBackends, LinkedInDisconnectDeletesOnlyItsFourItems) {
-    MemorySecretStore store;
+    std::shared_ptr<MemorySecretStore> store = std::make_shared<MemorySecretStore>();
     KeychainManager keychain(store);
     for (const KeychainKey key : allKeychainKeys()) {
         keychain.save(QStringLiteral("value"), key);
@@ -62,8 +63,9 @@ TEST(NativeBackends, AnUploadWithTheKeyringLockedSaysSoInsteadOfAskingForASignIn
     settings.googleClientId = settings.googleClientSecret = QStringLiteral("client");
     settings.linkedInClientId = settings.linkedInClientSecret = QStringLiteral("client");
     QTemporaryDir folder;
-    Preferences preferences(folder.filePath(QStringLiteral("prefs.ini")));
-    MemorySecretStore store;
+    std::shared_ptr<Preferences> preferences =
+        std::make_shared<Preferences>(folder.filePath(QStringLiteral("prefs.ini")));
+    std::shared_ptr<MemorySecretStore> store = std::make_shared<MemorySecretStore>();
     KeychainManager keychain(store);
     for (const KeychainKey key : allKeychainKeys()) {
         keychain.save(QStringLiteral("1234567890"), key);
@@ -99,12 +101,12 @@ TEST(NativeBackends, AnUploadWithTheKeyringLockedSaysSoInsteadOfAskingForASignIn
         return progress.message;
     };
 
-    store.lock();
+    store->lock();
     for (const auto& c : cases) {
         EXPECT_EQ(failure(c), *KeychainError::unreachable().errorDescription()) << c.withoutAccount;
     }
     // With the keyring open and nothing in it, each platform asks for its own sign-in.
-    store.unlock();
+    store->unlock();
     keychain.removeAll(allKeychainKeys());
     for (const auto& c : cases) {
         EXPECT_EQ(failure(c), QString::fromUtf8(c.withoutAccount));

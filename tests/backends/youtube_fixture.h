@@ -69,7 +69,7 @@ protected:
         return path;
     }
 
-    MemorySecretStore store;
+    std::shared_ptr<MemorySecretStore> store = std::make_shared<MemorySecretStore>();
     KeychainManager keychain;
     FakeServer google;
     DeploymentSettings settings;

@@ -249,7 +249,7 @@ TEST_F(YouTubeSignIn, ExchangeAnswersDecideWhatIsStored) {
         if (test.earlierRefresh != nullptr) {
             keychain.save(QString::fromLatin1(test.earlierRefresh), KeychainKey::ytRefreshToken);
         }
-        store.failAddsWith(test.failAddsWith);
+        store->failAddsWith(test.failAddsWith);
         google.reply("POST", "/token", test.reply);
 
         // The exchange as a sign-in task runs it, with a way to see how it ended.
@@ -267,7 +267,7 @@ TEST_F(YouTubeSignIn, ExchangeAnswersDecideWhatIsStored) {
             }
         });
         const std::optional<QString> text = failure.get();
-        store.failAddsWith(std::nullopt);
+        store->failAddsWith(std::nullopt);
 
         if (test.failure == nullptr) {
             EXPECT_EQ(text, std::nullopt);

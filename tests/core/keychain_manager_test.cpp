@@ -11,7 +11,7 @@ const QString service = QStringLiteral("me.vellomar.app");
 
 class KeychainManagerTest : public ::testing::Test {
 protected:
-    MemorySecretStore store;
+    std::shared_ptr<MemorySecretStore> store = std::make_shared<MemorySecretStore>();
     KeychainManager keychain{store};
 };
 
@@ -34,8 +34,8 @@ TEST(KeychainKey, AccountNamesAreTheThirteenFixedNamesInOrder) {
 
 TEST_F(KeychainManagerTest, SavingEmptyTextForAMissingItemChangesNothing) {
     EXPECT_NO_THROW(keychain.save(QString(), KeychainKey::fbPageId));
-    EXPECT_EQ(store.itemCount(), 0);
-    EXPECT_EQ(store.addCount(), 0);
+    EXPECT_EQ(store->itemCount(), 0);
+    EXPECT_EQ(store->addCount(), 0);
 }
 
 TEST_F(KeychainManagerTest, SecondSaveReplacesTheTextInPlace) {
@@ -43,16 +43,16 @@ TEST_F(KeychainManagerTest, SecondSaveReplacesTheTextInPlace) {
     EXPECT_EQ(keychain.load(KeychainKey::ytAccessToken), QStringLiteral("abc"));
     keychain.save(QStringLiteral("déjà — vu…"), KeychainKey::ytAccessToken);
     EXPECT_EQ(keychain.load(KeychainKey::ytAccessToken), QStringLiteral("déjà — vu…"));
-    EXPECT_EQ(store.itemCount(), 1);
-    EXPECT_EQ(store.addCount(), 1);
-    EXPECT_EQ(store.read(service, QStringLiteral("me.vellomar.yt.access_token")), QByteArray("déjà — vu…"));
+    EXPECT_EQ(store->itemCount(), 1);
+    EXPECT_EQ(store->addCount(), 1);
+    EXPECT_EQ(store->read(service, QStringLiteral("me.vellomar.yt.access_token")), QByteArray("déjà — vu…"));
 }
 
 TEST_F(KeychainManagerTest, SavingEmptyTextDeletesTheItem) {
     keychain.save(QStringLiteral("abc"), KeychainKey::liPersonId);
     keychain.save(QString(), KeychainKey::liPersonId);
     EXPECT_EQ(keychain.load(KeychainKey::liPersonId), std::nullopt);
-    EXPECT_EQ(store.itemCount(), 0);
+    EXPECT_EQ(store->itemCount(), 0);
 }
 
 TEST_F(KeychainManagerTest, EmptyOrUndecodableBytesLoadAsAbsent) {
@@ -66,13 +66,13 @@ TEST_F(KeychainManagerTest, EmptyOrUndecodableBytesLoadAsAbsent) {
     };
     for (const QByteArray& bytes : cases) {
         SCOPED_TRACE(bytes.toHex().toStdString());
-        store.add(service, rawValue(KeychainKey::igAccessToken), bytes);
+        store->add(service, rawValue(KeychainKey::igAccessToken), bytes);
         EXPECT_EQ(keychain.load(KeychainKey::igAccessToken), std::nullopt);
     }
 }
 
 TEST_F(KeychainManagerTest, RefusedUpdateFailsWithItsStatusAndNeverAdds) {
-    store.failUpdatesWith(-25293);
+    store->failUpdatesWith(-25293);
     try {
         keychain.save(QStringLiteral("abc"), KeychainKey::fbPageToken);
         FAIL() << "save succeeded";
@@ -81,12 +81,12 @@ TEST_F(KeychainManagerTest, RefusedUpdateFailsWithItsStatusAndNeverAdds) {
         EXPECT_EQ(error.status(), -25293);
         EXPECT_EQ(error.errorDescription(), QStringLiteral("Keychain write failed (OSStatus -25293)"));
     }
-    EXPECT_EQ(store.addCount(), 0);
-    EXPECT_EQ(store.itemCount(), 0);
+    EXPECT_EQ(store->addCount(), 0);
+    EXPECT_EQ(store->itemCount(), 0);
 }
 
 TEST_F(KeychainManagerTest, RefusedAddFailsWithItsStatus) {
-    store.failAddsWith(-25299);
+    store->failAddsWith(-25299);
     try {
         keychain.save(QStringLiteral("abc"), KeychainKey::fbPageToken);
         FAIL() << "save succeeded";
@@ -99,7 +99,7 @@ TEST_F(KeychainManagerTest, RefusedAddFailsWithItsStatus) {
 
 TEST_F(KeychainManagerTest, RefusedDeletionFailsWithItsStatus) {
     keychain.save(QStringLiteral("abc"), KeychainKey::fbPageName);
-    store.failRemovesWith(-25308);
+    store->failRemovesWith(-25308);
     try {
         keychain.save(QString(), KeychainKey::fbPageName);
         FAIL() << "delete succeeded";
@@ -114,9 +114,9 @@ TEST_F(KeychainManagerTest, EveryKeyHasItsOwnItemUnderTheOneService) {
     for (const KeychainKey key : allKeychainKeys()) {
         keychain.save(QStringLiteral("value of ") + rawValue(key), key);
     }
-    EXPECT_EQ(store.itemCount(), 13);
+    EXPECT_EQ(store->itemCount(), 13);
     for (const KeychainKey key : allKeychainKeys()) {
-        EXPECT_EQ(store.read(service, rawValue(key)), (QStringLiteral("value of ") + rawValue(key)).toUtf8());
+        EXPECT_EQ(store->read(service, rawValue(key)), (QStringLiteral("value of ") + rawValue(key)).toUtf8());
     }
     keychain.save(QString(), KeychainKey::igBusinessId);
     EXPECT_EQ(keychain.load(KeychainKey::igBusinessId), std::nullopt);
@@ -125,21 +125,21 @@ TEST_F(KeychainManagerTest, EveryKeyHasItsOwnItemUnderTheOneService) {
 
 TEST_F(KeychainManagerTest, RemoveAllGoesOnPastFailures) {
     keychain.save(QStringLiteral("a"), KeychainKey::liAccessToken);
-    store.failRemovesWith(-25308);
+    store->failRemovesWith(-25308);
     const QList<KeychainKey> keys = {KeychainKey::liAccessToken, KeychainKey::liRefreshToken, KeychainKey::liPersonId};
     EXPECT_NO_THROW(keychain.removeAll(keys));
-    EXPECT_EQ(store.removedAccounts(), (QList<QString>{"me.vellomar.li.access_token", "me.vellomar.li.refresh_token",
-                                                       "me.vellomar.li.person_id"}));
+    EXPECT_EQ(store->removedAccounts(), (QList<QString>{"me.vellomar.li.access_token", "me.vellomar.li.refresh_token",
+                                                        "me.vellomar.li.person_id"}));
 }
 
 TEST(KeychainManagerUnavailable, WithoutAReachableStoreReadsAreAbsentAndWritesFail) {
-    UnavailableSecretStore unavailable;
+    std::shared_ptr<UnavailableSecretStore> unavailable = std::make_shared<UnavailableSecretStore>();
     const KeychainManager keychain(unavailable);
     EXPECT_EQ(keychain.load(KeychainKey::ytRefreshToken), std::nullopt);
     EXPECT_THROW(keychain.save(QStringLiteral("x"), KeychainKey::ytRefreshToken), KeychainError);
 
-    MemorySecretStore store;
+    std::shared_ptr<MemorySecretStore> store = std::make_shared<MemorySecretStore>();
     const KeychainManager reachable(store);
     reachable.save(QStringLiteral("x"), KeychainKey::ytRefreshToken);
-    EXPECT_EQ(store.itemCount(), 1);
+    EXPECT_EQ(store->itemCount(), 1);
 }

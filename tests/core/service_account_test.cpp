@@ -36,7 +36,7 @@ protected:
         }
     }
 
-    MemorySecretStore secrets;
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     KeychainManager keychain{secrets};
     std::shared_ptr<StrictMock<FakeFacebookBackend>> facebookBackend =
         std::make_shared<StrictMock<FakeFacebookBackend>>();
@@ -84,7 +84,7 @@ TEST_F(ServiceAccount, ConfiguredMeansWhatEachPlatformSays) {
         {Platform::youtube, {}, Answer::fails, false},
     };
     for (const Case& c : cases) {
-        MemorySecretStore caseSecrets;
+        std::shared_ptr<MemorySecretStore> caseSecrets = std::make_shared<MemorySecretStore>();
         KeychainManager caseKeychain(caseSecrets);
         for (const KeychainKey key : c.stored) {
             caseKeychain.save(QStringLiteral("x"), key);
@@ -155,7 +155,7 @@ TEST_F(ServiceAccount, DisconnectDeletesItsItemsInOrderAfterEndingASignIn) {
         {Platform::linkedin, {}},  // the backend deletes its own
     };
     for (const Case& c : cases) {
-        MemorySecretStore caseSecrets;
+        std::shared_ptr<MemorySecretStore> caseSecrets = std::make_shared<MemorySecretStore>();
         KeychainManager caseKeychain(caseSecrets);
         for (const KeychainKey key : allKeychainKeys()) {
             caseKeychain.save(QStringLiteral("x"), key);
@@ -171,7 +171,7 @@ TEST_F(ServiceAccount, DisconnectDeletesItsItemsInOrderAfterEndingASignIn) {
         std::atomic<int> deletedBeforeSignInEnded{-1};
         // Ending the sign-in fails here: the items go all the same.
         const auto endSignIn = [&] {
-            deletedBeforeSignInEnded = static_cast<int>(caseSecrets.removedAccounts().size());
+            deletedBeforeSignInEnded = static_cast<int>(caseSecrets->removedAccounts().size());
             throw std::runtime_error("no sign-in");
         };
         ::testing::Sequence order;
@@ -203,7 +203,7 @@ TEST_F(ServiceAccount, DisconnectDeletesItsItemsInOrderAfterEndingASignIn) {
         for (const KeychainKey key : c.deleted) {
             expected << rawValue(key);
         }
-        EXPECT_EQ(caseSecrets.removedAccounts().join(u' ').toStdString(), expected.join(u' ').toStdString());
+        EXPECT_EQ(caseSecrets->removedAccounts().join(u' ').toStdString(), expected.join(u' ').toStdString());
         if (c.platform == Platform::instagram) {
             EXPECT_FALSE(instagramService.configured());
             EXPECT_EQ(instagramService.tokenInfo().status, TokenStatus::missing);
@@ -403,7 +403,7 @@ TEST_F(InstagramTokenCheckTest, EveryCheckIsAnnounced) {
 namespace {
 
 TEST(ServiceLifetime, AnAnswerArrivingAfterTheServiceIsGoneIsDropped) {
-    MemorySecretStore secrets;
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     KeychainManager keychain(secrets);
     auto backend = std::make_shared<StrictMock<FakeYouTubeBackend>>();
     std::promise<void> release;

@@ -53,7 +53,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    MemorySecretStore store;
+    std::shared_ptr<MemorySecretStore> store = std::make_shared<MemorySecretStore>();
     KeychainManager keychain{store};
     QDateTime now = QDateTime(QDate(2026, 5, 1), QTime(12, 0), Qt::UTC);
     PollSettings polling;

@@ -49,11 +49,11 @@ QList<StoredItem> storedItems(const QString& itemService, const QString& account
 }  // namespace
 
 TEST(LibsecretStore, WritesReadsReplacesInPlaceAndDeletes) {
-    LibsecretStore store;
+    std::shared_ptr<LibsecretStore> store = std::make_shared<LibsecretStore>();
     const QString account = QStringLiteral("me.vellomar.yt.access_token");
-    EXPECT_TRUE(store.isReachable());
-    ASSERT_EQ(store.add(service, account, "first"), SecretStore::success);
-    EXPECT_EQ(store.read(service, account), QByteArray("first"));
+    EXPECT_TRUE(store->isReachable());
+    ASSERT_EQ(store->add(service, account, "first"), SecretStore::success);
+    EXPECT_EQ(store->read(service, account), QByteArray("first"));
 
     const QList<StoredItem> added = storedItems(service, account);
     ASSERT_EQ(added.size(), 1);
@@ -63,48 +63,48 @@ TEST(LibsecretStore, WritesReadsReplacesInPlaceAndDeletes) {
     EXPECT_EQ(added[0].serviceAttribute, service);
     EXPECT_EQ(added[0].accountAttribute, account);
 
-    ASSERT_EQ(store.update(service, account, "second"), SecretStore::success);
-    EXPECT_EQ(store.read(service, account), QByteArray("second"));
+    ASSERT_EQ(store->update(service, account, "second"), SecretStore::success);
+    EXPECT_EQ(store->read(service, account), QByteArray("second"));
     const QList<StoredItem> updated = storedItems(service, account);
     ASSERT_EQ(updated.size(), 1);
     EXPECT_EQ(updated[0].path, added[0].path);
 
-    EXPECT_EQ(store.remove(service, account), SecretStore::success);
-    EXPECT_EQ(store.read(service, account), std::nullopt);
+    EXPECT_EQ(store->remove(service, account), SecretStore::success);
+    EXPECT_EQ(store->read(service, account), std::nullopt);
     EXPECT_TRUE(storedItems(service, account).isEmpty());
-    EXPECT_EQ(store.remove(service, account), SecretStore::itemNotFound);
-    EXPECT_EQ(store.update(service, account, "third"), SecretStore::itemNotFound);
+    EXPECT_EQ(store->remove(service, account), SecretStore::itemNotFound);
+    EXPECT_EQ(store->update(service, account, "third"), SecretStore::itemNotFound);
     EXPECT_TRUE(storedItems(service, account).isEmpty());
 }
 
 TEST(LibsecretStore, ServiceAndAccountTogetherAddressAnItem) {
-    LibsecretStore store;
+    std::shared_ptr<LibsecretStore> store = std::make_shared<LibsecretStore>();
     const QString account = QStringLiteral("me.vellomar.fb.page_id");
     const QString other = QStringLiteral("me.vellomar.fb.page_name");
     const QString otherService = QStringLiteral("me.vellomar.elsewhere");
-    ASSERT_EQ(store.add(service, account, "1"), SecretStore::success);
-    ASSERT_EQ(store.add(service, other, "2"), SecretStore::success);
-    ASSERT_EQ(store.add(otherService, account, "3"), SecretStore::success);
-    EXPECT_EQ(store.read(service, account), QByteArray("1"));
-    EXPECT_EQ(store.read(service, other), QByteArray("2"));
-    EXPECT_EQ(store.read(otherService, account), QByteArray("3"));
-    EXPECT_EQ(store.remove(service, account), SecretStore::success);
-    EXPECT_EQ(store.read(service, other), QByteArray("2"));
-    EXPECT_EQ(store.read(otherService, account), QByteArray("3"));
+    ASSERT_EQ(store->add(service, account, "1"), SecretStore::success);
+    ASSERT_EQ(store->add(service, other, "2"), SecretStore::success);
+    ASSERT_EQ(store->add(otherService, account, "3"), SecretStore::success);
+    EXPECT_EQ(store->read(service, account), QByteArray("1"));
+    EXPECT_EQ(store->read(service, other), QByteArray("2"));
+    EXPECT_EQ(store->read(otherService, account), QByteArray("3"));
+    EXPECT_EQ(store->remove(service, account), SecretStore::success);
+    EXPECT_EQ(store->read(service, other), QByteArray("2"));
+    EXPECT_EQ(store->read(otherService, account), QByteArray("3"));
 }
 
 TEST(LibsecretStore, BytesThatAreNotUtf8ComeBackUnchangedAndLoadAsAbsent) {
-    LibsecretStore store;
+    std::shared_ptr<LibsecretStore> store = std::make_shared<LibsecretStore>();
     const KeychainManager keychain(store);
     const QString account = rawValue(KeychainKey::igBusinessId);
     const QByteArray bytes("\xff\xfe\x00\x80z", 5);
-    ASSERT_EQ(store.add(service, account, bytes), SecretStore::success);
-    EXPECT_EQ(store.read(service, account), bytes);
+    ASSERT_EQ(store->add(service, account, bytes), SecretStore::success);
+    EXPECT_EQ(store->read(service, account), bytes);
     EXPECT_EQ(keychain.load(KeychainKey::igBusinessId), std::nullopt);
 }
 
 TEST(LibsecretStore, KeychainSavesKeepOneItemPerKey) {
-    LibsecretStore store;
+    std::shared_ptr<LibsecretStore> store = std::make_shared<LibsecretStore>();
     const KeychainManager keychain(store);
     const QString account = rawValue(KeychainKey::liRefreshToken);
     EXPECT_NO_THROW(keychain.save(QString(), KeychainKey::liRefreshToken));
@@ -123,12 +123,12 @@ TEST(LibsecretStore, KeychainSavesKeepOneItemPerKey) {
 
 // Run on a private bus where no Secret Service answers.
 TEST(NoSecretService, ReadsAreAbsentAndWritesFail) {
-    LibsecretStore store;
+    std::shared_ptr<LibsecretStore> store = std::make_shared<LibsecretStore>();
     const QString account = rawValue(KeychainKey::ytRefreshToken);
-    EXPECT_FALSE(store.isReachable());
-    EXPECT_EQ(store.read(service, account), std::nullopt);
+    EXPECT_FALSE(store->isReachable());
+    EXPECT_EQ(store->read(service, account), std::nullopt);
     for (const int status :
-         {store.update(service, account, "x"), store.add(service, account, "x"), store.remove(service, account)}) {
+         {store->update(service, account, "x"), store->add(service, account, "x"), store->remove(service, account)}) {
         EXPECT_LT(status, 0);
         EXPECT_NE(status, SecretStore::itemNotFound);
     }
@@ -145,9 +145,9 @@ TEST(NoSecretService, ReadsAreAbsentAndWritesFail) {
 
 // Run on its own keyring session, which it leaves locked.
 TEST(LockedKeyring, IsUnreachableAndKeepsItsItems) {
-    LibsecretStore store;
+    std::shared_ptr<LibsecretStore> store = std::make_shared<LibsecretStore>();
     const QString account = rawValue(KeychainKey::liAccessToken);
-    ASSERT_EQ(store.add(service, account, "kept"), SecretStore::success);
+    ASSERT_EQ(store->add(service, account, "kept"), SecretStore::success);
 
     GError* error = nullptr;
     SecretService* secrets = secret_service_get_sync(SECRET_SERVICE_LOAD_COLLECTIONS, nullptr, &error);
@@ -159,8 +159,8 @@ TEST(LockedKeyring, IsUnreachableAndKeepsItsItems) {
     g_list_free_full(collections, g_object_unref);
     g_object_unref(secrets);
 
-    EXPECT_FALSE(store.isReachable());
+    EXPECT_FALSE(store->isReachable());
     EXPECT_FALSE(KeychainManager(store).isReachable());
-    EXPECT_EQ(store.read(service, account), std::nullopt);
+    EXPECT_EQ(store->read(service, account), std::nullopt);
     EXPECT_EQ(storedItems(service, account).size(), 1);
 }

@@ -69,7 +69,7 @@ protected:
     QTemporaryDir dir;
     QTemporaryDir preferencesDir;
     Preferences preferences{preferencesDir.filePath(QStringLiteral("prefs.ini"))};
-    MemorySecretStore secrets;
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     KeychainManager keychain{secrets};
     std::shared_ptr<FakeReelLinks> links = std::make_shared<FakeReelLinks>();
 };

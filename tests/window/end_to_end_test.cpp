@@ -110,7 +110,7 @@ protected:
 
         ContentView::Environment environment;
         environment.services = {facebook.get(), instagram.get(), linkedin.get(), youtube.get()};
-        environment.preferences = &preferences;
+        environment.preferences = preferences.get();
         environment.keychain = &keychain;
         environment.drafts = &drafts;
         environment.history = &history;
@@ -152,7 +152,7 @@ protected:
             keychain.save(value, key);
         }
         // The Instagram token was renewed just now: no renewal before the run.
-        preferences.setDate(InstagramAccount::lastRefreshedKey, backendClock);
+        preferences->setDate(InstagramAccount::lastRefreshedKey, backendClock);
     }
 
     // The four platforms' public interfaces on one fake host.
@@ -219,7 +219,7 @@ protected:
     UploadAnalyticsStore::Dependencies historyOnFile() {
         UploadAnalyticsStore::Dependencies dependencies;
         dependencies.folder = folder.path();
-        dependencies.preferences = &preferences;
+        dependencies.preferences = preferences.get();
         return dependencies;
     }
 
@@ -233,8 +233,9 @@ protected:
 
     QTemporaryDir folder;
     QString clip;
-    Preferences preferences{folder.filePath(QStringLiteral("preferences.ini"))};
-    MemorySecretStore secrets;
+    std::shared_ptr<Preferences> preferences =
+        std::make_shared<Preferences>(folder.filePath(QStringLiteral("preferences->ini")));
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     KeychainManager keychain{secrets, QStringLiteral("test.vellomar")};
     UploadAnalyticsStore history{historyOnFile()};
     DraftsStore drafts{folder.path()};

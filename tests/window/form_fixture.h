@@ -19,7 +19,7 @@ namespace vellomar::testing {
 struct FormFixture {
     QTemporaryDir folder;
     Preferences preferences{folder.filePath(QStringLiteral("preferences.ini"))};
-    MemorySecretStore secrets;
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     KeychainManager keychain{secrets, QStringLiteral("test.vellomar")};
     UploadAnalyticsStore history{UploadAnalyticsStore::Dependencies{}};
     ScriptedFilePicker picker;

@@ -135,7 +135,7 @@ struct WindowFixture {
 
     QTemporaryDir folder;
     Preferences preferences{folder.filePath(QStringLiteral("preferences.ini"))};
-    MemorySecretStore secrets;
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     KeychainManager keychain{secrets, QStringLiteral("test.vellomar")};
     UploadAnalyticsStore history{UploadAnalyticsStore::Dependencies{}};
     DraftsStore drafts{QString()};

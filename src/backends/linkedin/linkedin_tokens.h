@@ -26,7 +26,7 @@ public:
 
     static inline const QString oauthScopes = QStringLiteral("w_member_social, openid, profile");
 
-    LinkedInTokens(KeychainManager& keychain, const DeploymentSettings& settings, HttpSend send, Clock now,
+    LinkedInTokens(const KeychainManager& keychain, const DeploymentSettings& settings, HttpSend send, Clock now,
                    Commit commit = Commit())
         : keychain_(keychain),
           settings_(settings),
@@ -47,7 +47,7 @@ private:
     // Throws TaskCancelled when the write is refused.
     void store(const std::function<void()>& write) const;
 
-    KeychainManager& keychain_;
+    const KeychainManager& keychain_;
     const DeploymentSettings& settings_;
     HttpSend send_;
     Clock now_;

@@ -34,8 +34,8 @@ public:
     static inline const QString doneMessage = QStringLiteral("Posted to LinkedIn!");
 
     // `startBudget` records the run's budget in the backend.
-    LinkedInUploadRun(const LinkedInRunContext& context, KeychainManager& keychain, const DeploymentSettings& settings,
-                      std::function<void(const LinkedInUploadBudget&)> startBudget)
+    LinkedInUploadRun(const LinkedInRunContext& context, const KeychainManager& keychain,
+                      const DeploymentSettings& settings, std::function<void(const LinkedInUploadBudget&)> startBudget)
         : context_(context), keychain_(keychain), settings_(settings), startBudget_(std::move(startBudget)) {}
 
     // The post's link; throws whatever ended the run.
@@ -46,7 +46,7 @@ public:
 
 private:
     const LinkedInRunContext& context_;
-    KeychainManager& keychain_;
+    const KeychainManager& keychain_;
     const DeploymentSettings& settings_;
     std::function<void(const LinkedInUploadBudget&)> startBudget_;
 };

@@ -9,7 +9,7 @@
 namespace vellomar {
 
 InstagramAccount::InstagramAccount(const MetaEndpoints& endpoints, const RequestSender& sender,
-                                   KeychainManager& keychain)
+                                   const KeychainManager& keychain)
     : endpoints_(endpoints), sender_(sender), keychain_(keychain) {}
 
 void InstagramAccount::refreshTokenIfNeeded(Preferences& preferences, const QDateTime& now) const {

@@ -20,7 +20,7 @@ public:
     static inline const QString lastRefreshedKey = QStringLiteral("ig.token.lastRefreshed");
     static constexpr std::chrono::seconds renewalPeriod{2'592'000};
 
-    InstagramAccount(const MetaEndpoints& endpoints, const RequestSender& sender, KeychainManager& keychain);
+    InstagramAccount(const MetaEndpoints& endpoints, const RequestSender& sender, const KeychainManager& keychain);
 
     // Swaps the stored token for a new long-lived one when no renewal is
     // recorded or the last is more than 30 days before `now`. Never fails;
@@ -34,7 +34,7 @@ public:
 private:
     const MetaEndpoints& endpoints_;
     const RequestSender& sender_;
-    KeychainManager& keychain_;
+    const KeychainManager& keychain_;
 };
 
 }  // namespace vellomar

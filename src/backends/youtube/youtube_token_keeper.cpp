@@ -38,9 +38,9 @@ JsonRecord tokenAnswer(const QByteArray& body) {
 
 }  // namespace
 
-YouTubeTokenKeeper::YouTubeTokenKeeper(KeychainManager& keychain, DeploymentSettings settings, HttpClient http,
+YouTubeTokenKeeper::YouTubeTokenKeeper(KeychainManager keychain, DeploymentSettings settings, HttpClient http,
                                        CancellableWait waits, std::chrono::milliseconds requestTimeout)
-    : keychain_(keychain),
+    : keychain_(std::move(keychain)),
       settings_(std::move(settings)),
       http_(http),
       waits_(std::move(waits)),

@@ -25,7 +25,7 @@ namespace vellomar {
 // callers that find the token expired together share one refresh request.
 class YouTubeTokenKeeper {
 public:
-    YouTubeTokenKeeper(KeychainManager& keychain, DeploymentSettings settings, HttpClient http, CancellableWait waits,
+    YouTubeTokenKeeper(KeychainManager keychain, DeploymentSettings settings, HttpClient http, CancellableWait waits,
                        std::chrono::milliseconds requestTimeout);
 
     // A refresh token is stored and a valid access token can be had. Never throws.
@@ -51,7 +51,7 @@ private:
     QString refreshedAccessToken(const std::stop_token& stop);
     HttpRequest tokenRequest(const QueryPairs& fields) const;
 
-    KeychainManager& keychain_;
+    const KeychainManager keychain_;
     const DeploymentSettings settings_;
     const HttpClient http_;
     const CancellableWait waits_;

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <stdexcept>
+
 namespace vellomar {
 namespace {
 
@@ -18,10 +20,15 @@ std::optional<QString> decodeUtf8(const QByteArray& bytes) {
 
 }  // namespace
 
-KeychainManager::KeychainManager(SecretStore& store, QString service) : store_(store), service_(std::move(service)) {}
+KeychainManager::KeychainManager(std::shared_ptr<SecretStore> store, QString service)
+    : store_(std::move(store)), service_(std::move(service)) {
+    if (!store_) {
+        throw std::logic_error("the keychain needs a secret store");
+    }
+}
 
 std::optional<QString> KeychainManager::load(KeychainKey key) const {
-    const std::optional<QByteArray> data = store_.read(service_, rawValue(key));
+    const std::optional<QByteArray> data = store_->read(service_, rawValue(key));
     if (!data || data->isEmpty()) {
         return std::nullopt;
     }
@@ -38,7 +45,7 @@ std::optional<QString> KeychainManager::load(KeychainKey key) const {
 void KeychainManager::save(const QString& value, KeychainKey key) const {
     const QString account = rawValue(key);
     if (value.isEmpty()) {
-        const int status = store_.remove(service_, account);
+        const int status = store_->remove(service_, account);
         if (status != SecretStore::success && status != SecretStore::itemNotFound) {
             throw KeychainError::deleteFailed(status);
         }
@@ -48,20 +55,20 @@ void KeychainManager::save(const QString& value, KeychainKey key) const {
         rememberSecret(value);
     }
     const QByteArray data = value.toUtf8();
-    const int updated = store_.update(service_, account, data);
+    const int updated = store_->update(service_, account, data);
     if (updated == SecretStore::success) {
         return;
     }
     if (updated != SecretStore::itemNotFound) {
         throw KeychainError::saveFailed(updated);
     }
-    const int added = store_.add(service_, account, data);
+    const int added = store_->add(service_, account, data);
     if (added != SecretStore::success) {
         throw KeychainError::saveFailed(added);
     }
 }
 
-bool KeychainManager::isReachable() const { return store_.isReachable(); }
+bool KeychainManager::isReachable() const { return store_->isReachable(); }
 
 void KeychainManager::throwIfUnreachable() const {
     if (!isReachable()) {

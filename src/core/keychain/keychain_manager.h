@@ -6,17 +6,22 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace vellomar {
 
 // Reads and writes the credential items; writing the empty text deletes one.
 // Stateless apart from the store it stands on; safe from any thread when the store is.
+// Copies share the store, which lives as long as any copy: work on another thread
+// keeps a copy, so a keyring call that answers after the program let go of its
+// own still ends against a live store.
 class KeychainManager {
 public:
     static inline const QString defaultService = QStringLiteral("me.vellomar.app");
 
-    explicit KeychainManager(SecretStore& store, QString service = defaultService);
+    // Throws std::logic_error without a store.
+    explicit KeychainManager(std::shared_ptr<SecretStore> store, QString service = defaultService);
 
     std::optional<QString> load(KeychainKey key) const;
     // Throws KeychainError.
@@ -32,7 +37,7 @@ public:
     void throwIfUnreachable() const;
 
 private:
-    SecretStore& store_;
+    std::shared_ptr<SecretStore> store_;
     QString service_;
 };
 

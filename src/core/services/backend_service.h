@@ -13,16 +13,19 @@ namespace vellomar {
 // A platform service over its backend interface: the upload-side calls every
 // backend has, and the account steps the services share. Backend calls that may
 // block run on the thread pool and report back on the main thread; the worker
-// holds the backend, never the service.
+// holds its own share of the backend and the keychain, never the service, so the
+// program can let go of them while a keyring call is still under way.
 template <typename Backend>
 class BackendService : public PlatformService {
 public:
     SignInOutcome signInOutcome() const override { return backend_->signInOutcome(); }
 
 protected:
-    BackendService(Platform platform, std::shared_ptr<Backend> backend, KeychainManager& keychain, PollSettings polling,
+    BackendService(Platform platform, std::shared_ptr<Backend> backend, KeychainManager keychain, PollSettings polling,
                    QObject* parent)
-        : PlatformService(platform, std::move(polling), parent), backend_(std::move(backend)), keychain_(keychain) {}
+        : PlatformService(platform, std::move(polling), parent),
+          backend_(std::move(backend)),
+          keychain_(std::move(keychain)) {}
 
     BackendProgress pollBackend() override { return backend_->pollProgress(); }
     void cancelBackendUpload() override { backend_->cancelUpload(); }
@@ -56,14 +59,14 @@ protected:
             bool configured = false;
             bool keyringReachable = true;
         };
-        auto answer = runInBackground([read = std::move(read), keychain = &keychain_] {
+        auto answer = runInBackground([read = std::move(read), keychain = keychain_] {
             Answer found;
             try {
                 found.configured = read();
             } catch (...) {
                 found.configured = false;
             }
-            found.keyringReachable = found.configured || keychain->isReachable();
+            found.keyringReachable = found.configured || keychain.isReachable();
             return found;
         });
         return continueOn(this, answer, [this, afterwards](QFuture<Answer> done) {
@@ -79,20 +82,19 @@ protected:
     // deleted in turn (failures ignored). Then `followUp` on the main thread.
     template <typename Forget, typename FollowUp>
     QFuture<void> forgetAccount(Forget forget, QList<KeychainKey> items, FollowUp followUp) {
-        KeychainManager* keychain = &keychain_;
-        auto forgotten = runInBackground([backend = backend_, forget, items, keychain]() mutable {
+        auto forgotten = runInBackground([backend = backend_, forget, items, keychain = keychain_]() mutable {
             try {
                 forget(*backend);
             } catch (...) {
                 // The items go all the same.
             }
-            keychain->removeAll(items);
+            keychain.removeAll(items);
         });
         return continueOn(this, forgotten, [followUp](QFuture<void>) mutable { return followUp(); });
     }
 
     const std::shared_ptr<Backend> backend_;
-    KeychainManager& keychain_;
+    const KeychainManager keychain_;
 };
 
 }  // namespace vellomar

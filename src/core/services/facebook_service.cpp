@@ -5,9 +5,9 @@
 
 namespace vellomar {
 
-FacebookService::FacebookService(std::shared_ptr<FacebookBackend> backend, KeychainManager& keychain,
+FacebookService::FacebookService(std::shared_ptr<FacebookBackend> backend, KeychainManager keychain,
                                  PollSettings polling, QObject* parent)
-    : BackendService(Platform::facebook, std::move(backend), keychain, std::move(polling), parent) {}
+    : BackendService(Platform::facebook, std::move(backend), std::move(keychain), std::move(polling), parent) {}
 
 void FacebookService::upload(const QUrl& videoURL, const QString& caption, const QString& title, bool postToFeed,
                              const std::optional<QUrl>& coverURL) {

@@ -11,7 +11,7 @@ class FacebookService : public BackendService<FacebookBackend> {
     Q_OBJECT
 
 public:
-    explicit FacebookService(std::shared_ptr<FacebookBackend> backend, KeychainManager& keychain,
+    explicit FacebookService(std::shared_ptr<FacebookBackend> backend, KeychainManager keychain,
                              PollSettings polling = {}, QObject* parent = nullptr);
 
     void upload(const QUrl& videoURL, const QString& caption, const QString& title, bool postToFeed,

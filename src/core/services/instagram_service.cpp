@@ -3,8 +3,8 @@
 namespace vellomar {
 
 InstagramService::InstagramService(std::shared_ptr<InstagramBackend> backend, DeploymentSettings hosts,
-                                   KeychainManager& keychain, PollSettings polling, HttpClient http, QObject* parent)
-    : BackendService(Platform::instagram, std::move(backend), keychain, std::move(polling), parent),
+                                   KeychainManager keychain, PollSettings polling, HttpClient http, QObject* parent)
+    : BackendService(Platform::instagram, std::move(backend), std::move(keychain), std::move(polling), parent),
       tokenCheck_(std::move(hosts), std::move(http)) {}
 
 void InstagramService::upload(const QUrl& videoURL, const QString& caption, bool shareToFeed,
@@ -18,9 +18,9 @@ void InstagramService::setTokenInfo(const TokenInfo& info) {
 }
 
 QFuture<void> InstagramService::refreshConfigured() {
-    return refreshConfiguredBy([keychain = &keychain_] {
-        return keychain->load(KeychainKey::igAccessToken).has_value() &&
-               keychain->load(KeychainKey::igBusinessId).has_value();
+    return refreshConfiguredBy([keychain = keychain_] {
+        return keychain.load(KeychainKey::igAccessToken).has_value() &&
+               keychain.load(KeychainKey::igBusinessId).has_value();
     });
 }
 

@@ -11,7 +11,7 @@ class InstagramService : public BackendService<InstagramBackend> {
     Q_OBJECT
 
 public:
-    InstagramService(std::shared_ptr<InstagramBackend> backend, DeploymentSettings hosts, KeychainManager& keychain,
+    InstagramService(std::shared_ptr<InstagramBackend> backend, DeploymentSettings hosts, KeychainManager keychain,
                      PollSettings polling = {}, HttpClient http = HttpClient(), QObject* parent = nullptr);
 
     void upload(const QUrl& videoURL, const QString& caption, bool shareToFeed, const std::optional<QUrl>& coverURL);

@@ -2,9 +2,9 @@
 
 namespace vellomar {
 
-LinkedInService::LinkedInService(std::shared_ptr<LinkedInBackend> backend, KeychainManager& keychain,
+LinkedInService::LinkedInService(std::shared_ptr<LinkedInBackend> backend, KeychainManager keychain,
                                  PollSettings polling, QObject* parent)
-    : BackendService(Platform::linkedin, std::move(backend), keychain, std::move(polling), parent) {}
+    : BackendService(Platform::linkedin, std::move(backend), std::move(keychain), std::move(polling), parent) {}
 
 void LinkedInService::upload(const QUrl& videoURL, const QString& title, const QString& commentary,
                              const QString& visibility, bool disableResharing, const std::optional<QUrl>& coverURL) {

@@ -9,7 +9,7 @@ class LinkedInService : public BackendService<LinkedInBackend> {
     Q_OBJECT
 
 public:
-    explicit LinkedInService(std::shared_ptr<LinkedInBackend> backend, KeychainManager& keychain,
+    explicit LinkedInService(std::shared_ptr<LinkedInBackend> backend, KeychainManager keychain,
                              PollSettings polling = {}, QObject* parent = nullptr);
 
     void upload(const QUrl& videoURL, const QString& title, const QString& commentary, const QString& visibility,

@@ -2,9 +2,9 @@
 
 namespace vellomar {
 
-YouTubeService::YouTubeService(std::shared_ptr<YouTubeBackend> backend, KeychainManager& keychain, PollSettings polling,
+YouTubeService::YouTubeService(std::shared_ptr<YouTubeBackend> backend, KeychainManager keychain, PollSettings polling,
                                QObject* parent)
-    : BackendService(Platform::youtube, std::move(backend), keychain, std::move(polling), parent) {}
+    : BackendService(Platform::youtube, std::move(backend), std::move(keychain), std::move(polling), parent) {}
 
 void YouTubeService::upload(const QUrl& videoURL, const UploadMetadata& metadata) {
     startUpload(videoURL, [&] { backend_->upload(videoURL, metadata); });

@@ -10,7 +10,7 @@ class YouTubeService : public BackendService<YouTubeBackend> {
     Q_OBJECT
 
 public:
-    explicit YouTubeService(std::shared_ptr<YouTubeBackend> backend, KeychainManager& keychain,
+    explicit YouTubeService(std::shared_ptr<YouTubeBackend> backend, KeychainManager keychain,
                             PollSettings polling = {}, QObject* parent = nullptr);
 
     void upload(const QUrl& videoURL, const UploadMetadata& metadata);

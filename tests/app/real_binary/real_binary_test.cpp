@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(dataFolder()) && QDir().mkpath(configFolder()));
         host.reply("POST", "/upload/youtube/v3/videos", FakeReply::json("{}"));
         host.fault("POST", "/upload/youtube/v3/videos", Fault::stall());
-        LibsecretStore secrets;
+        std::shared_ptr<LibsecretStore> secrets = std::make_shared<LibsecretStore>();
         KeychainManager keychain(secrets);
         keychain.removeAll(allKeychainKeys());
         const QString later = QDateTime::currentDateTimeUtc().addDays(1).toString(Qt::ISODate);

@@ -47,7 +47,7 @@ protected:
     }
 
     MetaWorld world;
-    RecordingStore store;
+    std::shared_ptr<RecordingStore> store = std::make_shared<RecordingStore>();
     KeychainManager keychain{store};
     NativeFacebookBackend facebook{keychain, world.pauses.waits(), world.settings()};
 };
@@ -56,10 +56,10 @@ TEST_F(FacebookPageSetupTest, StoresTheFirstPageAndCopiesTheInstagramTokenOnlyWh
     answerPages(R"({"data":[{"id":"111","name":"First","access_token":"p1","category":"Art"},
                             {"id":"222","name":"Second","access_token":"p2"}]})");
     keychain.save(QStringLiteral("ig-token"), KeychainKey::igAccessToken);
-    store.writes.clear();
+    store->writes.clear();
 
     facebook.setup();
-    EXPECT_EQ(store.writes,
+    EXPECT_EQ(store->writes,
               (QStringList{QStringLiteral("me.vellomar.fb.page_id"), QStringLiteral("me.vellomar.fb.page_token"),
                            QStringLiteral("me.vellomar.fb.page_name"), QStringLiteral("me.vellomar.fb.access_token")}));
     EXPECT_EQ(keychain.load(KeychainKey::fbPageId), QStringLiteral("111"));
@@ -72,16 +72,16 @@ TEST_F(FacebookPageSetupTest, StoresTheFirstPageAndCopiesTheInstagramTokenOnlyWh
 
     // With both user tokens stored, the Facebook one is used and left as it is.
     keychain.save(QStringLiteral("fb-token"), KeychainKey::fbAccessToken);
-    store.writes.clear();
+    store->writes.clear();
     facebook.setup();
     EXPECT_EQ(world.graph.requests().at(1).queryValue("access_token"), "fb-token");
-    EXPECT_FALSE(store.writes.contains(QStringLiteral("me.vellomar.fb.access_token")));
+    EXPECT_FALSE(store->writes.contains(QStringLiteral("me.vellomar.fb.access_token")));
 }
 
 TEST_F(FacebookPageSetupTest, FailuresLeaveTheStoredPageAsItWas) {
     keychain.save(QStringLiteral("fb-token"), KeychainKey::fbAccessToken);
     keychain.save(QStringLiteral("900"), KeychainKey::fbPageId);
-    store.writes.clear();
+    store->writes.clear();
     const std::pair<std::string, const char*> cases[] = {
         {R"({"data":[{"id":"1","name":"A"},{"id":"2","name":"B","access_token":"t"}]})",
          "The answer could not be read: \"access_token\" is missing"},
@@ -99,7 +99,7 @@ TEST_F(FacebookPageSetupTest, FailuresLeaveTheStoredPageAsItWas) {
     }
     answerPages(R"({"error":{"message":"bad token"}})", 400);
     EXPECT_EQ(setupFailure(), QStringLiteral("Facebook API error: Pages fetch failed (400)"));
-    EXPECT_TRUE(store.writes.isEmpty());
+    EXPECT_TRUE(store->writes.isEmpty());
     EXPECT_EQ(keychain.load(KeychainKey::fbPageId), QStringLiteral("900"));
 }
 
@@ -116,7 +116,7 @@ TEST_F(FacebookPageSetupTest, NeedsAUserTokenAndStopsAtAFailedWrite) {
     EXPECT_EQ(keychain.load(KeychainKey::fbPageToken), QStringLiteral("p1"));
 
     answerPages(R"({"data":[{"id":"333","name":"N","access_token":"p3"}]})");
-    store.refused = QStringLiteral("me.vellomar.fb.page_token");
+    store->refused = QStringLiteral("me.vellomar.fb.page_token");
     EXPECT_EQ(setupFailure(), QStringLiteral("Keychain write failed (OSStatus -1)"));
     EXPECT_EQ(keychain.load(KeychainKey::fbPageId), QStringLiteral("333"));
     EXPECT_EQ(keychain.load(KeychainKey::fbPageName), std::nullopt);
@@ -130,12 +130,13 @@ protected:
 
     MetaWorld world;
     QTemporaryDir folder;
-    Preferences preferences{folder.filePath(QStringLiteral("prefs.ini"))};
+    std::shared_ptr<Preferences> preferences =
+        std::make_shared<Preferences>(folder.filePath(QStringLiteral("prefs.ini")));
     NativeInstagramBackend instagram{world.keychain, world.pauses.waits(), world.settings(), preferences};
 };
 
 TEST_F(InstagramSetupTest, SearchesThePagesInOrderForALinkedAccount) {
-    preferences.setDate(InstagramAccount::lastRefreshedKey, world.pauses.waits().now());
+    preferences->setDate(InstagramAccount::lastRefreshedKey, world.pauses.waits().now());
     world.keychain.save(QStringLiteral("user"), KeychainKey::igAccessToken);
     world.graph.reply("GET", "/v25.0/me/accounts", FakeReply::json(R"({"data":[
         {"id":"1","access_token":"P1"}, {"id":"2"}, {"id":3}, {"id":"../x"},
@@ -160,7 +161,7 @@ TEST_F(InstagramSetupTest, FailsWithoutTokenOrAccount) {
     EXPECT_EQ(setupFailure(), QStringLiteral("No Instagram token found. Re-connect in Settings."));
     EXPECT_TRUE(world.graph.requests().empty());
 
-    preferences.setDate(InstagramAccount::lastRefreshedKey, world.pauses.waits().now());
+    preferences->setDate(InstagramAccount::lastRefreshedKey, world.pauses.waits().now());
     world.keychain.save(QStringLiteral("user"), KeychainKey::igAccessToken);
     world.keychain.save(QStringLiteral("old-id"), KeychainKey::igBusinessId);
     for (const char* body : {R"({"data":[]})", R"({"data":[1,2]})", R"({"data":"none"})"}) {
@@ -177,14 +178,14 @@ TEST_F(InstagramSetupTest, RenewsTheTokenWhenTheLastRenewalIsOverThirtyDaysOld) 
         std::function<void()> prepare;
         bool renews;
     } cases[] = {
-        {"missing", [&] { preferences.remove(InstagramAccount::lastRefreshedKey); }, true},
-        {"not a date", [&] { preferences.setString(InstagramAccount::lastRefreshedKey, QStringLiteral("yesterday")); },
+        {"missing", [&] { preferences->remove(InstagramAccount::lastRefreshedKey); }, true},
+        {"not a date", [&] { preferences->setString(InstagramAccount::lastRefreshedKey, QStringLiteral("yesterday")); },
          true},
-        {"exactly 30 days", [&] { preferences.setDate(InstagramAccount::lastRefreshedKey, now.addSecs(-2'592'000)); },
+        {"exactly 30 days", [&] { preferences->setDate(InstagramAccount::lastRefreshedKey, now.addSecs(-2'592'000)); },
          false},
-        {"a second older", [&] { preferences.setDate(InstagramAccount::lastRefreshedKey, now.addSecs(-2'592'001)); },
+        {"a second older", [&] { preferences->setDate(InstagramAccount::lastRefreshedKey, now.addSecs(-2'592'001)); },
          true},
-        {"in the future", [&] { preferences.setDate(InstagramAccount::lastRefreshedKey, now.addDays(3)); }, false},
+        {"in the future", [&] { preferences->setDate(InstagramAccount::lastRefreshedKey, now.addDays(3)); }, false},
     };
     world.graph.reply("GET", "/v25.0/oauth/access_token", FakeReply::json(R"({"access_token":"renewed"})"));
     world.graph.reply("GET", "/v25.0/me/accounts", FakeReply::json(R"({"data":[{"id":"4"}]})"));
@@ -193,7 +194,7 @@ TEST_F(InstagramSetupTest, RenewsTheTokenWhenTheLastRenewalIsOverThirtyDaysOld) 
         world.graph.clearRequests();
         world.keychain.save(QStringLiteral("old"), KeychainKey::igAccessToken);
         prepare();
-        const auto before = preferences.dateValue(InstagramAccount::lastRefreshedKey);
+        const auto before = preferences->dateValue(InstagramAccount::lastRefreshedKey);
 
         instagram.setup();
         const auto exchanges = world.graph.requests("GET", "/v25.0/oauth/access_token");
@@ -201,7 +202,7 @@ TEST_F(InstagramSetupTest, RenewsTheTokenWhenTheLastRenewalIsOverThirtyDaysOld) 
         EXPECT_EQ(world.keychain.load(KeychainKey::igAccessToken),
                   renews ? QStringLiteral("renewed") : QStringLiteral("old"))
             << name;
-        EXPECT_EQ(preferences.dateValue(InstagramAccount::lastRefreshedKey), renews ? std::optional(now) : before)
+        EXPECT_EQ(preferences->dateValue(InstagramAccount::lastRefreshedKey), renews ? std::optional(now) : before)
             << name;
         // The search uses the token as it stands after the renewal.
         EXPECT_EQ(world.graph.requests("GET", "/v25.0/me/accounts").at(0).queryValue("access_token"),
@@ -217,7 +218,7 @@ TEST_F(InstagramSetupTest, RenewsTheTokenWhenTheLastRenewalIsOverThirtyDaysOld) 
 }
 
 TEST_F(InstagramSetupTest, ARefusedRenewalChangesNothingAndAFailedWriteStillCounts) {
-    RecordingStore store;
+    std::shared_ptr<RecordingStore> store = std::make_shared<RecordingStore>();
     KeychainManager keychain(store);
     NativeInstagramBackend backend(keychain, world.pauses.waits(), world.settings(), preferences);
     keychain.save(QStringLiteral("old"), KeychainKey::igAccessToken);
@@ -226,12 +227,12 @@ TEST_F(InstagramSetupTest, ARefusedRenewalChangesNothingAndAFailedWriteStillCoun
 
     world.graph.reply("GET", "/v25.0/oauth/access_token", FakeReply::error(400));
     backend.setup();
-    EXPECT_EQ(preferences.dateValue(InstagramAccount::lastRefreshedKey), std::nullopt);
+    EXPECT_EQ(preferences->dateValue(InstagramAccount::lastRefreshedKey), std::nullopt);
     EXPECT_EQ(keychain.load(KeychainKey::igAccessToken), QStringLiteral("old"));
 
     world.graph.reply("GET", "/v25.0/oauth/access_token", FakeReply::json(R"({"access_token":"renewed"})"));
-    store.refused = rawValue(KeychainKey::igAccessToken);
+    store->refused = rawValue(KeychainKey::igAccessToken);
     backend.setup();
-    EXPECT_EQ(preferences.dateValue(InstagramAccount::lastRefreshedKey), world.pauses.waits().now());
+    EXPECT_EQ(preferences->dateValue(InstagramAccount::lastRefreshedKey), world.pauses.waits().now());
     EXPECT_EQ(keychain.load(KeychainKey::igAccessToken), QStringLiteral("old"));
 }

@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         world.keychain.save(QStringLiteral("tok"), KeychainKey::igAccessToken);
         world.keychain.save(QStringLiteral("178"), KeychainKey::igBusinessId);
-        preferences.setDate(InstagramAccount::lastRefreshedKey, world.pauses.waits().now());
+        preferences->setDate(InstagramAccount::lastRefreshedKey, world.pauses.waits().now());
         world.graph.reply("POST", "/v25.0/178/media", FakeReply::json(R"({"id":"17900"})"));
         world.graph.reply("GET", "/v25.0/17900", FakeReply::json(R"({"status_code":"FINISHED"})"));
         world.graph.reply("POST", "/v25.0/178/media_publish", FakeReply::json(R"({"id":"18000"})"));
@@ -50,14 +50,15 @@ protected:
 
     MetaWorld world;
     QTemporaryDir folder;
-    Preferences preferences{folder.filePath(QStringLiteral("prefs.ini"))};
+    std::shared_ptr<Preferences> preferences =
+        std::make_shared<Preferences>(folder.filePath(QStringLiteral("prefs.ini")));
     QByteArray videoBytes = QByteArray(4000, 'i');
     QUrl video = world.file(QStringLiteral("reel.mp4"), videoBytes);
     NativeInstagramBackend backend{world.keychain, world.pauses.waits(), world.settings(), preferences};
 };
 
 TEST_F(InstagramRunTest, RenewsFirstThenPublishesTheRelayCopy) {
-    preferences.remove(InstagramAccount::lastRefreshedKey);
+    preferences->remove(InstagramAccount::lastRefreshedKey);
     world.graph.reply("GET", "/v25.0/oauth/access_token", FakeReply::json(R"({"access_token":"renewed"})"));
     QByteArray fetched;
     world.graph.on("POST", "/v25.0/178/media", [&](const RecordedRequest& request) {

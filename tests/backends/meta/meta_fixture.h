@@ -94,10 +94,11 @@ QString textOf(const std::function<void()>& call) {
 struct MetaWorld {
     RunningRelay relay;
     FakeServer graph;
-    MemorySecretStore store;
+    std::shared_ptr<MemorySecretStore> store = std::make_shared<MemorySecretStore>();
     KeychainManager keychain{store};
     QTemporaryDir files;
-    Preferences preferences{files.filePath(QStringLiteral("preferences.ini"))};
+    std::shared_ptr<Preferences> preferences =
+        std::make_shared<Preferences>(files.filePath(QStringLiteral("preferences->ini")));
     ScriptedPauses pauses;
 
     DeploymentSettings settings() const {

@@ -288,7 +288,7 @@ TEST_F(MetaSignInTest, ACallbackWithoutACodeEndsTheSignInAtItsNextPoll) {
         }
     }
     EXPECT_TRUE(world.graph.requests().empty());
-    EXPECT_EQ(world.store.itemCount(), 0);
+    EXPECT_EQ(world.store->itemCount(), 0);
 }
 
 TEST_F(MetaSignInTest, ANewSignInReplacesTheWaitingOne) {
@@ -325,5 +325,5 @@ TEST_F(MetaSignInTest, ADisconnectWhileWaitingEndsTheSignIn) {
         EXPECT_EQ(pollRelay(world.relay, "ig", state).value(QStringLiteral("code")).toString(), QStringLiteral("late"));
     }
     EXPECT_TRUE(world.graph.requests().empty());
-    EXPECT_EQ(world.store.itemCount(), 0);
+    EXPECT_EQ(world.store->itemCount(), 0);
 }

@@ -115,7 +115,7 @@ TEST_F(MainWindowTest, StatusChipsReadConnectionAndProgress) {
     EXPECT_EQ(label(yt), QStringLiteral("Not connected"));
     // A locked keyring could not tell: the chip says so instead of sending the user to sign in again.
     for (const bool locked : {true, false}) {
-        locked ? fixture.secrets.lock() : fixture.secrets.unlock();
+        locked ? fixture.secrets->lock() : fixture.secrets->unlock();
         const QFuture<void> again = fixture.service(yt).refreshConfigured();
         ASSERT_TRUE(processEventsUntil([&] { return again.isFinished(); }));
         EXPECT_EQ(label(yt), locked ? QStringLiteral("Keyring locked") : QStringLiteral("Not connected"));

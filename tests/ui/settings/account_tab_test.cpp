@@ -185,18 +185,18 @@ TEST_F(AccountTabTest, ALockedKeyringIsSaidInsteadOfNotConnectedAndNothingIsDele
         SCOPED_TRACE(rawValue(platform).toStdString());
         // What a locked keyring looks like to the backends: nothing stored can be read.
         setConfigured(platform, platform == Platform::instagram);
-        secrets.lock();
+        secrets->lock();
         open(platform);
         EXPECT_EQ(text(*tab, "token_status"), AccountTab::keyringUnreachable);
         EXPECT_FALSE(shown(*tab, "danger_section"));
 
         // Unlocked, then the tab reopened: the account reads as it is.
-        secrets.unlock();
+        secrets->unlock();
         open(platform);
         EXPECT_EQ(text(*tab, "token_status"),
                   platform == Platform::instagram ? QStringLiteral("Token valid") : QStringLiteral("Not connected"));
     }
-    EXPECT_TRUE(secrets.removedAccounts().isEmpty());
+    EXPECT_TRUE(secrets->removedAccounts().isEmpty());
 }
 
 TEST_F(AccountTabTest, EveryTabKeepsItsTokensInTheSystemKeyring) {
