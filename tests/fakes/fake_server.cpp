@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace vellomar::testing {
 namespace {
@@ -123,7 +124,8 @@ QByteArray FakeServer::url(const std::string& pathAndQuery) const {
 
 void FakeServer::on(const std::string& method, const std::string& path, Handler handler) {
     std::lock_guard lock(mutex_);
-    routes_[routeKey(method, path)].handler = std::move(handler);
+    // The handler it replaces goes with the parameter, after the lock: what it holds may take it.
+    std::swap(routes_[routeKey(method, path)].handler, handler);
 }
 
 void FakeServer::reply(const std::string& method, const std::string& path, FakeReply reply) {

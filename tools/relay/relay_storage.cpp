@@ -282,6 +282,8 @@ RelayStorage::Result RelayStorage::openPart(const std::string& key, const std::s
     if (number < 1 || number > maxPartNumber) {
         return {Status::invalid, "part numbers run from 1 to 10000"};
     }
+    // A writer handed in goes before the locks: it leaves its upload under the upload's lock.
+    writer.reset();
     Result refusal;
     std::lock_guard lock(mutex_);
     const std::shared_ptr<Upload> upload = find(key, uploadId, refusal);
