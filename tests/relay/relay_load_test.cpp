@@ -66,6 +66,17 @@ struct Upload {
     }
 };
 
+// `count` connections, each having sent the headers of its own part (1, 2, …) of `upload`, its body to follow.
+std::vector<std::unique_ptr<RawClient>> partsUnderWay(int port, const Upload& upload, int count, int partBytes) {
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < count; ++i) {
+        clients.push_back(std::make_unique<RawClient>(port));
+        EXPECT_TRUE(clients.back()->send("PUT " + upload.part(i + 1) + " HTTP/1.1\r\n" + bearer +
+                                         "Content-Length: " + std::to_string(partBytes) + "\r\n\r\n"));
+    }
+    return clients;
+}
+
 }  // namespace
 
 TEST(RelayUnderLoad, AnswersAPollAtOnceWhileCompletionsWaitOnTheDisk) {
@@ -122,12 +133,7 @@ TEST(RelayUnderLoad, SlowPartsStayWithinTheMemoryBudgetAndLeaveRoomForSignIns) {
     const int port = relay.server().port();
     const Upload upload(port);
 
-    std::vector<std::unique_ptr<RawClient>> clients;
-    for (int i = 0; i < connections; ++i) {
-        clients.push_back(std::make_unique<RawClient>(port));
-        ASSERT_TRUE(clients.back()->send("PUT " + upload.part(i + 1) + " HTTP/1.1\r\n" + bearer +
-                                         "Content-Length: " + std::to_string(partBytes) + "\r\n\r\n"));
-    }
+    std::vector<std::unique_ptr<RawClient>> clients = partsUnderWay(port, upload, connections, partBytes);
     // The uploads past their share are turned away at once.
     std::vector<int> turnedAway;
     ASSERT_TRUE(eventually(
@@ -236,12 +242,7 @@ TEST(RelayUnderLoad, StoppingWhilePartsWaitForMemoryFreesThemBeforeTheirLoop) {
         const int port = relay->server().port();
         const Upload upload(port);
 
-        std::vector<std::unique_ptr<RawClient>> clients;
-        for (int i = 0; i < connections; ++i) {
-            clients.push_back(std::make_unique<RawClient>(port));
-            ASSERT_TRUE(clients.back()->send("PUT " + upload.part(i + 1) + " HTTP/1.1\r\n" + bearer +
-                                             "Content-Length: " + std::to_string(partBytes) + "\r\n\r\n"));
-        }
+        const std::vector<std::unique_ptr<RawClient>> clients = partsUnderWay(port, upload, connections, partBytes);
         std::atomic<bool> feeding{true};
         std::thread feeder([&] {
             const std::string piece(16 * 1024, 'p');
