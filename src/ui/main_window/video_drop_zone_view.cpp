@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QTextLayout>
 
 namespace vellomar {
@@ -123,6 +124,25 @@ private:
     QString name_;
     QString shown_;
     QTextOption option_;
+};
+
+// The card's page: under the thumbnail it draws the thumbnail's shadow, which
+// reaches past the thumbnail's own edges.
+class ThumbnailCardPage : public QWidget {
+public:
+    using QWidget::QWidget;
+    void setThumbnail(QWidget* thumbnail) { thumbnail_ = thumbnail; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!thumbnail_) return;
+        QPainter painter(this);
+        // Black at 28 %, radius 6, 2 down, following the picture's rounded corners.
+        theme::paintShadow(painter, QRectF(thumbnail_->geometry()), 6, 6, QPointF(0, 2), 0.28);
+    }
+
+private:
+    QPointer<QWidget> thumbnail_;
 };
 
 QImage imageOf(const VideoFrame& frame) {
@@ -298,7 +318,7 @@ QWidget* VideoDropZoneView::buildCardRow() {
 }
 
 QWidget* VideoDropZoneView::buildCardWithThumbnail() {
-    auto* page = new QWidget(this);
+    auto* page = new ThumbnailCardPage(this);
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(10, 8, 0, 8);
     row->setSpacing(0);
@@ -325,6 +345,7 @@ QWidget* VideoDropZoneView::buildCardWithThumbnail() {
         painter.drawImage(QRectF(0, 0, 90, 182), scaled, source);
         painter.end();
         thumbnail->setPixmap(picture);
+        page->setThumbnail(thumbnail);
     }
     row->addWidget(thumbnail);
     auto* column = new QVBoxLayout();
