@@ -59,7 +59,7 @@ inline constexpr Swatch alarmDark{QLatin1String("#7F1D1D")};          // a faile
 inline constexpr Swatch fieldError{QLatin1String("#FF4444")};         // a field's error text and border
 inline constexpr Swatch stopRed{QLatin1String("#FF3B30")};            // the cancel button
 inline constexpr Swatch stopRedDeep{QLatin1String("#D93026")};        // the lower end of the cancel button
-inline constexpr Swatch destructive{QLatin1String("#8B0F1A")};        // a confirmation's destructive button
+inline constexpr Swatch destructive{QLatin1String("#8B0F1A")};        // Disconnect, a confirmation's action
 inline constexpr Swatch successGreen{QLatin1String("#22C55E")};       // done: bars, symbols, the copied mark
 inline constexpr Swatch successGreenDeep{QLatin1String("#16A34A")};   // the lower end of a done bar
 inline constexpr Swatch successDark{QLatin1String("#14532D")};        // a done track and card
@@ -82,7 +82,7 @@ inline constexpr Swatch settingsBase{QLatin1String("#2a2a2a")};
 inline constexpr Swatch settingsAlternate{QLatin1String("#333333")};
 inline constexpr Swatch settingsButton{QLatin1String("#3a3a3a")};
 inline constexpr Swatch settingsGreen{QLatin1String("#32D74B")};   // connected
-inline constexpr Swatch settingsRed{QLatin1String("#FF453A")};     // errors, disconnect
+inline constexpr Swatch settingsRed{QLatin1String("#FF453A")};     // errors
 inline constexpr Swatch settingsOrange{QLatin1String("#FF9F0A")};  // waiting
 
 // White and black, for veils, knobs and shadows at an alpha.

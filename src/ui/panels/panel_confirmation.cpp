@@ -1,6 +1,6 @@
 #include "ui/panels/panel_confirmation.h"
 
-#include "ui/look/palette.h"
+#include "ui/controls/destructive_button.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -31,15 +31,7 @@ QMessageBox* ask(QWidget* parent, const QString& question, const QString& explan
     }
     QPushButton* destructive = box->addButton(action, QMessageBox::DestructiveRole);
     destructive->setObjectName(QStringLiteral("confirm_action"));
-    // Marked as the one that destroys, as the desktop marks such a button:
-    // white on red. The style lightens and fades the face, so the red is deep
-    // enough for white to read at 5:1 or more; red text on the grey face reads at 2.7:1.
-    QPalette marked = destructive->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        marked.setColor(group, QPalette::Button, palette::destructive());
-        marked.setColor(group, QPalette::ButtonText, palette::white());
-    }
-    destructive->setPalette(marked);
+    markDestructive(*destructive);
     QPushButton* cancel =
         keepLabel.isEmpty() ? box->addButton(QMessageBox::Cancel) : box->addButton(keepLabel, QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("confirm_cancel"));

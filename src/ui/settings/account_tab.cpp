@@ -7,6 +7,7 @@
 #include "core/services/facebook_service.h"
 #include "core/services/instagram_service.h"
 #include "platform/required.h"
+#include "ui/controls/destructive_button.h"
 #include "ui/controls/plain_label.h"
 #include "ui/look/palette.h"
 #include "ui/settings/busy_spinner.h"
@@ -173,9 +174,7 @@ AccountTab::AccountTab(Platform platform, const UiEnvironment& environment, QWid
     dangerSection_ = form->addSection(QStringLiteral("Danger Zone"), QStringLiteral("danger_section"));
     QPushButton* disconnectButton = settings_look::borderedButton(QStringLiteral("Disconnect ") + displayName(platform),
                                                                   QStringLiteral("disconnect_button"));
-    QPalette danger = disconnectButton->palette();
-    danger.setColor(QPalette::ButtonText, palette::settingsRed());
-    disconnectButton->setPalette(danger);
+    markDestructive(*disconnectButton);
     dangerSection_->addRow(hbox(nullptr, {disconnectButton}));
     connect(disconnectButton, &QPushButton::clicked, connection_, &AccountConnection::disconnectAccount);
 

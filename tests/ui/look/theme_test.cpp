@@ -1,3 +1,4 @@
+#include "contrast.h"
 #include "ui/look/theme.h"
 
 #include <QApplication>
@@ -8,23 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <utility>
 
 namespace vellomar {
 namespace {
 
-double luminance(const QColor& colour) {
-    auto channel = [](double value) {
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-    const double lighter = std::max(luminance(a), luminance(b));
-    const double darker = std::min(luminance(a), luminance(b));
-    return (lighter + 0.05) / (darker + 0.05);
-}
+using testing::contrast;
+using testing::luminance;
 
 TEST(ThemeTest, BothPalettesKeepTheirTextReadableOnTheirGround) {
     struct Case {

@@ -1,7 +1,11 @@
+#include "contrast.h"
 #include "settings_fixture.h"
 #include "ui/look/palette.h"
+#include "ui/panels/panel_confirmation.h"
 #include "ui/settings/settings_form.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -197,6 +201,38 @@ TEST_F(AccountTabTest, ALockedKeyringIsSaidInsteadOfNotConnectedAndNothingIsDele
                   platform == Platform::instagram ? QStringLiteral("Token valid") : QStringLiteral("Not connected"));
     }
     EXPECT_TRUE(secrets->removedAccounts().isEmpty());
+}
+
+// The face the style draws a push button with, just left of its label, at rest or under the pointer.
+QColor faceBesideLabel(QPushButton& button, bool underPointer) {
+    button.setAttribute(Qt::WA_UnderMouse, underPointer);
+    const QImage drawn = button.grab().toImage();
+    button.setAttribute(Qt::WA_UnderMouse, false);
+    return drawn.pixelColor(4, drawn.height() / 2);
+}
+
+TEST_F(AccountTabTest, DisconnectIsMarkedLikeAConfirmationsDestructiveActionAndReads) {
+    setConfigured(Platform::youtube, true);
+    open(Platform::youtube);
+    auto* disconnect = child<QPushButton>(*tab, "disconnect_button");
+    QWidget owner;
+    QMessageBox* box = PanelConfirmation::ask(&owner, QStringLiteral("Clear all upload history?"),
+                                              QStringLiteral("This cannot be undone."), QStringLiteral("Clear"), {});
+    auto* confirm = box->findChild<QPushButton*>(QStringLiteral("confirm_action"));
+    ASSERT_NE(confirm, nullptr);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        for (const auto role : {QPalette::Button, QPalette::ButtonText}) {
+            EXPECT_EQ(disconnect->palette().color(group, role), confirm->palette().color(group, role))
+                << int(group) << " " << int(role);
+        }
+    }
+    for (QPushButton* button : {disconnect, confirm}) {
+        for (const bool underPointer : {false, true}) {
+            EXPECT_GE(contrast(button->palette().color(QPalette::ButtonText), faceBesideLabel(*button, underPointer)),
+                      4.5)
+                << button->objectName().toStdString() << (underPointer ? " under the pointer" : " at rest");
+        }
+    }
 }
 
 TEST_F(AccountTabTest, EveryTabKeepsItsTokensInTheSystemKeyring) {
