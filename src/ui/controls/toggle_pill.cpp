@@ -1,5 +1,6 @@
 #include "ui/controls/toggle_pill.h"
 
+#include "ui/controls/focus_ring.h"
 #include "ui/controls/pill_switch.h"
 #include "ui/look/motion.h"
 #include "ui/look/palette.h"
@@ -85,11 +86,17 @@ void TogglePill::setLabelColor(const QColor& color) {
 QSize TogglePill::sizeHint() const {
     const QFontMetrics metrics(font());
     const int labelWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text()) + spacing;
-    // Two pixels above and below the pill leave room for the focus ring.
-    return {labelWidth + int(pillSwitchWidth) + 2, std::max(metrics.height(), int(pillSwitchHeight) + 4)};
+    // The focus ring takes no room: it is drawn over the neighbours' gap.
+    return {labelWidth + int(pillSwitchWidth), std::max(metrics.height(), int(pillSwitchHeight))};
 }
 
-QSize TogglePill::minimumSizeHint() const { return {int(pillSwitchWidth) + 2, sizeHint().height()}; }
+QSize TogglePill::minimumSizeHint() const { return {int(pillSwitchWidth), sizeHint().height()}; }
+
+QRectF TogglePill::capsule() const {
+    const QRectF bounds(rect());
+    return {bounds.right() - pillSwitchWidth, bounds.center().y() - pillSwitchHeight / 2, pillSwitchWidth,
+            pillSwitchHeight};
+}
 
 void TogglePill::moveKnob(bool on) {
     knob_.moveTo(on ? 1.0 : 0.0, motion::Spring{std::chrono::milliseconds(220), 0.7});
@@ -98,14 +105,19 @@ void TogglePill::moveKnob(bool on) {
 bool TogglePill::hitButton(const QPoint& position) const { return rect().contains(position); }
 
 void TogglePill::focusInEvent(QFocusEvent* event) {
-    // The ring shows only for keyboard focus; a click needs no reminder.
-    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     QAbstractButton::focusInEvent(event);
+    // The ring shows only for keyboard focus; a click needs no reminder.
+    const bool byKeyboard = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (byKeyboard && !ring_ && parentWidget()) {
+        ring_ = new FocusRing(
+            *this, [this] { return capsule(); }, pillSwitchHeight / 2);
+    }
+    if (ring_) ring_->setShown(byKeyboard);
 }
 
 void TogglePill::focusOutEvent(QFocusEvent* event) {
-    keyboardFocus_ = false;
     QAbstractButton::focusOutEvent(event);
+    if (ring_) ring_->setShown(false);
 }
 
 void TogglePill::paintEvent(QPaintEvent*) {
@@ -115,23 +127,16 @@ void TogglePill::paintEvent(QPaintEvent*) {
     // controls dims them with it, and a second dimming would show 25 %.
     painter.setOpacity(testAttribute(Qt::WA_ForceDisabled) ? 0.5 : 1.0);
     const QRectF bounds(rect());
-    const QRectF capsule(bounds.right() - 1 - pillSwitchWidth, bounds.center().y() - pillSwitchHeight / 2,
-                         pillSwitchWidth, pillSwitchHeight);
+    const QRectF pill = capsule();
     if (!text().isEmpty()) {
         painter.setPen(labelColor_);
         painter.setFont(font());
-        const QRectF label(bounds.left(), bounds.top(), capsule.left() - spacing - bounds.left(), bounds.height());
+        const QRectF label(bounds.left(), bounds.top(), pill.left() - spacing - bounds.left(), bounds.height());
         painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          QFontMetrics(font()).elidedText(text(), Qt::ElideRight, int(label.width())));
     }
     // The colour moves with the knob's spring.
-    paintPillSwitch(painter, capsule, knob_.value(), knob_.value());
-    if (keyboardFocus_ && hasFocus()) {
-        painter.setPen(QPen(palette::amber(), 1.5));
-        painter.setBrush(Qt::NoBrush);
-        const QRectF ring = capsule.adjusted(-1.5, -1.5, 1.5, 1.5);
-        painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
-    }
+    paintPillSwitch(painter, pill, knob_.value(), knob_.value());
 }
 
 }  // namespace vellomar

@@ -4,10 +4,13 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QPointer>
 
 class QAccessibleInterface;
 
 namespace vellomar {
+
+class FocusRing;
 
 // An on/off option drawn as its label with a pill switch at the far end. A
 // checkable button: the whole row flips it, Space too while it has the focus,
@@ -47,10 +50,12 @@ protected:
 
 private:
     void moveKnob(bool on);
+    QRectF capsule() const;
 
     AnimatedValue knob_{this};
     QColor labelColor_;
-    bool keyboardFocus_ = false;
+    // Made at the first keyboard focus, when the pill has its place among its neighbours.
+    QPointer<FocusRing> ring_;
 };
 
 }  // namespace vellomar

@@ -50,8 +50,9 @@ protected:
         painter.setPen(QPen(palette::white.alpha(20), 1));
         painter.drawPath(shape);
         bool first = true;
-        for (QObject* child : children()) {
-            auto* row = qobject_cast<QWidget*>(child);
+        // The rows are what the box lays out; a focus ring over them is no row.
+        for (int index = 0; index < layout()->count(); ++index) {
+            QWidget* row = layout()->itemAt(index)->widget();
             if (!row || row->isHidden()) {
                 continue;
             }

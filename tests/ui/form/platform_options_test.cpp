@@ -5,6 +5,7 @@
 #include "ui/form/advanced_box.h"
 #include "ui/form/choice_picker.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,37 @@ TEST_F(PlatformOptionsTest, BoxesOpenWithTheFormsValuesAndKeepTheirStateAcrossDe
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(box->isOpen());
     EXPECT_EQ(box->findChild<ChoicePicker*>(), nullptr);
+}
+
+TEST_F(PlatformOptionsTest, SwitchRowsSitTwelveApartAndTheKeyboardsRingTakesNoRoom) {
+    f.open({yt});
+    QTest::mouseClick(f.find<AdvancedBox>("youtube_box")->header(), Qt::LeftButton);
+    const char* const rows[] = {"youtube_made_for_kids", "youtube_age_restricted", "youtube_paid_promo",
+                                "youtube_contains_ai"};
+    QList<QRect> places;
+    for (const char* row : rows) places.append(f.find<TogglePill>(row)->geometry());
+    for (int i = 0; i + 1 < places.size(); ++i) {
+        EXPECT_EQ(places[i].height(), 18) << rows[i];
+        EXPECT_EQ(places[i + 1].top() - places[i].bottom() - 1, 12) << rows[i];
+    }
+
+    // Tab walks the switches; the ring shows around the one it reached, past its
+    // edges, and no row moves.
+    QWidget* content = f.find<TogglePill>(rows[0])->parentWidget();
+    f.find<TogglePill>(rows[0])->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 3; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_EQ(focused, f.find<TogglePill>(rows[i]));
+        QList<QWidget*> shownRings;
+        for (QWidget* ring : content->findChildren<QWidget*>(QStringLiteral("focus_ring"))) {
+            if (ring->isVisible()) shownRings.append(ring);
+        }
+        ASSERT_EQ(shownRings.size(), 1) << rows[i];
+        EXPECT_LT(shownRings[0]->geometry().top(), focused->geometry().top()) << rows[i];
+        EXPECT_GT(shownRings[0]->geometry().bottom(), focused->geometry().bottom()) << rows[i];
+        for (int j = 0; j < places.size(); ++j) EXPECT_EQ(f.find<TogglePill>(rows[j])->geometry(), places[j]);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
 }
 
 TEST_F(PlatformOptionsTest, EachControlWritesItsOwnField) {
