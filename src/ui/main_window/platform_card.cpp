@@ -255,8 +255,6 @@ void PlatformCard::buildMessageRow() {
     copy->setAccessibleName(QStringLiteral("Copy %1 error").arg(displayName(platform_)));
     connect(copy, &QAbstractButton::clicked, this, &PlatformCard::copyError);
     layout->addWidget(copy, 0, Qt::AlignTop);
-    // Made long after the cards: Tab reaches it right after its own card, not after the whole form.
-    QWidget::setTabOrder(this, copy);
     row->setGeometry(0, rowHeight + messageGap, width(), messageRowHeight);
     row->show();
     messageRow_ = row;

@@ -119,9 +119,32 @@ void PlatformRows::refresh() {
             card->setGraphicsEffect(nullptr);
         }
     }
+    followInTabOrder(rows);
     updateGeometry();
     place();
     followOverlay();
+}
+
+void PlatformRows::followInTabOrder(const QList<Platform>& rows) {
+    // A card made later (a platform shown again) joins Qt's chain at the window's
+    // end, and a reorder leaves the chain as it was: Tab must run down the cards
+    // as they are drawn, each failure's Copy right after its card, from the
+    // control before the rows.
+    QWidget* previous = previousInFocusChain();
+    while (previous && previous != window() && (isAncestorOf(previous) || !(previous->focusPolicy() & Qt::TabFocus))) {
+        previous = previous->previousInFocusChain();
+    }
+    if (previous == window()) previous = nullptr;
+    for (const Platform platform : rows) {
+        PlatformCard* card = cards_.value(platform);
+        if (!card) continue;
+        if (previous) QWidget::setTabOrder(previous, card);
+        previous = card;
+        if (card->copyButton()) {
+            QWidget::setTabOrder(card, card->copyButton());
+            previous = card->copyButton();
+        }
+    }
 }
 
 void PlatformRows::followOverlay() {

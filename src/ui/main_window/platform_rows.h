@@ -49,6 +49,7 @@ protected:
 
 private:
     void refresh();
+    void followInTabOrder(const QList<Platform>& rows);
     void place();
     void followOverlay();
 

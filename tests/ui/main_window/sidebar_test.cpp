@@ -460,6 +460,35 @@ TEST_F(SidebarTest, FailedCardsThatOutgrowTheColumnStayReachable) {
     EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
 }
 
+TEST_F(SidebarTest, TabWalksTheCardsInTheOrderTheyAreDrawnAfterOneAppearsOrMoves) {
+    form().setSelectedPlatforms({fb});
+    fixture.service(ig).setProgress(UploadProgress::failed(QStringLiteral("The relay went away."), std::nullopt));
+    // TikTok, stored second, shown only now: made after every other control of the window.
+    fixture.preferences.setString(QStringLiteral("platformOrder"),
+                                  QStringLiteral("facebook,tiktok,instagram,linkedin,youtube"));
+    fixture.preferences.setBool(QStringLiteral("platformVisible_tiktok"), true);
+    processEventsFor(20);
+    ASSERT_EQ(view().visiblePlatforms(), (QList<Platform>{fb, tt, ig, li, yt}));
+    const auto tabsFrom = [](QWidget* start, int steps) {
+        start->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> reached;
+        for (int step = 0; step < steps; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached.append(QApplication::focusWidget());
+        }
+        return reached;
+    };
+    EXPECT_EQ(tabsFrom(card(fb), 6), (QList<QWidget*>{card(tt), card(ig), card(ig)->copyButton(), card(li), card(yt),
+                                                      button(QStringLiteral("upload_button"))}));
+
+    find<PlatformRowsArea>(QStringLiteral("platform_rows_area"))->verticalScrollBar()->setValue(0);
+    dragOneSlotDown(card(fb));
+    drop(card(fb));
+    fixture.scheduler.advance(200ms);
+    ASSERT_EQ(view().visiblePlatforms(), (QList<Platform>{tt, fb, ig, li, yt}));
+    EXPECT_EQ(tabsFrom(card(tt), 2), (QList<QWidget*>{card(fb), card(ig)}));
+}
+
 TEST_F(SidebarTest, MissingVideoErrorIsBoundBothWays) {
     form().setSelectedPlatforms({yt});
     QTest::mouseClick(button(QStringLiteral("upload_button")), Qt::LeftButton);
