@@ -9,23 +9,44 @@ namespace vellomar {
 
 namespace focus_ring {
 
-void paint(QPainter& painter, const QRectF& ring, double radius) {
+namespace {
+
+QPen pen() { return QPen(palette::amber(), lineWidth, Qt::SolidLine, Qt::FlatCap); }
+
+}  // namespace
+
+bool shown(const QWidget& control) {
+    return control.hasFocus() && control.window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void paintAround(QPainter& painter, const QRectF& shape, double radius) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette::amber(), lineWidth));
+    painter.setPen(pen());
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(ring, radius, radius);
+    painter.drawRoundedRect(shape.adjusted(-offset, -offset, offset, offset), radius + offset, radius + offset);
+    painter.restore();
+}
+
+void paintWithin(QPainter& painter, const QRectF& bounds, double radius) {
+    const double inset = lineWidth / 2;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(pen());
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    painter.restore();
+}
+
+void paintUnderline(QPainter& painter, const QRectF& bounds) {
+    const double y = bounds.bottom() - lineWidth / 2;
+    painter.save();
+    painter.setPen(pen());
+    painter.drawLine(QPointF(bounds.left(), y), QPointF(bounds.right(), y));
     painter.restore();
 }
 
 }  // namespace focus_ring
-
-namespace {
-
-// The ring's line runs this far outside the shape, clear of its edge.
-constexpr double ringOffset = 1.5;
-
-}  // namespace
 
 FocusRing::FocusRing(QWidget& control, Shape shape, double cornerRadius)
     : QWidget(control.parentWidget()), control_(&control), shape_(std::move(shape)), cornerRadius_(cornerRadius) {
@@ -42,16 +63,15 @@ void FocusRing::setShown(bool shown) {
     follow();
 }
 
-QRectF FocusRing::ringRect() const { return shape_().adjusted(-ringOffset, -ringOffset, ringOffset, ringOffset); }
-
 void FocusRing::follow() {
     if (!control_ || !shown_ || !control_->isVisible()) {
         hide();
         return;
     }
     if (parentWidget() != control_->parentWidget()) setParent(control_->parentWidget());
-    const double reach = focus_ring::lineWidth / 2 + 1;
-    setGeometry(ringRect().translated(control_->pos()).adjusted(-reach, -reach, reach, reach).toAlignedRect());
+    // The ring's line and its antialiased edge, around the shape.
+    const double reach = focus_ring::offset + focus_ring::lineWidth / 2 + 1;
+    setGeometry(shape_().translated(control_->pos()).adjusted(-reach, -reach, reach, reach).toAlignedRect());
     raise();
     show();
     update();
@@ -77,7 +97,7 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
 void FocusRing::paintEvent(QPaintEvent*) {
     if (!control_) return;
     QPainter painter(this);
-    focus_ring::paint(painter, ringRect().translated(control_->pos() - pos()), cornerRadius_ + ringOffset);
+    focus_ring::paintAround(painter, shape_().translated(control_->pos() - pos()), cornerRadius_);
 }
 
 }  // namespace vellomar

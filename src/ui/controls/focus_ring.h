@@ -14,9 +14,21 @@ namespace vellomar {
 namespace focus_ring {
 
 inline constexpr double lineWidth = 1.5;
+// The ring around a shape runs this far outside it, clear of its edge.
+inline constexpr double offset = 1.5;
 
-// Strokes the ring along `ring`, a rounded rectangle with corner `radius`.
-void paint(QPainter& painter, const QRectF& ring, double radius);
+// The control has the focus and its window is being worked by the keyboard: the
+// rule the style follows for its own controls, so a window just opened, or
+// worked only by the pointer, shows no ring.
+bool shown(const QWidget& control);
+
+// The ring around `shape`, a rounded rectangle with corner `radius`, for a
+// control with room around its face.
+void paintAround(QPainter& painter, const QRectF& shape, double radius);
+// The ring along the inside of `bounds`, for a control its face fills.
+void paintWithin(QPainter& painter, const QRectF& bounds, double radius);
+// A line under `bounds`, for a control that is only its text.
+void paintUnderline(QPainter& painter, const QRectF& bounds);
 
 }  // namespace focus_ring
 
@@ -31,7 +43,7 @@ public:
 
     FocusRing(QWidget& control, Shape shape, double cornerRadius);
 
-    // The control shows or hides its ring: it knows how it got the focus.
+    // The control shows its ring as it takes the focus and hides it as it loses it.
     void setShown(bool shown);
 
 protected:
@@ -40,8 +52,6 @@ protected:
 
 private:
     void follow();
-    // The ring's line, in the control's coordinates.
-    QRectF ringRect() const;
 
     QPointer<QWidget> control_;
     Shape shape_;

@@ -1,5 +1,6 @@
 #include "ui/controls/press_scale_button.h"
 
+#include "ui/controls/focus_ring.h"
 #include "ui/look/motion.h"
 #include "ui/look/theme.h"
 
@@ -56,7 +57,13 @@ void PressScaleButton::paintEvent(QPaintEvent*) {
     painter.translate(-face.center());
 
     theme::paintShadow(painter, face, cornerRadius_, radius, QPointF(0, offset), shadowOpacity);
-    if (facePainter_) facePainter_(painter, face, *this);
+    if (facePainter_) {
+        // A face may leave the painter faded; the ring is drawn whole.
+        painter.save();
+        facePainter_(painter, face, *this);
+        painter.restore();
+    }
+    if (focus_ring::shown(*this)) focus_ring::paintAround(painter, face, cornerRadius_);
 }
 
 FaceSlot::FaceSlot(PressScaleButton* button, QWidget* parent) : QWidget(parent), button_(button) {

@@ -106,13 +106,12 @@ bool TogglePill::hitButton(const QPoint& position) const { return rect().contain
 
 void TogglePill::focusInEvent(QFocusEvent* event) {
     QAbstractButton::focusInEvent(event);
-    // The ring shows only for keyboard focus; a click needs no reminder.
-    const bool byKeyboard = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    if (byKeyboard && !ring_ && parentWidget()) {
+    const bool shown = focus_ring::shown(*this);
+    if (shown && !ring_ && parentWidget()) {
         ring_ = new FocusRing(
             *this, [this] { return capsule(); }, pillSwitchHeight / 2);
     }
-    if (ring_) ring_->setShown(byKeyboard);
+    if (ring_) ring_->setShown(shown);
 }
 
 void TogglePill::focusOutEvent(QFocusEvent* event) {

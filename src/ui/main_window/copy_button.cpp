@@ -1,5 +1,6 @@
 #include "ui/main_window/copy_button.h"
 
+#include "ui/controls/focus_ring.h"
 #include "ui/look/palette.h"
 #include "ui/look/theme.h"
 #include "window/scheduler.h"
@@ -69,6 +70,8 @@ void CopyButton::paintEvent(QPaintEvent*) {
         painter.setPen(colour);
         painter.drawText(area, Qt::AlignCenter, label);
     }
+    painter.setOpacity(1.0);
+    if (focus_ring::shown(*this)) focus_ring::paintUnderline(painter, QRectF(rect()));
 }
 
 }  // namespace vellomar

@@ -1,5 +1,6 @@
 #include "ui/main_window/platform_card.h"
 
+#include "ui/controls/focus_ring.h"
 #include "ui/controls/pill_switch.h"
 #include "ui/look/motion.h"
 #include "ui/look/palette.h"
@@ -378,6 +379,8 @@ void PlatformCard::paintRow(QPainter& painter, const QRectF& row) const {
     const double trailingWidth = paintTrailingControl(painter, row, content, look.symbol, look.symbolColor);
     paintName(painter, QRectF(content.left(), row.top(), content.width() - trailingWidth - 10, row.height()), look.name,
               displayName(platform_));
+    // Cards fill the column's width: the ring runs inside the row's edge.
+    if (focus_ring::shown(*this)) focus_ring::paintWithin(painter, row, 10);
     painter.restore();
 }
 

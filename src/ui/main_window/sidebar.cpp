@@ -1,6 +1,7 @@
 #include "ui/main_window/sidebar.h"
 
 #include "platform/required.h"
+#include "ui/controls/focus_ring.h"
 #include "ui/look/palette.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
@@ -46,6 +47,7 @@ protected:
         }
         symbols::paint(painter, QRectF(rect()).adjusted(7, 7, -7, -7), QStringLiteral("gearshape.fill"),
                        palette::paleInk());
+        if (focus_ring::shown(*this)) focus_ring::paintWithin(painter, QRectF(rect()), 7);
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "ui/main_window/text_button.h"
 
+#include "ui/controls/focus_ring.h"
+
 #include <QPainter>
 
 namespace vellomar {
@@ -32,6 +34,7 @@ void TextButton::paintEvent(QPaintEvent*) {
     painter.setPen(shown);
     // One point of room above the label.
     painter.drawText(rect().adjusted(0, 1, 0, 0), Qt::AlignCenter, text());
+    if (focus_ring::shown(*this)) focus_ring::paintUnderline(painter, QRectF(rect()));
 }
 
 }  // namespace vellomar

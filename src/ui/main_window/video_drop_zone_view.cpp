@@ -1,5 +1,6 @@
 #include "ui/main_window/video_drop_zone_view.h"
 
+#include "ui/controls/focus_ring.h"
 #include "ui/look/palette.h"
 #include "ui/look/symbols.h"
 #include "ui/look/theme.h"
@@ -63,6 +64,7 @@ protected:
             painter.drawEllipse(QRectF(rect()));
         }
         symbols::paint(painter, QRectF(rect()).adjusted(1, 1, -1, -1), name_, tint_);
+        if (focus_ring::shown(*this)) focus_ring::paintWithin(painter, QRectF(rect()), width() / 2.0);
     }
 
 private:
@@ -467,6 +469,7 @@ void VideoDropZoneView::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(stroke, width));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(inner, 8, 8);
+    if (focus_ring::shown(*this)) focus_ring::paintWithin(painter, bounds, 8);
 }
 
 bool VideoDropZoneView::eventFilter(QObject* watched, QEvent* event) {

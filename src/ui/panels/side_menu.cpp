@@ -1,6 +1,7 @@
 #include "ui/panels/side_menu.h"
 
 #include "platform/deployment_settings.h"
+#include "ui/controls/focus_ring.h"
 #include "ui/controls/press_scale_button.h"
 #include "ui/look/palette.h"
 #include "ui/look/symbols.h"
@@ -61,6 +62,7 @@ void MenuEntryButton::paintEvent(QPaintEvent*) {
     painter.setPen(ink);
     painter.setFont(font());
     painter.drawText(QRectF(12 + 18 + 10, 0, width() - 40 - 12, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    if (focus_ring::shown(*this)) focus_ring::paintWithin(painter, bounds, 8);
 }
 
 SideMenu::SideMenu(const UiEnvironment& environment, QWidget* parent) : QWidget(parent), environment_(environment) {

@@ -92,7 +92,8 @@ TEST_F(PlatformOptionsTest, SwitchRowsSitTwelveApartAndTheKeyboardsRingTakesNoRo
     // edges, and no row moves.
     QWidget* content = f.find<TogglePill>(rows[0])->parentWidget();
     f.find<TogglePill>(rows[0])->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 1; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* focused = QApplication::focusWidget();
         ASSERT_EQ(focused, f.find<TogglePill>(rows[i]));
         QList<QWidget*> shownRings;
@@ -103,7 +104,6 @@ TEST_F(PlatformOptionsTest, SwitchRowsSitTwelveApartAndTheKeyboardsRingTakesNoRo
         EXPECT_LT(shownRings[0]->geometry().top(), focused->geometry().top()) << rows[i];
         EXPECT_GT(shownRings[0]->geometry().bottom(), focused->geometry().bottom()) << rows[i];
         for (int j = 0; j < places.size(); ++j) EXPECT_EQ(f.find<TogglePill>(rows[j])->geometry(), places[j]);
-        QTest::keyClick(focused, Qt::Key_Tab);
     }
 }
 

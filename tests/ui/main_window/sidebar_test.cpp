@@ -460,6 +460,46 @@ TEST_F(SidebarTest, FailedCardsThatOutgrowTheColumnStayReachable) {
     EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
 }
 
+// Each control Tab reaches, on the sidebar's body and in its menu, looks different
+// while it has the focus.
+TEST_F(SidebarTest, EveryControlTabReachesShowsItHasTheFocus) {
+    form().setSelectedPlatforms({fb});
+    form().setVideoURL(fixture.makeFile(QStringLiteral("clip.mp4")));
+    fixture.service(ig).setProgress(UploadProgress::failed(QStringLiteral("The relay went away."), std::nullopt));
+    form().setAppLevelError(QStringLiteral("The relay did not answer."));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return window->findChild<QAbstractButton*>(QStringLiteral("video_remove_button")); }));
+    // The window is being worked by the keyboard from here on.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* sidebar = find(QStringLiteral("sidebar"));
+    const auto focusShown = [sidebar] {
+        QStringList reached;
+        for (QWidget* control : sidebar->findChildren<QWidget*>()) {
+            if (!(control->focusPolicy() & Qt::TabFocus) || !control->isVisible() || !control->isEnabled()) continue;
+            reached.append(control->objectName());
+            if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+            const QImage resting = control->grab().toImage();
+            control->setFocus(Qt::TabFocusReason);
+            EXPECT_NE(control->grab().toImage(), resting) << control->objectName().toStdString();
+            control->clearFocus();
+        }
+        return reached;
+    };
+    const QStringList body = focusShown();
+    for (const char* name :
+         {"menu_button", "video_drop_zone", "video_remove_button", "platform_card_facebook", "platform_card_instagram",
+          "card_copy_button", "error_banner_copy", "upload_button", "save_draft_button"}) {
+        EXPECT_TRUE(body.contains(QLatin1String(name))) << name;
+    }
+    view().panels().setShowSidebarMenu(true);
+    processEventsFor(20);
+    const QStringList menu = focusShown();
+    for (const char* name :
+         {"menu_button", "menu_saved", "menu_history", "menu_stats", "menu_whatsnew", "menu_error_banner_copy"}) {
+        EXPECT_TRUE(menu.contains(QLatin1String(name))) << name;
+    }
+}
+
 TEST_F(SidebarTest, TabWalksTheCardsInTheOrderTheyAreDrawnAfterOneAppearsOrMoves) {
     form().setSelectedPlatforms({fb});
     fixture.service(ig).setProgress(UploadProgress::failed(QStringLiteral("The relay went away."), std::nullopt));
