@@ -1,10 +1,9 @@
 #include "core/keychain/keychain_manager.h"
 
+#include "platform/required.h"
 #include "platform/secret_redaction.h"
 
 #include <QStringDecoder>
-
-#include <stdexcept>
 
 namespace vellomar {
 namespace {
@@ -22,9 +21,7 @@ std::optional<QString> decodeUtf8(const QByteArray& bytes) {
 
 KeychainManager::KeychainManager(std::shared_ptr<SecretStore> store, QString service)
     : store_(std::move(store)), service_(std::move(service)) {
-    if (!store_) {
-        throw std::logic_error("the keychain needs a secret store");
-    }
+    required(store_.get(), "the keychain needs a secret store");
 }
 
 std::optional<QString> KeychainManager::load(KeychainKey key) const {

@@ -13,6 +13,15 @@ namespace {
 
 QPen pen() { return QPen(palette::amber(), lineWidth, Qt::SolidLine, Qt::FlatCap); }
 
+void strokeRoundedRect(QPainter& painter, const QRectF& rect, double radius) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(pen());
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect, radius, radius);
+    painter.restore();
+}
+
 }  // namespace
 
 bool shown(const QWidget& control) {
@@ -20,22 +29,12 @@ bool shown(const QWidget& control) {
 }
 
 void paintAround(QPainter& painter, const QRectF& shape, double radius) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(pen());
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(shape.adjusted(-offset, -offset, offset, offset), radius + offset, radius + offset);
-    painter.restore();
+    strokeRoundedRect(painter, shape.adjusted(-offset, -offset, offset, offset), radius + offset);
 }
 
 void paintWithin(QPainter& painter, const QRectF& bounds, double radius) {
     const double inset = lineWidth / 2;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(pen());
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
-    painter.restore();
+    strokeRoundedRect(painter, bounds.adjusted(inset, inset, -inset, -inset), radius - inset);
 }
 
 void paintUnderline(QPainter& painter, const QRectF& bounds) {
